@@ -1,0 +1,68 @@
+#include "cli/cli.h"
+
+#include <exception>
+#include <ostream>
+
+#include "cli/commands.h"
+#include "platform/errors.h"
+
+namespace vsk::cli {
+
+const std::vector<Command>& Commands() {
+    static const std::vector<Command> commands = {
+        // Each subcommand adds its row here; its code lives in cmd_<name>.cpp.
+    };
+    return commands;
+}
+
+const Command& FindCommand(const std::string& name) {
+    for (const Command& c : Commands())
+        if (name == c.name) return c;
+    throw std::logic_error("unknown command " + name);
+}
+
+namespace {
+
+void PrintHelp(std::ostream& os) {
+    os << "usage: vsktrans COMMAND ARGUMENTS...\n\ncommands:\n";
+    for (const Command& c : Commands())
+        os << "  " << c.name << " " << c.usage << "\n      " << c.summary << "\n";
+}
+
+}  // namespace
+
+int UsageError(const Command& command, Streams io, const std::string& problem) {
+    io.err << "vsktrans " << command.name << ": " << problem << "\n"
+           << "usage: vsktrans " << command.name << " " << command.usage << "\n";
+    return kUsage;
+}
+
+int Main(const std::vector<std::string>& args, Streams io) {
+    if (args.empty()) {
+        PrintHelp(io.err);
+        return kUsage;
+    }
+    if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+        PrintHelp(io.out);
+        return kSuccess;
+    }
+    for (const Command& c : Commands()) {
+        if (args[0] != c.name) continue;
+        std::vector<std::string> rest(args.begin() + 1, args.end());
+        try {
+            return c.run(rest, io);
+        } catch (const Exception& e) {
+            // The message as the utility's own error report shows it.
+            io.err << ReportText(e.Message()) << "\n";
+            return kFailure;
+        } catch (const std::exception& e) {
+            io.err << "vsktrans " << c.name << ": " << e.what() << "\n";
+            return kFailure;
+        }
+    }
+    io.err << "vsktrans: unknown command '" << args[0] << "'\n";
+    PrintHelp(io.err);
+    return kUsage;
+}
+
+}  // namespace vsk::cli

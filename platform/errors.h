@@ -1,0 +1,56 @@
+#pragma once
+// The failures of the utility. They carry the class library's names and
+// messages, because those messages are what a user sees and reports, and add
+// where the failure happened (file, line, byte offset) for people and tools.
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+namespace vsk {
+
+class Exception : public std::runtime_error {
+public:
+    explicit Exception(const std::string& message) : std::runtime_error(message) {}
+
+    // The message as the class library shows it, with no context added.
+    std::string Message() const { return what(); }
+
+    // Where it happened; empty / zero / negative when unknown.
+    std::string file;
+    int line = 0;
+    std::int64_t offset = -1;
+
+    // A one-line description with whatever is known of the place, for logs
+    // and the command line: "path: line 7: offset 12: message".
+    std::string Describe() const;
+};
+
+#define VSK_DECLARE_EXCEPTION(Name)                                       \
+    class Name : public Exception {                                       \
+    public:                                                               \
+        explicit Name(const std::string& message) : Exception(message) {} \
+    }
+
+VSK_DECLARE_EXCEPTION(EFOpenError);    // "Cannot open file %s"
+VSK_DECLARE_EXCEPTION(EFCreateError);  // "Cannot create file %s"
+VSK_DECLARE_EXCEPTION(EInvalidImage);  // "Invalid stream format" (no resource header)
+VSK_DECLARE_EXCEPTION(EReadError);     // "Invalid stream format", "Stream read error", ...
+VSK_DECLARE_EXCEPTION(EInOutError);    // a text file's open, read, write or close failed
+VSK_DECLARE_EXCEPTION(EConvertError);  // "'%s' is not a valid integer value", ...
+
+#undef VSK_DECLARE_EXCEPTION
+
+// "%s on line %d": the line is part of the message, as users know it.
+class EParserError : public Exception {
+public:
+    EParserError(const std::string& what, int lineNumber);
+    // The text before " on line": "Identifier expected", ...
+    std::string reason;
+};
+
+// The message as the application's default report shows it: a "." is appended
+// when the last character sorts after "." (so "Invalid stream format" gets one,
+// "Language file not found!" does not).
+std::string ReportText(const std::string& message);
+
+}  // namespace vsk

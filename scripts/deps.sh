@@ -1,0 +1,20 @@
+# Sourced by the set-up scripts: installs the Debian packages that are missing.
+# The packages every build needs; the scripts add their own.
+VSK_BASE_PACKAGES=(cmake g++ make libgtest-dev libbenchmark-dev)
+
+vsk_ensure_packages() {
+    local missing=()
+    local p
+    for p in "$@"; do
+        if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+            missing+=("$p")
+        fi
+    done
+    if [ ${#missing[@]} -gt 0 ]; then
+        echo "Installing: ${missing[*]}"
+        local sudo=""
+        [ "$(id -u)" -ne 0 ] && sudo="sudo"
+        $sudo apt-get update -qq
+        DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    fi
+}

@@ -13,6 +13,10 @@ function(vsk_layer name)
     get_filename_component(base "${src}" NAME)
     if(base IN_LIST ARG_EXCLUDE)
       continue()
+    elseif(base MATCHES "_windows(_test)?\\.cpp$" AND NOT WIN32)
+      continue()  # the Windows side of a platform service
+    elseif(base MATCHES "_posix(_test)?\\.cpp$" AND WIN32)
+      continue()  # the POSIX side of a platform service
     elseif(base MATCHES "_test\\.cpp$")
       list(APPEND test_sources "${src}")
     elseif(base MATCHES "_benchmark\\.cpp$")
@@ -41,8 +45,15 @@ function(vsk_layer name)
       VSK_SHARED_DIR="${VSK_SHARED_DIR}"
       VSK_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
       VSK_BINARY_DIR="${CMAKE_BINARY_DIR}")
-    gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60
-      PROPERTIES ENVIRONMENT "VSK_SHARED_DIR=${VSK_SHARED_DIR}")
+    if(CMAKE_CROSSCOMPILING)
+      # Listing the cases would start every program under the emulator at
+      # build time; there, each program is one test.
+      add_test(NAME ${name}_tests COMMAND ${name}_tests)
+      set_tests_properties(${name}_tests PROPERTIES ENVIRONMENT "VSK_SHARED_DIR=${VSK_SHARED_DIR}")
+    else()
+      gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60
+        PROPERTIES ENVIRONMENT "VSK_SHARED_DIR=${VSK_SHARED_DIR}")
+    endif()
   endif()
 
   if(VSK_BUILD_BENCHMARKS AND bench_sources)

@@ -1,6 +1,8 @@
 # Sourced by the set-up scripts: installs the Debian packages that are missing.
 # The packages every build needs; the scripts add their own.
 VSK_BASE_PACKAGES=(cmake g++ make libgtest-dev libbenchmark-dev)
+# The cross build for Windows and its tests under Wine (scripts/test_windows.sh).
+VSK_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix googletest wine wine64)
 
 vsk_ensure_packages() {
     local missing=()

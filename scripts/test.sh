@@ -9,3 +9,10 @@ build=build
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$build" -j"$(nproc)"
 ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
+
+# The engine and vsktrans cross-built for Windows and tested under Wine, with
+# a run of vsktrans.exe compared to one of the Linux build above
+# (scripts/test_windows.sh; VSK_SKIP_WINDOWS=1 leaves it out of a local run).
+if [ "${VSK_SKIP_WINDOWS:-0}" != 1 ]; then
+    VSK_LINUX_VSKTRANS="$build/cli/vsktrans" bash scripts/test_windows.sh
+fi

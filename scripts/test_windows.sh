@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# Cross-builds the engine, vsktrans.exe and the test programs for 64-bit
+# Windows (MinGW-w64) in build-mingw/ and runs every test program under Wine,
+# headless, in a Wine prefix inside build-mingw/. Then, when a Linux build of
+# vsktrans is given (VSK_LINUX_VSKTRANS, or build/cli/vsktrans), compares a
+# run of vsktrans.exe under Wine with one of vsktrans on Linux.
+# Exit status 0 only when everything built and passed.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root="$(pwd)"
+source scripts/deps.sh
+vsk_ensure_packages "${VSK_BASE_PACKAGES[@]}" "${VSK_WINDOWS_PACKAGES[@]}"
+source scripts/wine.sh
+
+build="${VSK_WINDOWS_BUILD:-build-mingw}"
+cmake -S . -B "$build" --toolchain "$root/cmake/toolchain-mingw64.cmake" \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVSK_BUILD_UI=OFF -DVSK_BUILD_BENCHMARKS=OFF
+cmake --build "$build" -j"$(nproc)"
+
+trap vsk_wine_stop EXIT
+vsk_wine_start "$build/wine-prefix"
+
+logs="$build/test-logs"
+rm -rf "$logs"
+mkdir -p "$logs"
+mapfile -t programs < <(find "$build" -path "$build/googletest" -prune -o -name '*_tests.exe' -print | sort)
+if [ ${#programs[@]} -eq 0 ]; then
+    echo "wine: no test program was built" >&2
+    exit 1
+fi
+
+passed=0 failed=0 skipped=0 broken=0
+for exe in "${programs[@]}"; do
+    name="$(basename "$exe" .exe)"
+    log="$logs/$name.log"
+    status=0
+    # A hung program must not eat CI's time.
+    timeout 600 "$VSK_WINE" "$exe" --gtest_color=no >"$log" 2>&1 || status=$?
+    p="$(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\?\..*/\1/p' "$log" | tail -1)"
+    s="$(sed -n 's/^\[  SKIPPED \] \([0-9]*\) tests\?, listed below:.*/\1/p' "$log" | tail -1)"
+    f="$(sed -n 's/^\[  FAILED  \] \([0-9]*\) tests\?, listed below:.*/\1/p' "$log" | tail -1)"
+    p=${p:-0} s=${s:-0} f=${f:-0}
+    passed=$((passed + p)) skipped=$((skipped + s)) failed=$((failed + f))
+    printf '%-28s %4d passed, %d failed, %d skipped (exit %d)\n' "$name.exe" "$p" "$f" "$s" "$status"
+    # Why each skipped case was skipped: gtest prints the reason between the
+    # case's RUN line and its SKIPPED line.
+    awk '/^\[ RUN      \]/ { reason = ""; next }
+         /^\[  SKIPPED \] [^ ]+ \(/ { printf "    skipped %s:%s\n", $4, reason; next }
+         { sub(/\r$/, "") }
+         /: Skipped$/ { next }
+         { if (length(reason) < 300) reason = reason " " $0 }' "$log"
+    if [ "$status" -ne 0 ] || ! grep -q '^\[==========\] .* ran\.' "$log"; then
+        broken=$((broken + 1))
+        echo "---- $name.exe under Wine (exit $status), full output:"
+        cat "$log"
+        echo "----"
+    fi
+done
+
+if [ -z "${VSK_LINUX_VSKTRANS:-}" ] && [ -x build/cli/vsktrans ]; then
+    VSK_LINUX_VSKTRANS=build/cli/vsktrans
+fi
+compare_status=0
+if [ -n "${VSK_LINUX_VSKTRANS:-}" ]; then
+    bash scripts/compare_run_wine.sh "$VSK_LINUX_VSKTRANS" "$build/cli/vsktrans.exe" || compare_status=$?
+else
+    echo "wine: no Linux vsktrans given, the comparison of the two runs is skipped"
+fi
+
+vsk_wine_stop
+echo "Wine: $passed passed, $failed failed, $skipped skipped"
+if [ "$broken" -ne 0 ] || [ "$failed" -ne 0 ] || [ "$compare_status" -ne 0 ]; then
+    exit 1
+fi

@@ -1,0 +1,59 @@
+# Sourced by the Windows scripts: runs Windows programs under Wine, headless,
+# in a Wine prefix of their own.
+#
+#   vsk_wine_start PREFIX   creates the prefix when missing, starts its server
+#   vsk_wine PROGRAM ARGS   runs a Windows program (exit status passed on)
+#   vsk_wine_stop           stops the server (safe to call twice)
+
+vsk_wine_loader() {
+    # Debian's /usr/bin/wine wants wine32 as well; the 64-bit loader is enough.
+    if [ -x /usr/lib/wine/wine64 ]; then echo /usr/lib/wine/wine64
+    elif command -v wine64 >/dev/null; then command -v wine64
+    else command -v wine
+    fi
+}
+
+vsk_wine_server() {
+    if [ -x /usr/lib/wine/wineserver64 ]; then echo /usr/lib/wine/wineserver64
+    elif [ -x /usr/lib/wine/wineserver ]; then echo /usr/lib/wine/wineserver
+    else command -v wineserver
+    fi
+}
+
+vsk_wine_start() {
+    export WINEPREFIX
+    WINEPREFIX="$(mkdir -p "$1" && cd "$1" && pwd)"
+    export WINEARCH=win64
+    export WINEDEBUG=-all
+    # No dialogs offering to install Mono or Gecko, no window at all.
+    export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+    unset DISPLAY WAYLAND_DISPLAY
+    VSK_WINE="$(vsk_wine_loader)"
+    VSK_WINESERVER="$(vsk_wine_server)"
+    export WINELOADER="$VSK_WINE" WINESERVER="$VSK_WINESERVER"
+    if [ ! -f "$WINEPREFIX/.vsk-ready" ]; then
+        # wineboot brings its own short-lived server; waiting for it to end
+        # has the registry written before the tests' server starts.
+        echo "Creating the Wine prefix $WINEPREFIX"
+        "$VSK_WINE" wineboot --init >/dev/null 2>&1 || true
+        "$VSK_WINESERVER" -w 2>/dev/null || true
+        if [ ! -f "$WINEPREFIX/system.reg" ]; then
+            echo "wine: could not create the prefix $WINEPREFIX" >&2
+            return 1
+        fi
+        touch "$WINEPREFIX/.vsk-ready"
+    fi
+    "$VSK_WINESERVER" -p
+    VSK_WINE_RUNNING=1
+}
+
+vsk_wine() {
+    "$VSK_WINE" "$@"
+}
+
+vsk_wine_stop() {
+    if [ -n "${VSK_WINE_RUNNING:-}" ]; then
+        "$VSK_WINESERVER" -k 2>/dev/null || true
+        VSK_WINE_RUNNING=
+    fi
+}

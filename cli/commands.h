@@ -4,4 +4,7 @@
 
 namespace vsk::cli {
 
+// vsktrans totext IN.dfm OUT.txt: a binary form file as its text form.
+int CmdToText(const std::vector<std::string>& args, Streams io);
+
 }  // namespace vsk::cli

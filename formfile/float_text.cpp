@@ -1,5 +1,6 @@
 #include "formfile/float_text.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
@@ -43,8 +44,8 @@ Decimal Round(long double magnitude, int digits) {
     return d;
 }
 
-// Integer part, '.', exactly 18 decimals. The digits must fit.
-std::string FixedLayout(bool negative, const Decimal& d) {
+// Integer part, '.', `decimals` decimals. The digits must fit.
+std::string FixedLayout(bool negative, const Decimal& d, int decimals = 18) {
     std::string s = negative ? "-" : "";
     const int n = static_cast<int>(d.digits.size());
     if (d.exp10 <= 0 || n == 0) {
@@ -53,7 +54,7 @@ std::string FixedLayout(bool negative, const Decimal& d) {
         for (int i = 0; i < d.exp10; ++i) s += i < n ? d.digits[static_cast<std::size_t>(i)] : '0';
     }
     s += '.';
-    for (int k = 0; k < 18; ++k) {
+    for (int k = 0; k < decimals; ++k) {
         const int i = d.exp10 + k;  // digit i stands for 10^(exp10-1-i)
         s += (i >= 0 && i < n) ? d.digits[static_cast<std::size_t>(i)] : '0';
     }
@@ -113,7 +114,9 @@ std::string DelphiExtended(bool negative, long double m) {
 std::string ExtendedWithDigits(bool negative, long double m, int digits) {
     Decimal d = Round(m, digits);
     const int n = static_cast<int>(d.digits.size());
-    if (d.exp10 <= 16 && n <= 18 + d.exp10) return FixedLayout(negative, d);
+    // In the fixed form's range, more decimals than 18 where needed; beyond
+    // it, the scientific form (an unsuffixed number needs its '.' or 'E').
+    if (d.exp10 <= 16 && d.exp10 >= -3) return FixedLayout(negative, d, std::max(18, n - d.exp10));
     return GeneralLayout(negative, d, digits, true);
 }
 

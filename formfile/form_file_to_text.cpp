@@ -1,5 +1,6 @@
 #include "formfile/form_file_to_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -41,7 +42,7 @@ public:
     }
 
     std::string Run() {
-        if (Remaining() < sizeof kSignature) Fail("Stream read error", end_);
+        if (Remaining() < sizeof kSignature) Fail("Stream read error", p_);
         if (std::memcmp(p_, kSignature, sizeof kSignature) != 0) Fail("Invalid stream format", p_);
         p_ += sizeof kSignature;
         Object(0);

@@ -24,7 +24,7 @@ namespace vsk::formfile {
 
 // Nesting of objects, lists and collections (together) that the reader
 // accepts; real forms stay far below it. Bounds the reader's stack.
-inline constexpr int kMaxNesting = 200;
+inline constexpr int kMaxNesting = 100;
 
 // `binary` begins with "TPF0"; bytes after the root object are ignored.
 std::string ObjectBinaryToText(std::string_view binary);

@@ -1,7 +1,13 @@
 #pragma once
 // The subcommands' entry points, one cmd_<name>.cpp file each.
+#include <string>
+#include <vector>
+
 #include "cli/cli.h"
 
 namespace vsk::cli {
+
+// tobinary IN.txt OUT.dfm: text form -> binary form file.
+int CmdToBinary(const std::vector<std::string>& args, Streams io);
 
 }  // namespace vsk::cli

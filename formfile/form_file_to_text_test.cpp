@@ -409,8 +409,8 @@ std::string ToCrlf(const std::string& text) {
 TEST(FormFileToTextCorpus, TheBinaryOfAKnownTextGivesThatText) {
     if (!std::filesystem::is_directory(Corpus("binary"))) GTEST_SKIP() << "corpus not found at " << Corpus("");
     // The same form kept in both forms by its project.
-    const std::string text = FormFileToText(platform::ReadWholeFile(Corpus("binary") / "cnpack__cnwizards__ToParse_bin.dfm"));
-    EXPECT_EQ(text, ToCrlf(platform::ReadWholeFile(Corpus("text") / "cnpack__cnwizards__ToParse_txt.dfm")));
+    const std::string text = FormFileToText(platform::ReadWholeFile((Corpus("binary") / "cnpack__cnwizards__ToParse_bin.dfm").string()));
+    EXPECT_EQ(text, ToCrlf(platform::ReadWholeFile((Corpus("text") / "cnpack__cnwizards__ToParse_txt.dfm").string())));
 }
 
 // No text of the other binaries exists: check the shapes the scanner relies on.
@@ -418,7 +418,7 @@ TEST(FormFileToTextCorpus, EveryBinaryGivesAWellShapedText) {
     if (!std::filesystem::is_directory(Corpus("binary"))) GTEST_SKIP() << "corpus not found at " << Corpus("");
     for (const auto& path : Files("binary")) {
         SCOPED_TRACE(path.filename().string());
-        const std::string file = platform::ReadWholeFile(path);
+        const std::string file = platform::ReadWholeFile(path.string());
         std::string text;
         ASSERT_NO_THROW(text = FormFileToText(file));
         // The first line names the root's class, which the header names upper-cased.

@@ -168,15 +168,16 @@ TEST_F(WindowsFilesTest, ReadOnlyFormIsNotReplaced) {
 TEST_F(WindowsFilesTest, ReplacementKeepsTheFormsAttributes) {
     const fs::path path = dir_ / L"Kept.DFM";
     Put(path, "old");
-    const DWORD wanted = FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    const DWORD wanted = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
     ::SetFileAttributesW(path.c_str(), wanted);
-    if ((::GetFileAttributesW(path.c_str()) & wanted) != wanted)
-        GTEST_SKIP() << "this file system keeps no archive / not-indexed attributes";
+    // Wine keeps hidden (and system) only; Windows keeps both.
+    const DWORD kept = ::GetFileAttributesW(path.c_str()) & wanted;
+    if (kept == 0) GTEST_SKIP() << "this file system keeps neither the hidden nor the not-indexed attribute";
     ReplacementFile replacement(Utf8(path));
     replacement.Write("new");
     replacement.Commit();
     EXPECT_EQ(Slurp(path), "new");
-    EXPECT_EQ(::GetFileAttributesW(path.c_str()) & wanted, wanted);
+    EXPECT_EQ(::GetFileAttributesW(path.c_str()) & wanted, kept);
 }
 
 }  // namespace

@@ -35,16 +35,19 @@ vsk_wine_start() {
         # wineboot brings its own short-lived server; waiting for it to end
         # has the registry written before the tests' server starts.
         echo "Creating the Wine prefix $WINEPREFIX"
-        "$VSK_WINE" wineboot --init >/dev/null 2>&1 || true
-        "$VSK_WINESERVER" -w 2>/dev/null || true
+        "$VSK_WINE" wineboot --init </dev/null >/dev/null 2>&1 || true
+        "$VSK_WINESERVER" -w </dev/null >/dev/null 2>&1 || true
         if [ ! -f "$WINEPREFIX/system.reg" ]; then
             echo "wine: could not create the prefix $WINEPREFIX" >&2
             return 1
         fi
         touch "$WINEPREFIX/.vsk-ready"
     fi
-    "$VSK_WINESERVER" -p
+    # The server and the services the first program starts outlive it: they
+    # get no descriptor of ours, or a pipe reading our output would never end.
+    "$VSK_WINESERVER" -p </dev/null >/dev/null 2>&1
     VSK_WINE_RUNNING=1
+    "$VSK_WINE" cmd /c exit </dev/null >/dev/null 2>&1 || true
 }
 
 vsk_wine() {
@@ -53,7 +56,7 @@ vsk_wine() {
 
 vsk_wine_stop() {
     if [ -n "${VSK_WINE_RUNNING:-}" ]; then
-        "$VSK_WINESERVER" -k 2>/dev/null || true
+        "$VSK_WINESERVER" -k </dev/null >/dev/null 2>&1 || true
         VSK_WINE_RUNNING=
     fi
 }

@@ -11,6 +11,8 @@ namespace vsk::cli {
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands = {
         // Each subcommand adds its row here; its code lives in cmd_<name>.cpp.
+        {"translate-text", "LANGUAGE_FILE IN OUT",
+         "writes the translated text form of the form text IN to OUT", TranslateText},
     };
     return commands;
 }

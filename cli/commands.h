@@ -4,4 +4,7 @@
 
 namespace vsk::cli {
 
+// translate-text LANGUAGE_FILE IN OUT: the translated text form of IN to OUT.
+int TranslateText(const std::vector<std::string>& args, Streams io);
+
 }  // namespace vsk::cli

@@ -53,12 +53,12 @@ std::string_view ValuePrefix(std::string_view raw) {
 }
 
 void WriteTranslatedValue(FormScanState& s, const std::string& key) {
-    std::string answer = s.lookup.LookupTranslation(s.formName, key);
+    std::string answer = s.lookup.LookupTranslation(s.FormName, key);
     if (answer == kNoTranslation) {
-        s.output.WriteLine(s.rawLine);
+        s.output.WriteLine(s.RawLine);
         return;
     }
-    s.output.Write(ValuePrefix(s.rawLine));
+    s.output.Write(ValuePrefix(s.RawLine));
     s.output.Write("'");
     s.output.Write(answer);
     s.output.Write("'");
@@ -66,65 +66,65 @@ void WriteTranslatedValue(FormScanState& s, const std::string& key) {
 }
 
 void HandlePageValues(FormScanState& s) {
-    std::string_view full = TrimBlanks(s.rawLine);
-    if (s.skippingPageValues) {
+    std::string_view full = TrimBlanks(s.RawLine);
+    if (s.SkippingPageValues) {
         // The list ends at its closing bracket, which ends the last item's
         // line; a ")" inside an item's string does not end it.
-        if (!full.empty() && full.back() == ')') s.skippingPageValues = false;
+        if (!full.empty() && full.back() == ')') s.SkippingPageValues = false;
         return;
     }
-    std::string upper(s.rawLine);
+    std::string upper(s.RawLine);
     for (char& c : upper) c = UpperAscii(c);
     if (upper.find("PAGE.VALUES = (") != std::string::npos) {
         // An empty list written on one line drops that line only.
-        s.skippingPageValues = full.empty() || full.back() != ')';
+        s.SkippingPageValues = full.empty() || full.back() != ')';
         return;
     }
-    s.output.WriteLine(s.rawLine);
+    s.output.WriteLine(s.RawLine);
 }
 
-void HandleObjectHeader(FormScanState& s, std::size_t keywordLength, int& unnamedCount) {
-    if (s.nameStack.size() >= kMaxNestingDepth) {
+void HandleObjectHeader(FormScanState& s, std::size_t keywordLength, int& UnnamedCount) {
+    if (s.NameStack.size() >= kMaxNestingDepth) {
         EParserError e("Objects nested deeper than " + std::to_string(kMaxNestingDepth) + " levels",
                        s.input.LineNumber());
         e.file = s.input.SourceName();
         throw e;
     }
-    s.output.WriteLine(s.rawLine);
-    s.nameStack.push_back(s.componentName);
-    if (s.line.find(':') != std::string::npos) {
-        s.componentName = NameAfterKeyword(s.line, keywordLength);
+    s.output.WriteLine(s.RawLine);
+    s.NameStack.push_back(s.ComponentName);
+    if (s.Line.find(':') != std::string::npos) {
+        s.ComponentName = NameAfterKeyword(s.Line, keywordLength);
     } else {
-        ++unnamedCount;
-        if (EqualsUpper(std::string_view(s.line).substr(keywordLength), "TTABPAGE"))
-            s.componentName = "??" + s.componentName + ".Item" + std::to_string(unnamedCount);
+        ++UnnamedCount;
+        if (EqualsUpper(std::string_view(s.Line).substr(keywordLength), "TTABPAGE"))
+            s.ComponentName = "??" + s.ComponentName + ".Item" + std::to_string(UnnamedCount);
     }
     ScanObjectBlock(s);
-    s.componentName = std::move(s.nameStack.back());
-    s.nameStack.pop_back();
+    s.ComponentName = std::move(s.NameStack.back());
+    s.NameStack.pop_back();
 }
 
-void DispatchLine(FormScanState& s, int& unnamedCount) {
-    const std::string& line = s.line;
+void DispatchLine(FormScanState& s, int& UnnamedCount) {
+    const std::string& line = s.Line;
     if (std::size_t keywordLength = ObjectKeywordLength(line)) {
-        HandleObjectHeader(s, keywordLength, unnamedCount);
+        HandleObjectHeader(s, keywordLength, UnnamedCount);
     } else if (StartsWithUpper(line, "CAPTION = ")) {
-        if (s.componentName.starts_with("??"))
-            WriteTranslatedValue(s, s.componentName.substr(2));
+        if (s.ComponentName.starts_with("??"))
+            WriteTranslatedValue(s, s.ComponentName.substr(2));
         else
-            WriteTranslatedValue(s, s.componentName + ".Caption");
+            WriteTranslatedValue(s, s.ComponentName + ".Caption");
     } else if (StartsWithUpper(line, "HINT = ")) {
-        WriteTranslatedValue(s, s.componentName + ".Hint");
+        WriteTranslatedValue(s, s.ComponentName + ".Hint");
     } else if (StartsWithUpper(line, "ITEMS.STRINGS = ")) {
         TranslateStringList(s, StringListKind::Items);
     } else if (StartsWithUpper(line, "RUNTIMEMESSAGES.STRINGS = ")) {
         TranslateStringList(s, StringListKind::RuntimeMessages);
     } else if (StartsWithUpper(line, "LINES.STRINGS = ")) {
         TranslateStringList(s, StringListKind::Lines);
-    } else if (EqualsUpper(s.componentName, "PAGEWRIGHT")) {
+    } else if (EqualsUpper(s.ComponentName, "PAGEWRIGHT")) {
         HandlePageValues(s);
     } else {
-        s.output.WriteLine(s.rawLine);
+        s.output.WriteLine(s.RawLine);
     }
 }
 
@@ -163,13 +163,13 @@ void ThrowUnexpectedEnd(const LineReader& input) {
 }
 
 void FormScanState::ReadNextLine() {
-    if (!input.ReadLine(rawLine)) ThrowUnexpectedEnd(input);
-    std::string_view t = TrimBlanksLimited(rawLine, kTrimmedLineLimit);
-    line.assign(t.data(), t.size());
+    if (!input.ReadLine(RawLine)) ThrowUnexpectedEnd(input);
+    std::string_view t = TrimBlanksLimited(RawLine, kTrimmedLineLimit);
+    Line.assign(t.data(), t.size());
 }
 
 void ScanObjectBlock(FormScanState& s) {
-    int unnamedCount = 0;
+    int UnnamedCount = 0;
     // Inside a collection value ("<" ... "end>") every item ends with an
     // "end" line of its own, which must not end the object.
     int openCollections = 0;
@@ -177,7 +177,7 @@ void ScanObjectBlock(FormScanState& s) {
         s.ReadNextLine();
         // Decided on the whole line, so that no cut can make a longer line
         // look like the end of a level.
-        std::string_view full = TrimBlanks(s.rawLine);
+        std::string_view full = TrimBlanks(s.RawLine);
         bool endsLevel = false;
         if (openCollections > 0) {
             if (full == "end>") --openCollections;
@@ -185,7 +185,7 @@ void ScanObjectBlock(FormScanState& s) {
             endsLevel = full == "end";
         }
         bool opensCollection = !endsLevel && OpensCollection(full);
-        DispatchLine(s, unnamedCount);
+        DispatchLine(s, UnnamedCount);
         if (endsLevel) return;
         if (opensCollection) ++openCollections;
     }
@@ -194,18 +194,18 @@ void ScanObjectBlock(FormScanState& s) {
 void TranslateFormText(LineReader& input, LineWriter& output, TextLookup& lookup,
                        std::string& formName) {
     FormScanState s(input, output, lookup, formName);
-    if (!input.ReadLine(s.rawLine)) ThrowUnexpectedEnd(input);
-    output.WriteLine(s.rawLine);
-    s.line = s.rawLine;
-    TrimSpaces(s.line);
+    if (!input.ReadLine(s.RawLine)) ThrowUnexpectedEnd(input);
+    output.WriteLine(s.RawLine);
+    s.Line = s.RawLine;
+    TrimSpaces(s.Line);
     // The root's name follows its keyword; an inherited form's name starts
     // later than an ordinary one's.
-    std::size_t keywordLength = StartsWithUpper(s.line, "INHERITED ") ? 10 : 7;
-    formName = NameAfterKeyword(s.line, keywordLength);
+    std::size_t keywordLength = StartsWithUpper(s.Line, "INHERITED ") ? 10 : 7;
+    formName = NameAfterKeyword(s.Line, keywordLength);
     if (EqualsUpper(formName, "REPORTDESIGNERFORM") || EqualsUpper(formName, "REPORTDESIGNERFORM3") ||
         EqualsUpper(formName, "REPORTPRINTFORM"))
         formName = "RepFormDB";
-    s.componentName = formName;
+    s.ComponentName = formName;
     ScanObjectBlock(s);
     output.Flush();
 }

@@ -25,24 +25,24 @@ inline constexpr std::size_t kMaxNestingDepth = 100;
 // The scanner's state for one form text, shared by every level and by the
 // string-list handling.
 struct FormScanState {
-    FormScanState(LineReader& in, LineWriter& out, TextLookup& texts, std::string& form)
-        : input(in), output(out), lookup(texts), formName(form) {}
+    FormScanState(LineReader& in, LineWriter& out, TextLookup& texts, std::string& formName)
+        : input(in), output(out), lookup(texts), FormName(formName) {}
 
     LineReader& input;
     LineWriter& output;
     TextLookup& lookup;
     // The section of every lookup; belongs to the caller, set from the first line.
-    std::string& formName;
+    std::string& FormName;
 
-    std::string line;     // the current line trimmed, at most 255 characters
-    std::string rawLine;  // the current line exactly as read
-    std::string componentName;
-    std::vector<std::string> nameStack;
-    std::int32_t itemCount = 0;
-    std::string entryTranslation;
-    bool skippingPageValues = false;
+    std::string Line;     // the current line trimmed, at most 255 characters
+    std::string RawLine;  // the current line exactly as read
+    std::string ComponentName;
+    std::vector<std::string> NameStack;  // ComponentName of every enclosing level
+    std::int32_t ItemCount = 0;          // entries of the current string list so far
+    std::string EntryTranslation;
+    bool SkippingPageValues = false;
 
-    // Reads the next line into rawLine and its trimmed copy into line. The
+    // Reads the next line into RawLine and its trimmed copy into Line. The
     // end of the input here is an error: a level is still open.
     void ReadNextLine();
 };

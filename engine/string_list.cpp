@@ -13,10 +13,10 @@ std::string NextNonBlankLine(LineReader& input, std::string& scratch) {
 }
 
 std::string EntryKey(const FormScanState& s, StringListKind kind) {
-    if (kind == StringListKind::RuntimeMessages && EqualsUpper(s.formName, "REPFORMDB") &&
-        EqualsUpper(s.componentName, "VSKLOADER1"))
-        return "VskComposer1.Item" + std::to_string(s.itemCount);
-    return s.componentName + ".Item" + std::to_string(s.itemCount);
+    if (kind == StringListKind::RuntimeMessages && EqualsUpper(s.FormName, "REPFORMDB") &&
+        EqualsUpper(s.ComponentName, "VSKLOADER1"))
+        return "VskComposer1.Item" + std::to_string(s.ItemCount);
+    return s.ComponentName + ".Item" + std::to_string(s.ItemCount);
 }
 
 // The rest of the header after "<Name>.Strings = ": "(" when entries follow.
@@ -49,17 +49,17 @@ std::string ReadListEntry(LineReader& input) {
 }
 
 void TranslateStringList(FormScanState& s, StringListKind kind) {
-    s.output.WriteLine(s.rawLine);
-    s.itemCount = 0;
-    if (!EntriesFollow(s.rawLine, kind)) return;
+    s.output.WriteLine(s.RawLine);
+    s.ItemCount = 0;
+    if (!EntriesFollow(s.RawLine, kind)) return;
     for (;;) {
-        s.rawLine = ReadListEntry(s.input);
-        s.line = s.rawLine;
-        ++s.itemCount;
-        s.entryTranslation = s.lookup.LookupTranslation(s.formName, EntryKey(s, kind));
-        const std::string& entry = s.rawLine;
+        s.RawLine = ReadListEntry(s.input);
+        s.Line = s.RawLine;
+        ++s.ItemCount;
+        s.EntryTranslation = s.lookup.LookupTranslation(s.FormName, EntryKey(s, kind));
+        const std::string& entry = s.RawLine;
         bool closesList = entry.back() == ')';
-        if (s.entryTranslation == kNoTranslation) {
+        if (s.EntryTranslation == kNoTranslation) {
             s.output.WriteLine(entry);
         } else {
             std::size_t quote = entry.find('\'');
@@ -67,7 +67,7 @@ void TranslateStringList(FormScanState& s, StringListKind kind) {
                 quote == std::string::npos ? std::string_view() : std::string_view(entry).substr(0, quote);
             s.output.Write(prefix);
             s.output.Write("'");
-            s.output.Write(s.entryTranslation);
+            s.output.Write(s.EntryTranslation);
             s.output.Write(closesList ? "')" : "'");
             s.output.EndLine();
         }

@@ -9,7 +9,7 @@ namespace vsk::engine {
 
 enum class StringListKind { Items, RuntimeMessages, Lines };
 
-// Called with the list's header in state.rawLine / state.line and the input
+// Called with the list's header in state.RawLine / state.Line and the input
 // at the line after it. Writes the header, then every entry as one line
 // without indentation (translated, or joined but otherwise unchanged), and
 // returns after the entry that closes the list. A header that holds its

@@ -10,7 +10,7 @@
 
 namespace vsk::cli {
 
-int TranslateText(const std::vector<std::string>& args, Streams io) {
+int CmdTranslateText(const std::vector<std::string>& args, Streams io) {
     const Command& command = FindCommand("translate-text");
     if (args.size() != 3)
         return UsageError(command, io, "expected 3 arguments, got " + std::to_string(args.size()));

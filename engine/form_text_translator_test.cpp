@@ -10,6 +10,7 @@
 #include "engine/language_file.h"
 #include "engine/lookup.h"
 #include "engine/test_support.h"
+#include "formfile/text_to_form_file.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 
@@ -351,6 +352,52 @@ TEST(TranslateFormText, RealFormsComeOutUnchangedWithAnEmptyLanguageFile) {
     }
     EXPECT_GT(files, 0);
     std::cout << files << " real forms, " << identical << " byte-identical (the others hold translated lists)\n";
+}
+
+// Answers every key, with the characters that need care in the text form.
+class TranslateEverything : public TextLookup {
+public:
+    std::string LookupTranslation(const std::string& formName, const std::string& key) override {
+        ++count;
+        return EscapeApostrophes("'" + formName + "/" + key + " (\xE6)'");
+    }
+    int count = 0;
+};
+
+// The converter reads what the scanner writes: with nothing to translate the
+// binary form is the same as the original's, and with everything translated
+// the text still converts.
+TEST(TranslateFormText, RealFormsStayConvertibleAndUnchangedWhenNothingIsTranslated) {
+    std::filesystem::path folder = std::filesystem::path(VSK_SHARED_DIR) / "corpus" / "text";
+    if (!std::filesystem::is_directory(folder)) GTEST_SKIP() << "no corpus at " << folder;
+    int files = 0, lookups = 0;
+    for (const auto& item : std::filesystem::directory_iterator(folder)) {
+        if (!item.is_regular_file()) continue;
+        SCOPED_TRACE(item.path().filename().string());
+        std::string input = platform::ReadWholeFile(item.path().string());
+        try {
+            std::string original = formfile::ObjectTextToBinary(input);
+            EXPECT_EQ(formfile::ObjectTextToBinary(TranslateForTest(input, "").output), original);
+
+            StringSource source(input);
+            LineReader reader(source);
+            std::string out, formName;
+            StringSink sink(out);
+            LineWriter writer(sink);
+            TranslateEverything everything;
+            TranslateFormText(reader, writer, everything, formName);
+            std::string translated = formfile::ObjectTextToBinary(out);
+            lookups += everything.count;
+            if (everything.count > 0) {
+                EXPECT_NE(translated, original);
+            }
+        } catch (const Exception& e) {
+            ADD_FAILURE() << e.Describe();
+        }
+        ++files;
+    }
+    EXPECT_GT(files, 0);
+    EXPECT_GT(lookups, 1000);
 }
 
 }  // namespace

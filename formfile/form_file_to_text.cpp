@@ -28,6 +28,49 @@ struct AnsiPlain {
 };
 constexpr AnsiPlain kAnsiPlain;
 
+bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A name as the text grammar reads it back: a letter or '_', then letters,
+// digits and '_'; with `dotted`, several such joined by dots.
+bool IsSymbol(std::string_view s, bool dotted) {
+    bool atStart = true;
+    for (char c : s) {
+        if (atStart) {
+            if (!IsLetter(c)) return false;
+            atStart = false;
+        } else if (c == '.' && dotted) {
+            atStart = true;
+        } else if (!IsLetter(c) && !IsDigit(c)) {
+            return false;
+        }
+    }
+    return !atStart;
+}
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if ((a[i] | 0x20) != (b[i] | 0x20)) return false;
+    return true;
+}
+
+// An identifier value that the text would give back as something else:
+// True, False, nil and Null are read as those values, not as identifiers.
+bool IsValueKeyword(std::string_view s) {
+    return EqualsNoCase(s, "True") || EqualsNoCase(s, "False") || EqualsNoCase(s, "nil") || EqualsNoCase(s, "Null");
+}
+
+// A set element is a name or an integer.
+bool IsSetElement(std::string_view s) {
+    if (IsSymbol(s, false)) return true;
+    std::size_t i = (!s.empty() && s[0] == '-') ? 1 : 0;
+    if (i == s.size()) return false;
+    for (; i < s.size(); ++i)
+        if (!IsDigit(s[i])) return false;
+    return true;
+}
+
 class Converter {
 public:
     Converter(std::string_view data, std::int64_t base)
@@ -94,6 +137,16 @@ private:
 
     std::string_view ShortString() { return Bytes(Byte()); }
 
+    // Names stand in the text as they are: one that the text could not carry
+    // (a line break, a blank, '=' ...) would come back as something else, so
+    // it is refused here, before any file is changed.
+    std::string_view Name(bool dotted, bool mayBeEmpty) {
+        const std::uint8_t* at = p_;
+        const std::string_view s = ShortString();
+        if (!(s.empty() && mayBeEmpty) && !IsSymbol(s, dotted)) Fail("Invalid identifier", at);
+        return s;
+    }
+
     // A child position or collection index: an 8/16/32-bit integer value.
     std::int32_t IntegerValue() {
         const std::uint8_t* at = p_;
@@ -138,8 +191,8 @@ private:
                 hasPosition = true;
             }
         }
-        const std::string_view className = ShortString();
-        const std::string_view name = ShortString();
+        const std::string_view className = Name(false, false);
+        const std::string_view name = Name(false, true);
 
         Indent(level);
         // Both flags set: the text can say only one, and inherited matters more.
@@ -168,7 +221,7 @@ private:
     }
 
     void Property(int level) {
-        propertyName_ = ShortString();
+        propertyName_ = Name(true, false);
         Indent(level);
         Put(propertyName_);
         Put(" = ");
@@ -217,7 +270,12 @@ private:
                 WideString(level);
                 break;
             }
-            case ValueType::Ident: Put(ShortString()); break;
+            case ValueType::Ident: {
+                const std::string_view ident = Name(true, false);
+                if (IsValueKeyword(ident)) Fail("Invalid identifier", at + 1);
+                Put(ident);
+                break;
+            }
             case ValueType::False: Put("False"); break;
             case ValueType::True: Put("True"); break;
             case ValueType::Nil: Put("nil"); break;
@@ -280,8 +338,10 @@ private:
         Put('[');
         bool first = true;
         for (;;) {
+            const std::uint8_t* at = p_;
             const std::string_view element = ShortString();
             if (element.empty()) break;
+            if (!IsSetElement(element)) Fail("Invalid identifier", at);
             if (!first) Put(", ");
             Put(element);
             first = false;

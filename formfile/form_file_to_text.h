@@ -17,6 +17,10 @@
 //                            an 8/16/32-bit integer, or a collection item that
 //                            is not a list
 //   "Objects or values nested too deeply" more than kMaxNesting levels
+//   "Invalid identifier"     a class, object or property name, identifier
+//                            value or set element that the text grammar would
+//                            not read back as the same (a line break or blank
+//                            in it, an identifier "True" ...)
 #include <string>
 #include <string_view>
 

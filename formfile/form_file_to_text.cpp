@@ -78,9 +78,11 @@ public:
           p_(begin_),
           end_(begin_ + data.size()),
           base_(base) {
-        // Text is about as long as the binary for most forms, twice for
-        // binary data; the string grows if that is not enough.
-        out_.reserve(data.size() + data.size() / 2 + 256);
+        // The text of binary data is twice as long as the data, of most other
+        // values about as long; with room for indentation this is enough for
+        // real forms, so the text is never moved while it grows (pages not
+        // written are never touched). Deeply nested odd forms grow as needed.
+        out_.reserve(3 * data.size() + 4096);
         indent_.assign(2 * (kMaxNesting + 4), ' ');
     }
 
@@ -349,17 +351,26 @@ private:
         Put(']');
     }
 
+    struct HexPairs {
+        char pair[256][2];
+        constexpr HexPairs() : pair() {
+            constexpr char hex[] = "0123456789ABCDEF";
+            for (int b = 0; b < 256; ++b) {
+                pair[b][0] = hex[b >> 4];
+                pair[b][1] = hex[b & 15];
+            }
+        }
+    };
+
     void Binary(std::string_view data, int level) {
-        static constexpr char kHex[] = "0123456789ABCDEF";
+        static constexpr HexPairs kHex;
         Put('{');
         char line[2 * kBinaryLineBytes];
         const bool ownLines = data.size() >= kBinaryLineBytes;
         for (std::size_t i = 0; i < data.size(); i += kBinaryLineBytes) {
             const std::size_t n = std::min(kBinaryLineBytes, data.size() - i);
             for (std::size_t j = 0; j < n; ++j) {
-                const auto b = static_cast<std::uint8_t>(data[i + j]);
-                line[2 * j] = kHex[b >> 4];
-                line[2 * j + 1] = kHex[b & 15];
+                std::memcpy(line + 2 * j, kHex.pair[static_cast<std::uint8_t>(data[i + j])], 2);
             }
             if (ownLines) {
                 NewLine();
@@ -391,7 +402,11 @@ private:
                 std::size_t j = i + 1;
                 while (j < limit && plain(chars[j])) ++j;
                 Put('\'');
-                for (std::size_t k = i; k < j; ++k) out_.push_back(static_cast<char>(chars[k]));
+                if constexpr (sizeof(chars[0]) == 1) {
+                    out_.append(reinterpret_cast<const char*>(&chars[i]), j - i);
+                } else {
+                    for (std::size_t k = i; k < j; ++k) out_.push_back(static_cast<char>(chars[k]));
+                }
                 Put('\'');
                 i = j;
             } else {

@@ -161,7 +161,8 @@ private:
     }
 
     void Enter(const std::uint8_t* at) {
-        if (++depth_ > kMaxNesting) Fail("Objects or values nested too deeply", at);
+        if (++depth_ > kMaxNesting)
+            Fail("Objects and values nested deeper than " + std::to_string(kMaxNesting) + " levels", at);
     }
     void Leave() { --depth_; }
 
@@ -482,7 +483,7 @@ private:
     std::u16string wide_;
     std::string_view objectName_;
     std::string_view propertyName_;
-    int depth_ = 0;
+    int depth_ = -1;  // the root object is at depth 0
 };
 
 }  // namespace

@@ -380,18 +380,22 @@ TEST(FormFileToText, NestingIsBounded) {
         for (int i = 0; i < depth; ++i) v = U8(1) + v + U8(0);
         return Binary(Obj("TForm1", "Form1", Prop("P", v)));
     };
-    EXPECT_NO_THROW(ObjectBinaryToText(nestedLists(kMaxNesting - 1)));  // the root counts as one
-    ExpectFailure<EReadError>([&] { ObjectBinaryToText(nestedLists(kMaxNesting)); },
-                              "Objects or values nested too deeply", 19 + (kMaxNesting - 1), "lists");
+    const std::string message = "Objects and values nested deeper than " + std::to_string(kMaxNesting) + " levels";
+    EXPECT_NO_THROW(ObjectBinaryToText(nestedLists(kMaxNesting)));  // the root is at depth 0
+    ExpectFailure<EReadError>([&] { ObjectBinaryToText(nestedLists(kMaxNesting + 1)); }, message, 19 + kMaxNesting,
+                              "lists");
     // Objects inside objects, far beyond the bound: an error, not a crash.
     std::string deep = "TPF0";
     for (int i = 0; i < 100000; ++i) deep += S("T") + S("") + U8(0);
-    ExpectFailure<EReadError>([&] { ObjectBinaryToText(deep); }, "Objects or values nested too deeply",
-                              4 + 4 * kMaxNesting, "objects");
+    ExpectFailure<EReadError>([&] { ObjectBinaryToText(deep); }, message, 4 + 4 * (kMaxNesting + 1), "objects");
     // Collections count too.
-    std::string v = VInt8(1);
-    for (int i = 0; i < kMaxNesting; ++i) v = U8(14) + U8(1) + S("X") + v + U8(0) + U8(0);
-    EXPECT_THROW(ObjectBinaryToText(Binary(Obj("TForm1", "Form1", Prop("P", v)))), EReadError);
+    auto nestedCollections = [](int depth) {
+        std::string v = VInt8(1);
+        for (int i = 0; i < depth; ++i) v = U8(14) + U8(1) + S("X") + v + U8(0) + U8(0);
+        return Binary(Obj("TForm1", "Form1", Prop("P", v)));
+    };
+    EXPECT_NO_THROW(ObjectBinaryToText(nestedCollections(kMaxNesting)));
+    EXPECT_THROW(ObjectBinaryToText(nestedCollections(kMaxNesting + 1)), EReadError);
 }
 
 // ---- real files ----------------------------------------------------------

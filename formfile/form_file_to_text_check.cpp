@@ -1,6 +1,7 @@
 #include "formfile/form_file_to_text_check.h"
 
 #include "formfile/form_file_to_text.h"
+#include "formfile/text_to_form_file.h"
 #include "platform/errors.h"
 
 namespace vsk::formfile {
@@ -13,6 +14,20 @@ std::string CheckText(std::string_view input, const std::string& text) {
         // Inside a quoted run any byte but CR and LF may stand; line ends are CR LF.
         if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) return "LF without CR";
         if (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')) return "CR without LF";
+    }
+    // The text must read back, and to a binary that gives the same text again
+    // (the first conversion may make a binary canonical: an Int32 that holds
+    // 5 comes back as an Int8, but never changes a value).
+    try {
+        if (ObjectBinaryToText(ObjectTextToBinary(text)) != text) return "text -> binary -> text differs";
+    } catch (const EConvertError& e) {
+        // Infinities and NaNs have texts the parser does not read (yet).
+        const std::string m = e.Message();
+        if (m.find("1E5000") == std::string::npos && m.find("'0-") == std::string::npos &&
+            m.find("'-0-") == std::string::npos)
+            return "text does not read back: " + e.Describe();
+    } catch (const Exception& e) {
+        return "text does not read back: " + e.Describe();
     }
     return "";
 }

@@ -82,7 +82,7 @@ public:
 
     std::string Run() {
         NextToken();
-        ParseObject(0);
+        ParseObject(1);
         if (withHeader_) {
             // The size field: the binary form follows the header.
             std::size_t size = out_.size() - headerSize_;
@@ -122,8 +122,8 @@ private:
         return {tokenBegin_, static_cast<std::size_t>(tokenEnd_ - tokenBegin_)};
     }
     void CheckNesting(int depth) {
-        if (depth > kMaxNesting)
-            Fail("Objects and values nested deeper than " + std::to_string(kMaxNesting) + " levels");
+        if (depth > kMaxTextNesting)
+            Fail("Objects and values nested deeper than " + std::to_string(kMaxTextNesting) + " levels");
     }
 
     // ---- tokenizer -----------------------------------------------------
@@ -452,7 +452,7 @@ private:
             NextToken();
         }
 
-        if (depth == 0) {
+        if (depth == 1) {
             if (withHeader_) {
                 CheckShortString(className);
                 out_ += MakeResourceHeader(className, 0);
@@ -474,7 +474,7 @@ private:
         while (!IsSymbol("END")) ParseObject(depth + 1);
         PutByte(0);
         // Whatever follows the root's end is not read at all.
-        if (depth > 0) NextToken();
+        if (depth > 1) NextToken();
     }
 
     void ParseProperty(int depth) {

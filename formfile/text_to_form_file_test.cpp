@@ -410,30 +410,32 @@ TEST(TextToFormFile, NamesLongerThanAShortStringAreRefused) {
 }
 
 TEST(TextToFormFile, DeepNestingIsAnErrorNotACrash) {
-    auto lists = [](int depth) {
-        return "object A: T\r\n  V = " + std::string(depth, '(') + std::string(depth, ')') + "\r\nend";
+    // Each builds `levels` levels, the root object counting as the first.
+    auto lists = [](int levels) {
+        return "object A: T\r\n  V = " + std::string(levels - 1, '(') + std::string(levels - 1, ')') + "\r\nend";
     };
-    auto objects = [](int depth) {
+    auto objects = [](int levels) {
         std::string t;
-        for (int i = 0; i <= depth; ++i) t += "object A: T\n";
-        for (int i = 0; i <= depth; ++i) t += "end\n";
+        for (int i = 0; i < levels; ++i) t += "object A: T\n";
+        for (int i = 0; i < levels; ++i) t += "end\n";
         return t;
     };
-    auto collections = [](int depth) {
+    auto collections = [](int levels) {
         std::string t = "object A: T\r\n  V = ";
-        for (int i = 0; i < depth; ++i) t += "<item V = ";
+        for (int i = 1; i < levels; ++i) t += "<item V = ";
         t += "1";
-        for (int i = 0; i < depth; ++i) t += " end>";
+        for (int i = 1; i < levels; ++i) t += " end>";
         return t + "\r\nend";
     };
-    EXPECT_NO_THROW(ObjectTextToBinary(lists(kMaxNesting)));
-    EXPECT_NO_THROW(ObjectTextToBinary(objects(kMaxNesting)));
-    EXPECT_NO_THROW(ObjectTextToBinary(collections(kMaxNesting)));
-    for (const std::string& text : {lists(kMaxNesting + 1), objects(kMaxNesting + 1), collections(kMaxNesting + 1),
-                                    lists(1000000), objects(100000), collections(100000)}) {
+    EXPECT_NO_THROW(ObjectTextToBinary(lists(kMaxTextNesting)));
+    EXPECT_NO_THROW(ObjectTextToBinary(objects(kMaxTextNesting)));
+    EXPECT_NO_THROW(ObjectTextToBinary(collections(kMaxTextNesting)));
+    for (const std::string& text : {lists(kMaxTextNesting + 1), objects(kMaxTextNesting + 1),
+                                    collections(kMaxTextNesting + 1), lists(1000000), objects(100000),
+                                    collections(100000)}) {
         try {
             ObjectTextToBinary(text);
-            ADD_FAILURE() << "no failure at depth above " << kMaxNesting;
+            ADD_FAILURE() << "no failure above " << kMaxTextNesting << " levels";
         } catch (const EParserError& e) {
             EXPECT_NE(e.reason.find("nested deeper than"), std::string::npos) << e.what();
         }

@@ -7,6 +7,8 @@
 
 namespace vsk::cli {
 
+// vsktrans totext IN.dfm OUT.txt: a binary form file as its text form.
+int CmdToText(const std::vector<std::string>& args, Streams io);
 // tobinary IN.txt OUT.dfm: text form -> binary form file.
 int CmdToBinary(const std::vector<std::string>& args, Streams io);
 

@@ -369,20 +369,23 @@ private:
             out_.append(bytes_);
             return;
         }
-        // UTF-8 when that is shorter than UTF-16, else UTF-16. Surrogate pairs
-        // make one 4-byte sequence; a lone surrogate is encoded on its own.
+        // UTF-8 when that is shorter than UTF-16, else UTF-16. A surrogate
+        // pair makes one 4-byte sequence; a lone surrogate has no UTF-8 form
+        // at all, so a value holding one stays UTF-16.
         const std::size_t n = units_.size();
         std::size_t utf8 = 0;
+        bool loneSurrogate = false;
         for (std::size_t i = 0; i < n; ++i) {
             char16_t u = units_[i];
             if (u < 0x80) utf8 += 1;
             else if (u < 0x800) utf8 += 2;
-            else if (u >= 0xD800 && u <= 0xDBFF && i + 1 < n && units_[i + 1] >= 0xDC00 && units_[i + 1] <= 0xDFFF) {
+            else if (u < 0xD800 || u > 0xDFFF) utf8 += 3;
+            else if (u <= 0xDBFF && i + 1 < n && units_[i + 1] >= 0xDC00 && units_[i + 1] <= 0xDFFF) {
                 utf8 += 4;
                 ++i;
-            } else utf8 += 3;
+            } else loneSurrogate = true;
         }
-        if (utf8 < 2 * n) {
+        if (!loneSurrogate && utf8 < 2 * n) {
             Put(ValueType::UTF8String);
             PutDword(utf8);
             for (std::size_t i = 0; i < n; ++i) {

@@ -1,7 +1,9 @@
 #pragma once
 // What must hold for ANY input of TextToFormFile: it returns a well-formed
 // form file no bigger than a small multiple of the text, or it fails with
-// EParserError / EConvertError naming a place inside the text. The fuzz
+// EParserError / EConvertError naming a place inside the text. And what it
+// returns reads back: FormFileToText accepts it, and that text is a fixed
+// point (text -> binary -> text gives it again). The fuzz
 // target runs this on generated inputs and the tests replay the inputs it
 // found, so both share this one function. Returns an empty string when all
 // holds, else what went wrong.
@@ -11,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "formfile/form_file_to_text.h"
 #include "formfile/text_to_form_file.h"
 #include "platform/errors.h"
 
@@ -47,6 +50,23 @@ inline std::string CheckTextToFormFile(std::string_view text) {
     for (int i = 0; i < 4; ++i) size |= std::uint32_t{static_cast<unsigned char>(file[zero + 3 + i])} << (8 * i);
     if (size != file.size() - (zero + 7)) return "size field does not match";
     if (file.compare(zero + 7, 4, "TPF0") != 0) return "no signature";
+
+    std::string text2, file2;
+    try {
+        text2 = FormFileToText(file);
+    } catch (const std::exception& e) {
+        return std::string("the binary does not read back: ") + e.what();
+    }
+    try {
+        file2 = TextToFormFile(text2);
+    } catch (const std::exception& e) {
+        return std::string("the text of the binary does not parse: ") + e.what();
+    }
+    try {
+        if (FormFileToText(file2) != text2) return "the text of the binary is not stable";
+    } catch (const std::exception& e) {
+        return std::string("the second binary does not read back: ") + e.what();
+    }
     return "";
 }
 

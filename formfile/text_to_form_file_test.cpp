@@ -165,10 +165,12 @@ TEST(TextToFormFile, ACodeAbove127MakesAUnicodeValue) {
         {"'a\xE9'#1072'bc'", "14 07 00 00 00 61 C3 A9 D0 B0 62 63"},
         // Codes are taken modulo 65536, but still mark the value as Unicode.
         {"#65601", "14 01 00 00 00 41"},
-        // A surrogate pair is one 4-byte sequence; a lone one is 3 bytes.
+        // A surrogate pair is one 4-byte sequence; a lone surrogate has no
+        // UTF-8 form, so its value stays UTF-16.
         {"#55357#56832", "12 02 00 00 00 3D D8 00 DE"},
         {"'a'#55357#56832", "14 05 00 00 00 61 F0 9F 98 80"},
-        {"'ab'#55357", "14 05 00 00 00 61 62 ED A0 BD"},
+        {"'abc'#55357", "12 04 00 00 00 61 00 62 00 63 00 3D D8"},
+        {"'abc'#56832#55357", "12 05 00 00 00 61 00 62 00 63 00 00 DE 3D D8"},
     });
 }
 

@@ -249,6 +249,11 @@ private:
         bytes_.clear();
     }
 
+    // `Null` as a whole value (not the start of a dotted name such as Null.x).
+    bool IsNullSymbol() const {
+        return SameTextAscii(TokenText(), "NULL") && !(tokenEnd_ < end_ && *tokenEnd_ == '.');
+    }
+
     bool NextCharIs(char c) const {
         const char* p = p_;
         while (p < end_ && (Flags(*p) & kBlank)) ++p;
@@ -547,7 +552,11 @@ private:
                 CheckNesting(depth + 1);
                 NextToken();
                 Put(ValueType::List);
-                while (!IsChar(')')) ParseValue(depth + 1);
+                while (!IsChar(')')) {
+                    // Its type byte 0 would end the list early.
+                    if (token_ == Token::Symbol && IsNullSymbol()) Fail("Null cannot be a list entry");
+                    ParseValue(depth + 1);
+                }
                 PutByte(0);
                 NextToken();
                 return;

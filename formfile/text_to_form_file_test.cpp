@@ -205,6 +205,7 @@ TEST(TextToFormFile, SetsListsBinaryAndCollections) {
         {"('a' + 'b' 'c')", "01 06 02 61 62 06 01 63 00"},
         {"(\r\n    'a'\r\n    'b')", "01 06 01 61 06 01 62 00"},
         {"(x.y True 1.5s)", "01 07 03 'x.y' 09 0F 00 00 C0 3F 00"},
+        {"(Null.x nil)", "01 07 06 'Null.x' 0D 00"},
         {"{}", "0A 00 00 00 00"},
         {"{0aFF}", "0A 02 00 00 00 0A FF"},
         {"{\r\n    0102\r\n    03 04}", "0A 04 00 00 00 01 02 03 04"},
@@ -351,6 +352,9 @@ TEST(TextToFormFile, ParserErrorsNameTheLine) {
         {"object A: T\r\n  object B: T\r\n  end\r\n", "OBJECT expected on line 4", 4},
         {"object A: T\r\n  object B: T end\r\n  Left = 1\r\nend", "OBJECT expected on line 3", 3},
         {"object A: T\r\n  L = (\r\n    1\r\n", "Invalid property value on line 4", 4},
+        // Null's type byte is the end mark of a list: the list would end early.
+        {"object A: T\r\n  L = (\r\n    1\r\n    null\r\n    2)\r\nend", "Null cannot be a list entry on line 4", 4},
+        {"object A: T\r\n  L = ((NULL))\r\nend", "Null cannot be a list entry on line 2", 2},
         // A zero byte ends the text.
         {std::string("object A: T\0 end", 16), "Identifier expected on line 1", 1},
         // Only LF counts lines.

@@ -28,6 +28,7 @@ enum : std::uint8_t {
     kDigit = 8,
     kFloatPart = 16,  // 0-9 . e E + -
     kHex = 32,
+    kRunStop = 64,    // ' CR LF: where a quoted run stops
 };
 
 struct CharTable {
@@ -44,6 +45,7 @@ struct CharTable {
             hex[c] = static_cast<std::int8_t>(c - '0');
         }
         for (char c : {'.', 'e', 'E', '+', '-'}) flags[static_cast<std::uint8_t>(c)] |= kFloatPart;
+        for (char c : {'\'', '\r', '\n'}) flags[static_cast<std::uint8_t>(c)] |= kRunStop;
         for (int c = 0; c < 6; ++c) {
             flags['A' + c] |= kHex;
             flags['a' + c] |= kHex;
@@ -211,7 +213,7 @@ private:
                 ++p;
                 for (;;) {
                     const char* run = p;
-                    while (p < end_ && *p != '\'' && *p != '\r' && *p != '\n') ++p;
+                    while (p < end_ && !(Flags(*p) & kRunStop)) ++p;
                     Append(run, p);
                     if (p == end_ || *p != '\'') {
                         p_ = p;
@@ -329,10 +331,12 @@ private:
         PutLE(static_cast<std::uint32_t>(n));
     }
 
-    void CheckShortString(std::string_view s) {
+    // Names are short strings. `line` and `offset`: where the name began.
+    void CheckShortString(std::string_view s, std::int64_t line, std::int64_t offset) {
         if (s.size() > kShortStringMax)
-            Fail("Name '" + std::string(s.substr(0, 32)) + "...' is longer than 255 characters");
+            FailAt("Name '" + std::string(s.substr(0, 32)) + "...' is longer than 255 characters", line, offset);
     }
+    void CheckShortString(std::string_view s) { CheckShortString(s, tokenLine_, tokenOffset()); }
 
     void PutShortString(std::string_view s) {
         CheckShortString(s);
@@ -436,6 +440,7 @@ private:
         NextToken();
 
         if (token_ != Token::Symbol) Fail("Identifier expected");
+        const std::int64_t headerLine = tokenLine_, headerOffset = tokenOffset();
         std::string_view className = TokenText();
         std::string_view objectName;
         NextToken();
@@ -460,9 +465,10 @@ private:
             NextToken();
         }
 
+        CheckShortString(className, headerLine, headerOffset);
+        CheckShortString(objectName, headerLine, headerOffset);
         if (depth == 1) {
             if (withHeader_) {
-                CheckShortString(className);
                 out_ += MakeResourceHeader(className, 0);
                 headerSize_ = out_.size();
             }
@@ -487,6 +493,7 @@ private:
 
     void ParseProperty(int depth) {
         if (token_ != Token::Symbol) Fail("Identifier expected");
+        const std::int64_t nameLine = tokenLine_, nameOffset = tokenOffset();
         name_.assign(TokenText());
         NextToken();
         while (IsChar('.')) {
@@ -496,6 +503,7 @@ private:
             name_.append(TokenText());
             NextToken();
         }
+        CheckShortString(name_, nameLine, nameOffset);
         PutShortString(name_);
         Expect('=');
         NextToken();
@@ -640,13 +648,20 @@ private:
                 ++p;
                 break;
             }
-            // A run of pairs without blanks, the common case.
-            while (end_ - p >= 2) {
-                int hi = kChars.hex[static_cast<std::uint8_t>(p[0])];
-                int lo = kChars.hex[static_cast<std::uint8_t>(p[1])];
-                if ((hi | lo) < 0) break;
-                out_ += static_cast<char>((hi << 4) | lo);
-                p += 2;
+            // A run of pairs without blanks, the common case, decoded a
+            // buffer-full at a time.
+            for (;;) {
+                char buf[64];
+                std::size_t n = 0;
+                while (n < sizeof buf && end_ - p >= 2) {
+                    int hi = kChars.hex[static_cast<std::uint8_t>(p[0])];
+                    int lo = kChars.hex[static_cast<std::uint8_t>(p[1])];
+                    if ((hi | lo) < 0) break;
+                    buf[n++] = static_cast<char>((hi << 4) | lo);
+                    p += 2;
+                }
+                out_.append(buf, n);
+                if (n < sizeof buf) break;
             }
             if (p == end_ || !((Flags(*p) & kBlank) || *p == '}')) {
                 p_ = p;

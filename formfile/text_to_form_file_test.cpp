@@ -394,23 +394,25 @@ TEST(TextToFormFile, NamesLongerThanAShortStringAreRefused) {
     // 255 bytes fit everywhere.
     EXPECT_NO_THROW(TextToFormFile("object " + n255 + ": " + n255 + "\r\n  " + n255 + " = " + n255 + "\r\n  S = [" +
                                    n255 + "]\r\nend"));
+    // The failure names the line where the name begins.
     const std::string refused[] = {
-        "object A: " + n256 + "\r\nend",
-        "object " + n256 + ": T\r\nend",
-        "object A: T\r\n  " + n256 + " = 1\r\nend",
-        "object A: T\r\n  Font." + n255 + " = 1\r\nend",
+        "object A: " + n256 + "\r\n  Left = 1\r\nend",
+        "object " + n256 + ": T\r\n  Left = 1\r\nend",
+        "object A: T\r\n  " + n256 + "\r\n  = 1\r\nend",
+        "object A: T\r\n  Font.\r\n" + n255 + " = 1\r\nend",
         "object A: T\r\n  V = " + n256 + "\r\nend",
         "object A: T\r\n  V = Form1." + n255 + "\r\nend",
         "object A: T\r\n  V = [" + n256 + "]\r\nend",
         "object A: T\r\n  V = <item " + n256 + " = 1 end>\r\nend",
     };
-    for (const std::string& text : refused) {
+    const int lines[] = {1, 1, 2, 2, 2, 2, 2, 2};
+    for (std::size_t i = 0; i < std::size(refused); ++i) {
         try {
-            TextToFormFile(text);
-            ADD_FAILURE() << "accepted: " << text.substr(0, 40);
+            TextToFormFile(refused[i]);
+            ADD_FAILURE() << "accepted: " << refused[i].substr(0, 40);
         } catch (const EParserError& e) {
             EXPECT_NE(e.reason.find("longer than 255 characters"), std::string::npos) << e.what();
-            EXPECT_LE(e.line, 2);
+            EXPECT_EQ(e.line, lines[i]) << e.what();
         }
     }
 }

@@ -19,6 +19,7 @@ namespace {
 enum class Token { Eof, Symbol, String, Integer, Float, Char };
 
 constexpr std::size_t kShortStringMax = 255;
+constexpr std::size_t kPrefixMark = 0xF0;
 
 // Byte classes of the tokenizer, looked up once per byte.
 enum : std::uint8_t {
@@ -465,7 +466,11 @@ private:
             NextToken();
         }
 
-        CheckShortString(className, headerLine, headerOffset);
+        // A reader takes a first byte of 0xF0 or more for the prefix, so a
+        // class name's length must stay below 240.
+        if (className.size() >= kPrefixMark)
+            FailAt("Class name '" + std::string(className.substr(0, 32)) + "...' is longer than 239 characters",
+                   headerLine, headerOffset);
         CheckShortString(objectName, headerLine, headerOffset);
         if (depth == 1) {
             if (withHeader_) {

@@ -391,12 +391,22 @@ TEST(TextToFormFile, MalformedNumbersAreConvertErrors) {
 TEST(TextToFormFile, NamesLongerThanAShortStringAreRefused) {
     const std::string n255(255, 'N');
     const std::string n256(256, 'N');
-    // 255 bytes fit everywhere.
-    EXPECT_NO_THROW(TextToFormFile("object " + n255 + ": " + n255 + "\r\n  " + n255 + " = " + n255 + "\r\n  S = [" +
+    // 255 bytes fit everywhere but in the class name, whose length byte must
+    // stay below the prefix mark 0xF0.
+    const std::string n239(239, 'C');
+    EXPECT_NO_THROW(TextToFormFile("object " + n255 + ": " + n239 + "\r\n  " + n255 + " = " + n255 + "\r\n  S = [" +
                                    n255 + "]\r\nend"));
+    for (const std::string& text : {"object A: " + std::string(240, 'C') + " end", "object " + n255 + " end",
+                                    "object A: T\r\n object " + std::string(240, 'C') + " end\r\nend"}) {
+        try {
+            ObjectTextToBinary(text);
+            ADD_FAILURE() << "accepted a class name of 240 or more bytes";
+        } catch (const EParserError& e) {
+            EXPECT_NE(e.reason.find("longer than 239 characters"), std::string::npos) << e.what();
+        }
+    }
     // The failure names the line where the name begins.
     const std::string refused[] = {
-        "object A: " + n256 + "\r\n  Left = 1\r\nend",
         "object " + n256 + ": T\r\n  Left = 1\r\nend",
         "object A: T\r\n  " + n256 + "\r\n  = 1\r\nend",
         "object A: T\r\n  Font.\r\n" + n255 + " = 1\r\nend",
@@ -405,7 +415,7 @@ TEST(TextToFormFile, NamesLongerThanAShortStringAreRefused) {
         "object A: T\r\n  V = [" + n256 + "]\r\nend",
         "object A: T\r\n  V = <item " + n256 + " = 1 end>\r\nend",
     };
-    const int lines[] = {1, 1, 2, 2, 2, 2, 2, 2};
+    const int lines[] = {1, 2, 2, 2, 2, 2, 2};
     for (std::size_t i = 0; i < std::size(refused); ++i) {
         try {
             TextToFormFile(refused[i]);

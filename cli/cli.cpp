@@ -11,6 +11,8 @@ namespace vsk::cli {
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands = {
         // Each subcommand adds its row here; its code lives in cmd_<name>.cpp.
+        {"run", "LANGUAGE_FILE FOLDER",
+         "translate every form file below FOLDER in place (temporary files in FOLDER)", RunCommand},
     };
     return commands;
 }

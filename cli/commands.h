@@ -4,4 +4,7 @@
 
 namespace vsk::cli {
 
+// vsktrans run LANGUAGE_FILE FOLDER
+int RunCommand(const std::vector<std::string>& args, Streams io);
+
 }  // namespace vsk::cli

@@ -149,9 +149,11 @@ private:
 
 FailingFileSystem::FailingFileSystem(FileSystem& inner) : inner_(inner) {}
 
-void FailingFileSystem::FailOpen(const std::string& path) { failOpen_.push_back(path); }
-void FailingFileSystem::FailCreate(const std::string& path) { failCreate_.push_back(path); }
-void FailingFileSystem::FailReplacement(const std::string& target) { failReplacement_.push_back(target); }
+void FailingFileSystem::FailOpen(const std::string& path, std::string reason) { failOpen_[path] = std::move(reason); }
+void FailingFileSystem::FailCreate(const std::string& path, std::string reason) { failCreate_[path] = std::move(reason); }
+void FailingFileSystem::FailReplacement(const std::string& target, std::string reason) {
+    failReplacement_[target] = std::move(reason);
+}
 void FailingFileSystem::DiskFullAfter(const std::string& path, std::size_t bytes) { diskFullAfter_[path] = bytes; }
 void FailingFileSystem::ReadErrorAfter(const std::string& path, std::size_t bytes) { readErrorAfter_[path] = bytes; }
 void FailingFileSystem::ReadsAs(const std::string& path, std::string content) { readsAs_[path] = std::move(content); }
@@ -174,7 +176,7 @@ std::vector<FolderEntry> FailingFileSystem::ListFolder(const std::string& folder
 
 std::unique_ptr<ReadStream> FailingFileSystem::OpenForReading(const std::string& path) {
     log_.push_back("open " + path);
-    if (Contains(failOpen_, path)) throw OpenError(path);
+    if (auto f = failOpen_.find(path); f != failOpen_.end()) throw OpenError(path, f->second);
     auto inner = inner_.OpenForReading(path);
     auto content = readsAs_.find(path);
     return std::make_unique<Reader>(*this, std::move(inner), Limit(readErrorAfter_, path),
@@ -183,13 +185,13 @@ std::unique_ptr<ReadStream> FailingFileSystem::OpenForReading(const std::string&
 
 std::unique_ptr<WriteStream> FailingFileSystem::CreateScratchFile(const std::string& path) {
     log_.push_back("create " + path);
-    if (Contains(failCreate_, path)) throw CreateError(path);
+    if (auto f = failCreate_.find(path); f != failCreate_.end()) throw CreateError(path, f->second);
     return std::make_unique<Writer>(*this, inner_.CreateScratchFile(path), Limit(diskFullAfter_, path));
 }
 
 std::unique_ptr<Replacement> FailingFileSystem::BeginReplacement(const std::string& target) {
     log_.push_back("replace " + target);
-    if (Contains(failReplacement_, target)) throw CreateError(target);
+    if (auto f = failReplacement_.find(target); f != failReplacement_.end()) throw CreateError(target, f->second);
     return std::make_unique<Replacer>(*this, inner_.BeginReplacement(target), Limit(diskFullAfter_, target),
                                       Contains(failCommit_, target), target);
 }

@@ -19,14 +19,19 @@ class FailingFileSystem : public FileSystem {
 public:
     explicit FailingFileSystem(FileSystem& inner = NativeFileSystem());
 
-    // Each fault applies to the exact path given.
+    // The words Windows gives for a file that another program holds open.
+    static constexpr const char* kHeldOpen =
+        "The process cannot access the file because it is being used by another process";
+
+    // Each fault applies to the exact path given; `reason` is what the
+    // system would say.
     // OpenForReading fails: EFOpenError (held open, not readable, missing).
-    void FailOpen(const std::string& path);
+    void FailOpen(const std::string& path, std::string reason = kHeldOpen);
     // CreateScratchFile fails: EFCreateError (held open, folder not writable).
-    void FailCreate(const std::string& path);
+    void FailCreate(const std::string& path, std::string reason = kHeldOpen);
     // BeginReplacement of this target fails: EFCreateError (held open, its
     // folder not writable).
-    void FailReplacement(const std::string& target);
+    void FailReplacement(const std::string& target, std::string reason = kHeldOpen);
     // Writing fails once `bytes` have been written: the scratch file at
     // `path`, or the new content of the target `path`. EInOutError with the
     // system's "No space left on device".
@@ -60,7 +65,8 @@ private:
     static std::size_t Limit(const std::map<std::string, std::size_t>& limits, const std::string& path);
 
     FileSystem& inner_;
-    std::vector<std::string> failOpen_, failCreate_, failReplacement_, failCommit_;
+    std::map<std::string, std::string> failOpen_, failCreate_, failReplacement_;
+    std::vector<std::string> failCommit_;
     std::map<std::string, std::size_t> diskFullAfter_, readErrorAfter_;
     std::map<std::string, std::string> readsAs_;
     int openStreams_ = 0;

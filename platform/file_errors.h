@@ -8,10 +8,10 @@
 
 namespace vsk::platform {
 
-// "Cannot open file %s"
-EFOpenError OpenError(const std::string& path);
+// "Cannot open file %s"; `reason` the system's words, kept beside the message.
+EFOpenError OpenError(const std::string& path, const std::string& reason = {});
 // "Cannot create file %s"
-EFCreateError CreateError(const std::string& path);
+EFCreateError CreateError(const std::string& path, const std::string& reason = {});
 // "I/O error: <what> <path>: <reason>", the reason as the system words it
 // ("No space left on device").
 EInOutError IoError(const std::string& what, const std::string& path, const std::string& reason);

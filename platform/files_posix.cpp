@@ -101,12 +101,12 @@ std::vector<FolderEntry> ListFolder(const std::string& folderPath, Links links) 
 InputFile::InputFile(const std::string& path, Links links) : path_(path) {
     int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | (links == Links::Refuse ? O_NOFOLLOW : 0);
     int fd = ::open(path.c_str(), flags);
-    if (fd < 0) throw OpenError(path);
+    if (fd < 0) throw OpenError(path, Reason(errno));
     handle_ = fd;
     struct stat st{};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         CloseQuietly(handle_);
-        throw OpenError(path);
+        throw OpenError(path, "not a regular file");
     }
     MakeBlocking(fd);
 }
@@ -132,19 +132,24 @@ void InputFile::Close() {
 OutputFile::OutputFile(const std::string& path, Links links) : path_(path) {
     if (links == Links::Follow) {
         int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-        if (fd < 0) throw CreateError(path);
+        if (fd < 0) throw CreateError(path, Reason(errno));
         handle_ = fd;
         return;
     }
     // Emptied only once it is known to be a regular file of ours alone: a
     // link, a pipe or a second name of some other file is refused untouched.
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
-    if (fd < 0) throw CreateError(path);
+    if (fd < 0) throw CreateError(path, Reason(errno));
     handle_ = fd;
     struct stat st{};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1 || ::ftruncate(fd, 0) != 0) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) {
         CloseQuietly(handle_);
-        throw CreateError(path);
+        throw CreateError(path, "not a regular file of its own");
+    }
+    if (::ftruncate(fd, 0) != 0) {
+        int err = errno;
+        CloseQuietly(handle_);
+        throw CreateError(path, Reason(err));
     }
     MakeBlocking(fd);
 }
@@ -177,11 +182,12 @@ void OutputFile::Close() {
 
 ReplacementFile::ReplacementFile(const std::string& target) : target_(target) {
     struct stat st{};
-    if (::lstat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) throw CreateError(target);
+    if (::lstat(target.c_str(), &st) != 0) throw CreateError(target, Reason(errno));
+    if (!S_ISREG(st.st_mode)) throw CreateError(target, "not a regular file");
     // Read-only means no write permission for the owner, whatever the
     // process could do: root, or anyone who may write the folder, could
     // rename over it, but the owner marked it as not to be changed.
-    if ((st.st_mode & S_IWUSR) == 0) throw CreateError(target);
+    if ((st.st_mode & S_IWUSR) == 0) throw CreateError(target, "read-only");
 
     std::string::size_type slash = target.rfind('/');
     std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
@@ -196,15 +202,16 @@ ReplacementFile::ReplacementFile(const std::string& target) : target_(target) {
                 // Not ours to give: the new file stays ours, as a copy would.
             }
             if (::fchmod(fd, st.st_mode & 07777) != 0) {
+                int err = errno;
                 CloseQuietly(handle_);
                 ::unlink(path_.c_str());
-                throw CreateError(target);
+                throw CreateError(target, Reason(err));
             }
             return;
         }
-        if (errno != EEXIST) break;
+        if (errno != EEXIST) throw CreateError(target, Reason(errno));
     }
-    throw CreateError(target);
+    throw CreateError(target, Reason(EEXIST));
 }
 
 ReplacementFile::~ReplacementFile() {

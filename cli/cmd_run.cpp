@@ -29,7 +29,7 @@ private:
 
 }  // namespace
 
-int RunCommand(const std::vector<std::string>& args, Streams io) {
+int CmdRun(const std::vector<std::string>& args, Streams io) {
     const Command& self = FindCommand("run");
     if (args.size() != 2) return UsageError(self, io, "needs the language file and the folder");
     const std::string& languageFile = args[0];

@@ -4,6 +4,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "cli/cli.h"
 #include "cli/form_tree.h"
@@ -65,8 +66,18 @@ TEST_F(RunCommand, PrintsTheLanguageFileEachFormAndAClosingLine) {
     tree.Write("VSKLANG.TST", "[GenForm1]\r\nGenForm1.Caption=Translated\r\n");
     ASSERT_EQ(Run({"run", tree.Path("VSKLANG.TST"), tree.Path("")}), kSuccess) << err.str();
     EXPECT_EQ(err.str(), "");
-    std::regex expected("Language file: " + tree.Path("VSKLANG.TST") + "\nForm file: " + tree.Path("A.DFM") +
-                        "\nForm file: " + tree.Path("sub/B.dfm") + "\nTranslated 2 form files in [0-9]+\\.[0-9]{3} s\n");
+    // Paths spelt literally: a Windows path's "\" would start an escape.
+    auto literal = [](const std::string& text) {
+        std::string out;
+        for (char c : text) {
+            if (std::string_view(".^$|()[]{}*+?\\").find(c) != std::string_view::npos) out += '\\';
+            out += c;
+        }
+        return out;
+    };
+    std::regex expected("Language file: " + literal(tree.Path("VSKLANG.TST")) + "\nForm file: " +
+                        literal(tree.Path("A.DFM")) + "\nForm file: " + literal(tree.Path("sub/B.dfm")) +
+                        "\nTranslated 2 form files in [0-9]+\\.[0-9]{3} s\n");
     EXPECT_TRUE(std::regex_match(out.str(), expected)) << out.str();
     EXPECT_NE(formfile::FormFileToText(platform::ReadWholeFile(tree.Path("A.DFM"))).find("Caption = 'Translated'"),
               std::string::npos);

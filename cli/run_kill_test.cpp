@@ -1,8 +1,14 @@
 // Kills `vsktrans run` at random moments and checks that no form file is ever
 // left half-written: each holds exactly its old or its new content, and the
 // next run completes. Set VSK_KILL_SEED to repeat a failing sequence.
-#include <fcntl.h>
 #include <gtest/gtest.h>
+
+#ifdef _WIN32
+TEST(RunKilled, EveryFormFileHoldsItsOldOrItsNewContent) {
+    GTEST_SKIP() << "not on Windows: killing a run at random moments is done with POSIX processes and signals";
+}
+#else
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -146,3 +152,4 @@ TEST(RunKilled, EveryFormFileHoldsItsOldOrItsNewContent) {
 
 }  // namespace
 }  // namespace vsk::cli
+#endif

@@ -1,9 +1,12 @@
 #include "engine/folder_walk.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -33,9 +36,22 @@ TEST(IsFormFileName, MatchesDfmInAnyLetterCase) {
 
 TEST(StartPath, AppendsTheSeparatorOnlyWhereMissing) {
     EXPECT_EQ(StartPath(""), "");
-    EXPECT_EQ(StartPath("tree"), "tree/");
+    const std::string tree = std::string("tree") + platform::kPathSeparator;
+    EXPECT_EQ(StartPath("tree"), tree);
+    EXPECT_EQ(StartPath(tree), tree);
     EXPECT_EQ(StartPath("tree/"), "tree/");
     EXPECT_EQ(StartPath("/"), "/");
+}
+
+// The walk joins names with the system's separator; the listings below are
+// written with "/" alone.
+std::string Slashed(std::string path) {
+    std::replace(path.begin(), path.end(), platform::kPathSeparator, '/');
+    return path;
+}
+std::vector<std::string> Slashed(std::vector<std::string> paths) {
+    for (std::string& p : paths) p = Slashed(p);
+    return paths;
 }
 
 // A file system whose listings are given by the test, so that the order the
@@ -47,8 +63,8 @@ public:
     std::vector<std::string> listed, deleted;
 
     std::vector<FolderEntry> ListFolder(const std::string& folderPath, Links) override {
-        listed.push_back(folderPath);
-        auto it = folders.find(folderPath);
+        listed.push_back(Slashed(folderPath));
+        auto it = folders.find(Slashed(folderPath));
         return it == folders.end() ? std::vector<FolderEntry>{} : it->second;
     }
     void DeleteFile(const std::string& path) override { deleted.push_back(path); }
@@ -73,7 +89,7 @@ TEST(TranslateFolder, FormsFirstInListingOrderThenSubfoldersDepthFirst) {
     files.folders["r/zeta/"] = {File("z1.Dfm"), Dir("deep")};
     files.folders["r/zeta/deep/"] = {File("d.DFM")};
     files.folders["r/alpha/"] = {File("a1.DFM")};
-    EXPECT_EQ(Walked(files, "r/"), (std::vector<std::string>{"r/b.dfm", "r/A.DFM", "r/zeta/z1.Dfm",
+    EXPECT_EQ(Slashed(Walked(files, "r/")), (std::vector<std::string>{"r/b.dfm", "r/A.DFM", "r/zeta/z1.Dfm",
                                                              "r/zeta/deep/d.DFM", "r/alpha/a1.DFM"}));
     // Two listings per folder, the subfolder's before the folder's second.
     EXPECT_EQ(files.listed, (std::vector<std::string>{"r/", "r/", "r/zeta/", "r/zeta/", "r/zeta/deep/",
@@ -96,21 +112,21 @@ TEST(TranslateFolder, PassesOverHiddenSystemAndLinkedEntries) {
     linkedDir.link = true;
     files.folders["r/"] = {hiddenForm, systemForm, linkedForm, hiddenDir, systemDir, linkedDir, File("ok.DFM")};
     for (const char* d : {"r/hd/", "r/sd/", "r/ld/"}) files.folders[d] = {File("inner.DFM")};
-    EXPECT_EQ(Walked(files, "r/"), (std::vector<std::string>{"r/ok.DFM"}));
+    EXPECT_EQ(Slashed(Walked(files, "r/")), (std::vector<std::string>{"r/ok.DFM"}));
 }
 
 TEST(TranslateFolder, FolderNamedLikeAFormFileIsWalkedOnce) {
     ListingsOnly files;
     files.folders["r/"] = {Dir("Sub.DFM"), File("x.dfm")};
     files.folders["r/Sub.DFM/"] = {File("in.DFM")};
-    EXPECT_EQ(Walked(files, "r/"), (std::vector<std::string>{"r/x.dfm", "r/Sub.DFM/in.DFM"}));
+    EXPECT_EQ(Slashed(Walked(files, "r/")), (std::vector<std::string>{"r/x.dfm", "r/Sub.DFM/in.DFM"}));
 }
 
 TEST(TranslateFolder, UnlistableFolderContributesNothing) {
     ListingsOnly files;  // "r/locked/" has no listing: as if it could not be listed
     files.folders["r/"] = {Dir("locked"), Dir("open")};
     files.folders["r/open/"] = {File("o.DFM")};
-    EXPECT_EQ(Walked(files, "r/"), (std::vector<std::string>{"r/open/o.DFM"}));
+    EXPECT_EQ(Slashed(Walked(files, "r/")), (std::vector<std::string>{"r/open/o.DFM"}));
 }
 
 TEST(TranslateFolder, RemovesLeftoversOfInterruptedReplacementsOnly) {
@@ -120,7 +136,7 @@ TEST(TranslateFolder, RemovesLeftoversOfInterruptedReplacementsOnly) {
                            File("notes.txt.vsknew-0123456789"),  // not a form's
                            File("A.DFM.vsknew-0123"),            // not our shape
                            File("A.DFM.vsknew-ABCDEFGHIJ")};     // not our letters
-    EXPECT_EQ(Walked(files, "r/"), (std::vector<std::string>{"r/A.DFM"}));
+    EXPECT_EQ(Slashed(Walked(files, "r/")), (std::vector<std::string>{"r/A.DFM"}));
     EXPECT_EQ(files.deleted, (std::vector<std::string>{"r/A.DFM.vsknew-0123456789"}));
 }
 
@@ -134,6 +150,8 @@ protected:
 };
 
 TEST_F(FolderWalkOnDisk, FindsFormsByNameAndPassesOverHiddenAndLinked) {
+    VSK_SKIP_ON_WINDOWS("dot names, symbolic links and pipes (folder_walk_windows_test.cpp walks attributes)");
+#ifndef _WIN32
     tree.Write("a.dfm", "x");
     tree.Write("B.DFM", "x");
     tree.Write("c.Dfm", "x");
@@ -149,9 +167,11 @@ TEST_F(FolderWalkOnDisk, FindsFormsByNameAndPassesOverHiddenAndLinked) {
     std::sort(visited.begin(), visited.end());
     EXPECT_EQ(visited, (std::vector<std::string>{tree.Path("B.DFM"), tree.Path("a.dfm"), tree.Path("c.Dfm"),
                                                  tree.Path("elsewhere/e.DFM"), tree.Path("sub/s.DFM")}));
+#endif
 }
 
 TEST_F(FolderWalkOnDisk, LinkLoopDoesNotTrapTheWalk) {
+    VSK_SKIP_ON_WINDOWS("symbolic links need a privilege there, and Wine makes none");
     tree.Write("a/f.DFM", "x");
     fs::create_directory_symlink(tree.Path("."), tree.Path("a/up"));
     EXPECT_EQ(Walk(tree.Root()), (std::vector<std::string>{tree.Path("a/f.DFM")}));
@@ -182,7 +202,8 @@ TEST_F(FolderWalkOnDisk, StartFolderWithOrWithoutSeparatorOrEmptyWalksTheSameTre
     test::CurrentFolder here(tree.Root());
     auto relative = Walk(StartPath(""));
     EXPECT_EQ(relative.size(), 2u);
-    EXPECT_NE(std::find(relative.begin(), relative.end(), "s/g.DFM"), relative.end());
+    EXPECT_NE(std::find(relative.begin(), relative.end(), std::string("s") + platform::kPathSeparator + "g.DFM"),
+              relative.end());
 }
 
 TEST_F(FolderWalkOnDisk, MissingStartFolderWalksNothing) {
@@ -190,6 +211,7 @@ TEST_F(FolderWalkOnDisk, MissingStartFolderWalksNothing) {
 }
 
 TEST_F(FolderWalkOnDisk, StartFolderReachedThroughALinkIsWalked) {
+    VSK_SKIP_ON_WINDOWS("symbolic links need a privilege there, and Wine makes none");
     tree.Write("real/f.DFM", "x");
     fs::create_directory_symlink(tree.Path("real"), tree.Path("install"));
     EXPECT_EQ(Walk(tree.Path("install/")), (std::vector<std::string>{tree.Path("install/f.DFM")}));
@@ -201,6 +223,8 @@ TEST_F(FolderWalkOnDisk, FolderNamedLikeAFormFileIsEnteredOnce) {
 }
 
 TEST_F(FolderWalkOnDisk, UnreadableFolderContributesNothing) {
+    VSK_SKIP_ON_WINDOWS("a folder is closed by access rights, not mode bits; the listing fake above covers it");
+#ifndef _WIN32
     if (::geteuid() == 0) GTEST_SKIP() << "root lists any folder; the listing fake above covers it";
     tree.Write("locked/l.DFM", "x");
     tree.Write("f.DFM", "x");
@@ -208,6 +232,7 @@ TEST_F(FolderWalkOnDisk, UnreadableFolderContributesNothing) {
     auto visited = Walk(tree.Root());
     ::chmod(tree.Path("locked").c_str(), 0755);
     EXPECT_EQ(visited, (std::vector<std::string>{tree.Path("f.DFM")}));
+#endif
 }
 
 }  // namespace

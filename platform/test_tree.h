@@ -1,12 +1,21 @@
 #pragma once
 // Scratch folder trees for the engine's tests.
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+
+#include "platform/file_system.h"
+
+// Tests of what only POSIX has (symbolic links anyone may make, permission
+// bits, pipes) say so on Windows and end there.
+#ifdef _WIN32
+#define VSK_SKIP_ON_WINDOWS(why) GTEST_SKIP() << "not on Windows: " << why
+#else
+#define VSK_SKIP_ON_WINDOWS(why) static_cast<void>(0)
+#endif
 
 namespace vsk::test {
 
@@ -14,9 +23,14 @@ namespace vsk::test {
 class TempTree {
 public:
     TempTree() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vsk-run-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        root_ = pattern + "/";
+        static std::mt19937_64 rng{std::random_device{}()};
+        const std::filesystem::path base = std::filesystem::temp_directory_path();
+        for (int attempt = 0; attempt < 100 && root_.empty(); ++attempt) {
+            std::filesystem::path candidate = base / ("vsk-run-" + std::to_string(rng() % 1000000000));
+            std::error_code ec;
+            if (std::filesystem::create_directory(candidate, ec)) root_ = candidate.string() + platform::kPathSeparator;
+        }
+        if (root_.empty()) throw std::runtime_error("cannot make a scratch folder in " + base.string());
     }
     ~TempTree() {
         std::error_code ec;
@@ -30,9 +44,14 @@ public:
     TempTree(const TempTree&) = delete;
     TempTree& operator=(const TempTree&) = delete;
 
-    // Ends in "/".
+    // Ends in the separator; Path() takes "/" between the parts of
+    // `relative` and gives the system's own, as the walk spells paths.
     const std::string& Root() const { return root_; }
-    std::string Path(const std::string& relative) const { return root_ + relative; }
+    std::string Path(std::string relative) const {
+        for (char& c : relative)
+            if (c == '/') c = platform::kPathSeparator;
+        return root_ + relative;
+    }
 
     void Write(const std::string& relative, const std::string& content) const {
         std::filesystem::path p = Path(relative);

@@ -1,0 +1,189 @@
+// The run on Windows' own terms, with no fault injected: another program's
+// open handle, hidden and system attributes, the read-only attribute, and
+// folder and file names beyond the ANSI code page. (Wine keeps Windows'
+// sharing rules and these attributes, so this runs there too.)
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "engine/form_conversions.h"
+#include "engine/run.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+
+// After our headers: <windows.h> makes DeleteFile a macro.
+#include <windows.h>
+
+namespace vsk::engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kCorpus = fs::path(VSK_SHARED_DIR) / "corpus" / "binary";
+const char* const kForm = "MarcoDelphiBooks__MasteringDelphi3__ABOUT.DFM";
+
+std::string Utf8(const fs::path& path) {
+    std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+std::string Slurp(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void Put(const fs::path& path, const std::string& content) {
+    fs::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << content;
+}
+
+class Forms : public RunObserver {
+public:
+    std::vector<std::string> shown;
+    void ShowLanguageFile(const std::string&) override {}
+    void ShowFormFile(const std::string& path) override { shown.push_back(path); }
+    void ProcessPendingEvents() override {}
+    void LanguageFileNotFound() override {}
+};
+
+// Another program's handle on a file, closed by the destructor.
+class ForeignHandle {
+public:
+    ForeignHandle(const fs::path& path, DWORD share)
+        : handle_(::CreateFileW(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, 0, nullptr)) {}
+    ~ForeignHandle() {
+        if (handle_ != INVALID_HANDLE_VALUE) ::CloseHandle(handle_);
+    }
+    bool Open() const { return handle_ != INVALID_HANDLE_VALUE; }
+
+private:
+    HANDLE handle_;
+};
+
+class WindowsRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!fs::exists(kCorpus / kForm)) GTEST_SKIP() << "corpus not found at " << kCorpus;
+        original_ = Slurp(kCorpus / kForm);
+        const std::string text = formfile::FormFileToText(original_);
+        const std::string first = text.substr(0, text.find('\r'));
+        const std::string name = first.substr(first.find(' ') + 1, first.find(':') - first.find(' ') - 1);
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        root_ = fs::temp_directory_path() /
+                (std::wstring(L"vsk run Ünïcødé ") + std::wstring(info->name(), info->name() + std::strlen(info->name())));
+        TearDown();
+        fs::create_directories(root_);
+        Put(root_ / L"VSKLANG.TST", "[" + name + "]\r\n" + name + ".Caption=Translated\r\n");
+    }
+    void TearDown() override {
+        std::error_code ec;
+        for (auto it = fs::recursive_directory_iterator(root_, ec); it != fs::recursive_directory_iterator(); it.increment(ec))
+            ::SetFileAttributesW(it->path().c_str(), FILE_ATTRIBUTE_NORMAL);
+        fs::remove_all(root_, ec);
+    }
+
+    void PlaceForm(const fs::path& relative) { Put(root_ / relative, original_); }
+    bool Translated(const fs::path& relative) const { return Slurp(root_ / relative) != original_; }
+    std::string Path(const fs::path& relative) const { return Utf8(root_ / relative); }
+
+    RunResult Run() {
+        RunSettings settings;
+        settings.tempFolder = Utf8(root_) + "\\";
+        return RunTranslation(Path(L"VSKLANG.TST"), Utf8(root_), settings, observer_);
+    }
+
+    fs::path root_;
+    std::string original_;
+    Forms observer_;
+};
+
+TEST_F(WindowsRun, WalksFoldersAndFormsNamedBeyondAscii) {
+    PlaceForm(L"Главная.DFM");
+    PlaceForm(L"Übersetzung\\窗体.dfm");
+    PlaceForm(L"Ελληνικά\\Βαθιά\\naïve.Dfm");
+    ASSERT_EQ(Run(), RunResult::Completed);
+    EXPECT_EQ(observer_.shown, (std::vector<std::string>{Path(L"Главная.DFM"), Path(L"Übersetzung\\窗体.dfm"),
+                                                         Path(L"Ελληνικά\\Βαθιά\\naïve.Dfm")}));
+    for (const wchar_t* form : {L"Главная.DFM", L"Übersetzung\\窗体.dfm", L"Ελληνικά\\Βαθιά\\naïve.Dfm"})
+        EXPECT_TRUE(Translated(form)) << Utf8(form);
+    EXPECT_NE(formfile::FormFileToText(Slurp(root_ / L"Главная.DFM")).find("Caption = 'Translated'"), std::string::npos);
+    EXPECT_FALSE(fs::exists(root_ / L"$TEMP.$$$"));
+    EXPECT_FALSE(fs::exists(root_ / L"$TEMP2.$$$"));
+}
+
+TEST_F(WindowsRun, PassesOverHiddenAndSystemFormsAndFolders) {
+    PlaceForm(L"Plain.DFM");
+    PlaceForm(L"Hidden.DFM");
+    PlaceForm(L"System.DFM");
+    PlaceForm(L"HiddenFolder\\In.DFM");
+    PlaceForm(L"SystemFolder\\In.DFM");
+    PlaceForm(L"ReadOnlyFolder\\In.DFM");
+    ::SetFileAttributesW((root_ / L"Hidden.DFM").c_str(), FILE_ATTRIBUTE_HIDDEN);
+    ::SetFileAttributesW((root_ / L"System.DFM").c_str(), FILE_ATTRIBUTE_SYSTEM);
+    ::SetFileAttributesW((root_ / L"HiddenFolder").c_str(), FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN);
+    ::SetFileAttributesW((root_ / L"SystemFolder").c_str(), FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_SYSTEM);
+    ::SetFileAttributesW((root_ / L"ReadOnlyFolder").c_str(), FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY);
+    ASSERT_EQ(Run(), RunResult::Completed);
+    EXPECT_EQ(observer_.shown, (std::vector<std::string>{Path(L"Plain.DFM"), Path(L"ReadOnlyFolder\\In.DFM")}));
+    EXPECT_TRUE(Translated(L"Plain.DFM"));
+    EXPECT_TRUE(Translated(L"ReadOnlyFolder\\In.DFM")) << "a read-only folder is entered";
+    for (const wchar_t* kept : {L"Hidden.DFM", L"System.DFM", L"HiddenFolder\\In.DFM", L"SystemFolder\\In.DFM"})
+        EXPECT_FALSE(Translated(kept)) << Utf8(kept);
+}
+
+TEST_F(WindowsRun, FormHeldOpenByAnotherProgramStopsTheRun) {
+    PlaceForm(L"Held.DFM");
+    PlaceForm(L"Sub\\Later.DFM");
+    // Even a program that lets others read keeps the run out: it shares nothing.
+    ForeignHandle other(root_ / L"Held.DFM", FILE_SHARE_READ);
+    ASSERT_TRUE(other.Open());
+    try {
+        Run();
+        FAIL() << "the run completed";
+    } catch (const EFOpenError& e) {
+        EXPECT_EQ(e.Message(), "Cannot open file " + Path(L"Held.DFM"));
+    }
+    EXPECT_FALSE(Translated(L"Held.DFM"));
+    EXPECT_FALSE(Translated(L"Sub\\Later.DFM"));
+    EXPECT_EQ(observer_.shown, (std::vector<std::string>{Path(L"Held.DFM")}));
+}
+
+TEST_F(WindowsRun, TemporaryFileHeldOpenByAnotherProgramStopsTheRun) {
+    PlaceForm(L"Form.DFM");
+    Put(root_ / L"$TEMP.$$$", "another program's");
+    ForeignHandle other(root_ / L"$TEMP.$$$", FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+    ASSERT_TRUE(other.Open());
+    try {
+        Run();
+        FAIL() << "the run completed";
+    } catch (const EFCreateError& e) {
+        EXPECT_EQ(e.Message(), "Cannot create file " + Utf8(root_) + "\\$TEMP.$$$");
+    }
+    EXPECT_FALSE(Translated(L"Form.DFM"));
+}
+
+TEST_F(WindowsRun, ReadOnlyFormStopsTheRunAndKeepsItsContent) {
+    PlaceForm(L"A.DFM");
+    PlaceForm(L"Sub\\ReadOnly.DFM");
+    PlaceForm(L"Sub\\Deeper\\Later.DFM");
+    ::SetFileAttributesW((root_ / L"Sub\\ReadOnly.DFM").c_str(), FILE_ATTRIBUTE_READONLY);
+    try {
+        Run();
+        FAIL() << "the run completed";
+    } catch (const EFCreateError& e) {
+        EXPECT_EQ(e.Message(), "Cannot create file " + Path(L"Sub\\ReadOnly.DFM"));
+    }
+    EXPECT_TRUE(Translated(L"A.DFM")) << "the form done before keeps its translation";
+    EXPECT_FALSE(Translated(L"Sub\\ReadOnly.DFM"));
+    EXPECT_FALSE(Translated(L"Sub\\Deeper\\Later.DFM"));
+    EXPECT_TRUE(::GetFileAttributesW((root_ / L"Sub\\ReadOnly.DFM").c_str()) & FILE_ATTRIBUTE_READONLY);
+}
+
+}  // namespace
+}  // namespace vsk::engine

@@ -1,19 +1,45 @@
-#include <ostream>
+// vsktrans totext IN.dfm OUT.txt: a binary form file as its text form, for
+// people who read or edit forms by hand. OUT appears only complete.
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "cli/commands.h"
 #include "formfile/form_file_to_text.h"
+#include "platform/errors.h"
 #include "platform/files.h"
 
 namespace vsk::cli {
+namespace {
+
+// A replacement takes the place of an existing file only; a new OUT is made
+// empty first and removed again when the replacement fails.
+void WriteComplete(const std::string& path, std::string_view data) {
+    const bool existed = platform::FileExists(path);
+    if (!existed) platform::OutputFile(path, platform::Links::Refuse).Close();
+    try {
+        platform::ReplacementFile out(path);
+        out.Write(data);
+        out.Commit();
+    } catch (...) {
+        if (!existed) platform::DeleteFileIfExists(path);
+        throw;
+    }
+}
+
+}  // namespace
 
 int CmdToText(const std::vector<std::string>& args, Streams io) {
     if (args.size() != 2) return UsageError(FindCommand("totext"), io, "expected IN.dfm and OUT.txt");
-    const std::string text = formfile::FormFileToText(platform::ReadWholeFile(args[0]));
-    // The output appears only complete: a failure above or while writing
-    // leaves no OUT (and an existing OUT unchanged).
-    platform::ReplacementFile out(args[1]);
-    out.Write(text);
-    out.Commit();
+    std::string text;
+    try {
+        // Converted before anything is written: a failure leaves no OUT.
+        text = formfile::FormFileToText(platform::ReadWholeFile(args[0]));
+    } catch (Exception& e) {
+        if (e.file.empty()) e.file = args[0];
+        throw;
+    }
+    WriteComplete(args[1], text);
     return kSuccess;
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/complete_output.h"
 #include "formfile/text_to_form_file.h"
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -21,9 +22,7 @@ int CmdToBinary(const std::vector<std::string>& args, Streams io) {
         if (e.file.empty()) e.file = in;
         throw;
     }
-    platform::ReplacementFile target(out);
-    target.Write(formFile);
-    target.Commit();
+    WriteCompleteOutput(out, formFile);
     return kSuccess;
 }
 

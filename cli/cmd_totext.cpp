@@ -5,29 +5,12 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/complete_output.h"
 #include "formfile/form_file_to_text.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 
 namespace vsk::cli {
-namespace {
-
-// A replacement takes the place of an existing file only; a new OUT is made
-// empty first and removed again when the replacement fails.
-void WriteComplete(const std::string& path, std::string_view data) {
-    const bool existed = platform::FileExists(path);
-    if (!existed) platform::OutputFile(path, platform::Links::Refuse).Close();
-    try {
-        platform::ReplacementFile out(path);
-        out.Write(data);
-        out.Commit();
-    } catch (...) {
-        if (!existed) platform::DeleteFileIfExists(path);
-        throw;
-    }
-}
-
-}  // namespace
 
 int CmdToText(const std::vector<std::string>& args, Streams io) {
     if (args.size() != 2) return UsageError(FindCommand("totext"), io, "expected IN.dfm and OUT.txt");
@@ -39,7 +22,7 @@ int CmdToText(const std::vector<std::string>& args, Streams io) {
         if (e.file.empty()) e.file = args[0];
         throw;
     }
-    WriteComplete(args[1], text);
+    WriteCompleteOutput(args[1], text);
     return kSuccess;
 }
 

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/complete_output.h"
 #include "engine/form_text_translator.h"
 #include "engine/language_file.h"
 #include "engine/lookup.h"
@@ -28,8 +29,8 @@ int CmdTranslateText(const std::vector<std::string>& args, Streams io) {
     engine::LineReader reader(source);
 
     // OUT appears only complete: a failure drops the replacement unseen.
-    platform::ReplacementFile out(outPath);
-    engine::OutputFileSink sink(out);
+    CompleteOutput out(outPath);
+    engine::OutputFileSink sink(out.File());
     engine::LineWriter writer(sink);
 
     std::string formName;

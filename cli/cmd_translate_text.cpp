@@ -34,6 +34,8 @@ int CmdTranslateText(const std::vector<std::string>& args, Streams io) {
 
     std::string formName;
     engine::TranslateFormText(reader, writer, lookup, formName);
+    // IN may be OUT: Windows replaces no file that is still open unshared.
+    in.Close();
     out.Commit();
     return kSuccess;
 }

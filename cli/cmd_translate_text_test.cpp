@@ -121,6 +121,10 @@ TEST_F(TranslateTextCommand, FailuresLeaveNoOutputBehind) {
 TEST_F(TranslateTextCommand, TheProgramTranslatesTheDemo) {
     std::string command = std::string("\"") + VSKTRANS_PATH + "\" translate-text \"" VSK_SOURCE_DIR
                           "/demo/VSKLANG.DK\" \"" VSK_SOURCE_DIR "/demo/MAINFORM.txt\" \"" + Path("demo.txt") + "\"";
+#ifdef _WIN32
+    // cmd.exe takes the outer quotes off a line that begins with one.
+    command = "\"" + command + "\"";
+#endif
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     std::string text = platform::ReadWholeFile(Path("demo.txt"));
     for (const char* line : {"  Caption = 'Vesko kunder'\r\n", "    Hint = 'Navnet som det st\xE5r p\xE5 fakturaer'\r\n",

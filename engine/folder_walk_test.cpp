@@ -150,7 +150,7 @@ protected:
 };
 
 TEST_F(FolderWalkOnDisk, FindsFormsByNameAndPassesOverHiddenAndLinked) {
-    VSK_SKIP_ON_WINDOWS("dot names, symbolic links and pipes (folder_walk_windows_test.cpp walks attributes)");
+    VSK_SKIP_ON_WINDOWS("dot names, symbolic links and pipes (run_windows_test.cpp walks attributes)");
 #ifndef _WIN32
     tree.Write("a.dfm", "x");
     tree.Write("B.DFM", "x");

@@ -303,11 +303,14 @@ void OutputFile::Close() {
     if (!::CloseHandle(handle)) throw IoError("closing", path_, LastReason());
 }
 
-ReplacementFile::ReplacementFile(const std::string& target) : target_(target) {
+ReplacementFile::ReplacementFile(const std::string& target, IfMissing ifMissing) : target_(target) {
     const std::wstring wideTarget = WidePath(target);
     WIN32_FILE_ATTRIBUTE_DATA facts{};  // of the name itself, a link not followed
-    if (!::GetFileAttributesExW(wideTarget.c_str(), GetFileExInfoStandard, &facts)) throw CreateError(target, LastReason());
-    const DWORD attributes = facts.dwFileAttributes;
+    bool exists = ::GetFileAttributesExW(wideTarget.c_str(), GetFileExInfoStandard, &facts);
+    if (!exists && (::GetLastError() != ERROR_FILE_NOT_FOUND || ifMissing == IfMissing::Refuse))
+        throw CreateError(target, LastReason());
+    // A new file gets what a plainly created file would get.
+    const DWORD attributes = exists ? facts.dwFileAttributes : FILE_ATTRIBUTE_NORMAL;
     if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) throw CreateError(target, "not a regular file");
     if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
         WIN32_FIND_DATAW self{};
@@ -341,7 +344,7 @@ ReplacementFile::ReplacementFile(const std::string& target) : target_(target) {
                                               FILE_ATTRIBUTE_NOT_CONTENT_INDEXED)) |
                                FILE_ATTRIBUTE_ARCHIVE;
         ::SetFileInformationByHandle(handle, FileBasicInfo, &basic, sizeof basic);
-        if (DWORD err = CopyAccessRights(wideTarget, handle); err != ERROR_SUCCESS) {
+        if (DWORD err = exists ? CopyAccessRights(wideTarget, handle) : ERROR_SUCCESS; err != ERROR_SUCCESS) {
             CloseQuietly(handle_);
             ::DeleteFileW(WidePath(path_).c_str());
             throw CreateError(target, Reason(err));

@@ -280,6 +280,19 @@ TEST_F(WindowsFilesTest, JunctionsAndSymbolicLinksAreLinks) {
     }
 }
 
+TEST_F(WindowsFilesTest, MissingTargetIsMadeOnlyWhenAskedFor) {
+    const fs::path path = dir_ / L"Новый.DFM";
+    EXPECT_THROW(ReplacementFile{Utf8(path)}, EFCreateError) << "a form that vanished is not made anew";
+    EXPECT_EQ(CountEntries(dir_), 0u);
+    {
+        ReplacementFile replacement(Utf8(path), ReplacementFile::IfMissing::Create);
+        replacement.Write("made");
+        replacement.Commit();
+    }
+    EXPECT_EQ(Slurp(path), "made");
+    EXPECT_EQ(CountEntries(dir_), 1u);
+}
+
 TEST_F(WindowsFilesTest, FolderIsNoFile) {
     fs::create_directory(dir_ / L"Sub.DFM");
     const std::string path = Utf8(dir_ / L"Sub.DFM");

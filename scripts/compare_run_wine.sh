@@ -20,7 +20,7 @@ vskbench="$(realpath "${3:-$(dirname "$1")/vskbench}")"
 corpus="$root/../shared/corpus/binary"
 
 source scripts/wine.sh
-if [ -z "${VSK_WINE_RUNNING:-}" ]; then
+if [ -z "${VSK_WINE_RUNNING:-}" ]; then  # not started by scripts/test_windows.sh
     trap vsk_wine_stop EXIT
     vsk_wine_start "$(dirname "$windows_vsktrans")/../wine-prefix"
 fi
@@ -69,12 +69,11 @@ ln -s ../../outside "$pristine/Data.DFM/linked"
 # (A linked form file is left out: Wine shows a Linux link to a file as a
 # plain file, which no Windows program can tell apart.)
 
-run_both() {  # NAME: runs both on fresh copies named NAME-linux, NAME-wine
-    local name="$1"
+run_both() {  # NAME [TREE]: runs both on fresh copies of TREE named NAME-linux, NAME-wine
+    local name="$1" tree="${2:-$pristine}"
     rm -rf "$work/$name-linux" "$work/$name-wine"
-    cp -a "$pristine" "$work/$name-linux"
-    cp -a "$pristine" "$work/$name-wine"
-    [ -n "${PREPARE:-}" ] && "$PREPARE" "$work/$name-linux" && "$PREPARE" "$work/$name-wine"
+    cp -a "$tree" "$work/$name-linux"
+    cp -a "$tree" "$work/$name-wine"
     linux_status=0 wine_status=0
     "$linux_vsktrans" run "$language" "$work/$name-linux" \
         >"$work/$name-linux.out" 2>"$work/$name-linux.err" || linux_status=$?
@@ -94,8 +93,11 @@ compare_trees() {  # NAME
         fail "$name: the trees differ after the two runs:"
         head -20 "$work/$name.diff"
     fi
-    if ! diff "$work/$name-linux.out.cmp" "$work/$name-wine.out.cmp" >"$work/$name.out.diff"; then
-        fail "$name: the two runs reported differently (forms in another order?):"
+    # Siblings come in the order each system lists them, which differs:
+    # the same lines are compared, each folder's forms first being checked
+    # on Linux by the engine's own tests.
+    if ! diff <(sort "$work/$name-linux.out.cmp") <(sort "$work/$name-wine.out.cmp") >"$work/$name.out.diff"; then
+        fail "$name: the two runs reported differently:"
         head -20 "$work/$name.out.diff"
     fi
     if ! diff "$work/$name-linux.err" "$work/$name-wine.err.cmp" >"$work/$name.err.diff"; then
@@ -127,18 +129,27 @@ cmp -s "${some_forms[5]}" "$work/outside/Outside.DFM" || fail "complete: the for
 echo "compare: complete run: $forms form files visited, $changed of $total changed, Linux and Wine results identical: $([ "$failures" -eq 0 ] && echo yes || echo no)"
 
 # ---- a run stopped by a read-only form --------------------------------------
-# The fourth form the walk meets; Wine shows a Linux file without write
-# permission as read-only, as Windows would show its attribute.
-stop_form="$(grep '^Form file: ' "$work/complete-linux.out" | sed -n 4p | sed "s|^Form file: $work/complete-linux/||")"
-make_read_only() { chmod a-w "$1/$stop_form"; }
+# One form and one subfolder a level, so that both systems walk it in the same
+# order: the top form is translated, the read-only one below stops the run,
+# the one below that is not reached. Wine shows a Linux file without write
+# permission as read-only, as Windows shows its attribute.
+small="$work/small"
+mkdir -p "$small/Sub/Deeper"
+cp "${some_forms[0]}" "$small/First.DFM"
+cp "${some_forms[1]}" "$small/Sub/ReadOnly.DFM"
+cp "${some_forms[2]}" "$small/Sub/Deeper/Later.DFM"
+chmod a-w "$small/Sub/ReadOnly.DFM"
 before=$failures
-PREPARE=make_read_only run_both readonly
+run_both readonly "$small"
 [ "$linux_status" -eq 1 ] || fail "readonly: vsktrans run on Linux exited $linux_status"
 [ "$wine_status" -eq 1 ] || fail "readonly: vsktrans.exe run under Wine exited $wine_status"
-grep -qF "Cannot create file $work/readonly-linux/$stop_form" "$work/readonly-linux.err" ||
+grep -qxF "Cannot create file $work/readonly-linux/Sub/ReadOnly.DFM." "$work/readonly-linux.err" ||
     fail "readonly: Linux said: $(cat "$work/readonly-linux.err")"
+cmp -s "$small/First.DFM" "$work/readonly-wine/First.DFM" && fail "readonly: the form before was not translated"
+cmp -s "$small/Sub/ReadOnly.DFM" "$work/readonly-wine/Sub/ReadOnly.DFM" || fail "readonly: the read-only form changed"
+cmp -s "$small/Sub/Deeper/Later.DFM" "$work/readonly-wine/Sub/Deeper/Later.DFM" || fail "readonly: a later form changed"
 compare_trees readonly
-echo "compare: run stopped by the read-only $stop_form: same message, same trees: $([ "$failures" -eq "$before" ] && echo yes || echo no)"
+echo "compare: run stopped by a read-only form: same message, same trees: $([ "$failures" -eq "$before" ] && echo yes || echo no)"
 
 chmod -R u+w "$work"
 if [ "$failures" -ne 0 ]; then

@@ -28,6 +28,9 @@ vsk_wine_start() {
     # No dialogs offering to install Mono or Gecko, no window at all.
     export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
     unset DISPLAY WAYLAND_DISPLAY
+    # Wine takes Linux file names in the locale's character set: UTF-8, so
+    # that names beyond ASCII mean the same on both sides.
+    export LC_ALL=C.UTF-8
     VSK_WINE="$(vsk_wine_loader)"
     VSK_WINESERVER="$(vsk_wine_server)"
     export WINELOADER="$VSK_WINE" WINESERVER="$VSK_WINESERVER"
@@ -45,8 +48,10 @@ vsk_wine_start() {
     fi
     # The server and the services the first program starts outlive it: they
     # get no descriptor of ours, or a pipe reading our output would never end.
-    "$VSK_WINESERVER" -p </dev/null >/dev/null 2>&1
-    VSK_WINE_RUNNING=1
+    # (One left running by an interrupted run is taken over and stopped.)
+    "$VSK_WINESERVER" -p </dev/null >/dev/null 2>&1 || true
+    # Scripts started from here use this server rather than start their own.
+    export VSK_WINE_RUNNING=1 VSK_WINE VSK_WINESERVER
     "$VSK_WINE" cmd /c exit </dev/null >/dev/null 2>&1 || true
 }
 

@@ -1,5 +1,8 @@
 #include "engine/form_text_translator.h"
 
+#include <bit>
+#include <cstring>
+
 #include "engine/string_list.h"
 #include "platform/errors.h"
 
@@ -198,6 +201,20 @@ void ThrowUnexpectedEnd(const LineReader& input) {
 void FormScanState::TrimRawLine() {
     const char* d = RawLine.data();
     std::size_t b = 0, e = RawLine.size();
+    if constexpr (std::endian::native == std::endian::little) {
+        // Indentation eight blanks at a time: the first byte that is not a
+        // blank is the lowest non-zero byte of the word xor eight blanks.
+        while (b + 8 <= e) {
+            std::uint64_t word;
+            std::memcpy(&word, d + b, 8);
+            word ^= 0x2020202020202020ull;
+            if (word != 0) {
+                b += static_cast<std::size_t>(std::countr_zero(word)) / 8;
+                break;
+            }
+            b += 8;
+        }
+    }
     while (b < e && d[b] == ' ') ++b;
     while (e > b && d[e - 1] == ' ') --e;
     FullLine = std::string_view(d + b, e - b);

@@ -1,10 +1,16 @@
 #include "engine/language_file.h"
 
+#include <algorithm>
+
 #include "engine/text_lines.h"
 #include "platform/files.h"
 
 namespace vsk::engine {
 namespace {
+
+// How many entries before and after the one found last a lookup tries first.
+constexpr std::size_t kNearBefore = 4;
+constexpr std::size_t kNearAfter = 8;
 
 unsigned char FoldAscii(unsigned char c) { return (c >= 'a' && c <= 'z') ? c - 32 : c; }
 
@@ -166,9 +172,13 @@ const std::string* LanguageFile::Find(std::string_view section, std::string_view
     sections_[sectionIndex].lookedUp = true;
     key = TrimProfileBlanks(key);
 
-    for (std::size_t j = lastFound_ + 1; j < refs_.size() && j <= lastFound_ + 4; ++j) {
+    // The entries around the one found last come first: they are in the
+    // cache, where the key table would cost a trip to memory.
+    std::size_t from = lastFound_ > kNearBefore ? lastFound_ - kNearBefore : 0;
+    std::size_t to = std::min(refs_.size(), lastFound_ + kNearAfter + 1);
+    for (std::size_t j = from; j < to; ++j) {
         const EntryRef& ref = refs_[j];
-        if (ref.section != sectionIndex) break;
+        if (ref.section != sectionIndex) continue;
         const Entry& entry = RefEntry(ref);
         if (!FoldedEqual{}(entry.key, key)) continue;
         lastFound_ = j;

@@ -135,3 +135,34 @@ TEST(LanguageFile, LoadReadsAFileAndFailsForAMissingOne) {
 
 }  // namespace
 }  // namespace vsk::engine
+
+namespace vsk::engine {
+namespace {
+
+// Many sections holding the same keys: whatever order the lookups come in,
+// each answers from its own section, and absent keys stay absent.
+TEST(LanguageFile, SameKeysInManySectionsInAnyLookupOrder) {
+    std::string ini;
+    for (int s = 0; s < 30; ++s) {
+        ini += "[Form" + std::to_string(s) + "]\n";
+        for (int k = 0; k < 40; k += 2) ini += "C" + std::to_string(k) + ".Caption=" + std::to_string(s) + "/" + std::to_string(k) + "\n";
+    }
+    LanguageFile file = LanguageFile::Parse(ini);
+    auto check = [&](int s, int k) {
+        const std::string* v = file.Find("Form" + std::to_string(s), "c" + std::to_string(k) + ".CAPTION");
+        if (k % 2 == 0 && k < 40) {
+            ASSERT_NE(v, nullptr) << s << "/" << k;
+            EXPECT_EQ(*v, std::to_string(s) + "/" + std::to_string(k));
+        } else {
+            EXPECT_EQ(v, nullptr) << s << "/" << k;
+        }
+    };
+    for (int s = 0; s < 30; ++s)
+        for (int k = 0; k < 42; ++k) check(s, k);
+    for (int s = 29; s >= 0; --s)
+        for (int k = 41; k >= 0; --k) check(s, k);
+    for (int i = 0; i < 5000; ++i) check((i * 7919) % 30, (i * 104729) % 42);
+}
+
+}  // namespace
+}  // namespace vsk::engine

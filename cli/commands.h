@@ -13,5 +13,7 @@ int CmdToText(const std::vector<std::string>& args, Streams io);
 int CmdToBinary(const std::vector<std::string>& args, Streams io);
 // translate-text LANGUAGE_FILE IN OUT: the translated text form of IN to OUT.
 int CmdTranslateText(const std::vector<std::string>& args, Streams io);
+// vsktrans run LANGUAGE_FILE FOLDER
+int CmdRun(const std::vector<std::string>& args, Streams io);
 
 }  // namespace vsk::cli

@@ -12,7 +12,8 @@
 #include <map>
 #include <regex>
 
-#include "engine/form_conversions.h"
+#include "formfile/form_file_to_text.h"
+#include "formfile/text_to_form_file.h"
 #include "platform/errors.h"
 #include "platform/failing_file_system.h"
 #include "platform/files.h"

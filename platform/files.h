@@ -70,7 +70,8 @@ protected:
 // `target`. Until then `target` is untouched, and a replacement dropped without
 // Commit() removes its file, so a failure never leaves a half-written target.
 // A target that is read-only, a link or not a regular file is refused with
-// EFCreateError "Cannot create file %s" naming the target.
+// EFCreateError "Cannot create file %s" naming the target; a missing one is
+// created.
 class ReplacementFile : public OutputFile {
 public:
     explicit ReplacementFile(const std::string& target);  // EFCreateError

@@ -137,6 +137,16 @@ TEST(ReplacementFile, CommitPutsTheNewContentInPlaceKeepingPermissionBits) {
     EXPECT_EQ(Names(tree.Root()), (std::vector<std::string>{"F.DFM"}));
 }
 
+TEST(ReplacementFile, MissingTargetIsCreated) {
+    test::TempTree tree;
+    {
+        ReplacementFile r(tree.Path("new.txt"));
+        r.Write("content");
+        r.Commit();
+    }
+    EXPECT_EQ(tree.Read("new.txt"), "content");
+}
+
 TEST(ReplacementFile, DroppedWithoutCommitLeavesTheTargetAndNoTrace) {
     test::TempTree tree;
     tree.Write("F.DFM", "old");
@@ -157,7 +167,7 @@ TEST(ReplacementFile, RefusesReadOnlyLinkedAndSpecialTargets) {
     tree.Write("real.DFM", "real");
     fs::create_symlink(tree.Path("real.DFM"), tree.Path("link.DFM"));
     tree.Write("dir.DFM/x", "x");
-    for (const char* name : {"ro.DFM", "link.DFM", "dir.DFM", "missing.DFM"})
+    for (const char* name : {"ro.DFM", "link.DFM", "dir.DFM"})
         EXPECT_EQ(MessageOf<EFCreateError>([&] { ReplacementFile r(tree.Path(name)); }),
                   "Cannot create file " + tree.Path(name));
     EXPECT_EQ(tree.Read("ro.DFM"), "old");

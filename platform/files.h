@@ -43,8 +43,9 @@ private:
 };
 
 // A file created (or emptied) for writing, closed by the destructor. With
-// Links::Refuse it is never opened through a link and must be a regular file
-// with no other name (no hard link to a file elsewhere).
+// Links::Refuse an existing file is replaced by a new one, and only when it
+// is a regular file: never written through a link or into another name of a
+// file elsewhere.
 class OutputFile : public WriteStream {
 public:
     explicit OutputFile(const std::string& path, Links links = Links::Follow);  // EFCreateError
@@ -69,14 +70,11 @@ protected:
 // `target`. Until then `target` is untouched, and a replacement dropped without
 // Commit() removes its file, so a failure never leaves a half-written target.
 // A target that is read-only, a link or not a regular file is refused with
-// EFCreateError "Cannot create file %s" naming the target.
-// A missing target is refused too (a form that vanished is not made anew),
-// unless the caller asks for it to be created (an output file of a command).
+// EFCreateError "Cannot create file %s" naming the target; a missing one is
+// created.
 class ReplacementFile : public OutputFile {
 public:
-    enum class IfMissing { Refuse, Create };
-    explicit ReplacementFile(const std::string& target,
-                             IfMissing ifMissing = IfMissing::Refuse);  // EFCreateError
+    explicit ReplacementFile(const std::string& target);  // EFCreateError
     ~ReplacementFile() override;
     void Commit();  // EInOutError
     const std::string& Target() const { return target_; }

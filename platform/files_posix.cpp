@@ -23,14 +23,6 @@ std::string RandomTag() {
     return s;
 }
 
-// A file opened with O_NONBLOCK so that a pipe or device under a form's name
-// cannot stall the run; regular files ignore the flag, but it is taken off
-// again once the file is known to be one.
-void MakeBlocking(int fd) {
-    int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-}
-
 void CloseQuietly(std::intptr_t& handle) {
     if (handle >= 0) ::close(static_cast<int>(handle));
     handle = -1;
@@ -99,6 +91,8 @@ std::vector<FolderEntry> ListFolder(const std::string& folderPath, Links links) 
 }
 
 InputFile::InputFile(const std::string& path, Links links) : path_(path) {
+    // O_NONBLOCK: a pipe or device under a form's name cannot stall the
+    // open; it is refused below, and regular files ignore the flag.
     int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | (links == Links::Refuse ? O_NOFOLLOW : 0);
     int fd = ::open(path.c_str(), flags);
     if (fd < 0) throw OpenError(path, Reason(errno));
@@ -108,7 +102,6 @@ InputFile::InputFile(const std::string& path, Links links) : path_(path) {
         CloseQuietly(handle_);
         throw OpenError(path, "not a regular file");
     }
-    MakeBlocking(fd);
 }
 
 InputFile::~InputFile() { CloseQuietly(handle_); }
@@ -136,22 +129,20 @@ OutputFile::OutputFile(const std::string& path, Links links) : path_(path) {
         handle_ = fd;
         return;
     }
-    // Emptied only once it is known to be a regular file of ours alone: a
-    // link, a pipe or a second name of some other file is refused untouched.
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    // Made anew rather than emptied in place: an existing file is removed
+    // only when it is a regular file, so a link, pipe or folder of that name
+    // is refused untouched, and the exclusive creation never goes through a
+    // link that appeared meanwhile nor writes into a second name of another
+    // file. (Emptying in place would also make some file systems write the
+    // old data out first.)
+    struct stat st{};
+    if (::lstat(path.c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode)) throw CreateError(path, "not a regular file");
+        if (::unlink(path.c_str()) != 0 && errno != ENOENT) throw CreateError(path, Reason(errno));
+    }
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) throw CreateError(path, Reason(errno));
     handle_ = fd;
-    struct stat st{};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) {
-        CloseQuietly(handle_);
-        throw CreateError(path, "not a regular file of its own");
-    }
-    if (::ftruncate(fd, 0) != 0) {
-        int err = errno;
-        CloseQuietly(handle_);
-        throw CreateError(path, Reason(err));
-    }
-    MakeBlocking(fd);
 }
 
 OutputFile::~OutputFile() { CloseQuietly(handle_); }
@@ -180,31 +171,26 @@ void OutputFile::Close() {
     if (::close(fd) != 0) throw IoError("closing", path_, Reason(errno));
 }
 
-ReplacementFile::ReplacementFile(const std::string& target, IfMissing ifMissing) : target_(target) {
+ReplacementFile::ReplacementFile(const std::string& target) : target_(target) {
     struct stat st{};
-    if (::lstat(target.c_str(), &st) != 0) {
-        if (errno != ENOENT || ifMissing == IfMissing::Refuse) throw CreateError(target, Reason(errno));
-        // A new file gets the permissions a plainly created file would get.
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        st.st_mode = S_IFREG | (0666 & ~mask);
-        st.st_uid = ::geteuid();
-        st.st_gid = ::getegid();
-    }
-    if (!S_ISREG(st.st_mode)) throw CreateError(target, "not a regular file");
+    bool exists = ::lstat(target.c_str(), &st) == 0;
+    if (!exists && errno != ENOENT) throw CreateError(target, Reason(errno));
+    if (exists && !S_ISREG(st.st_mode)) throw CreateError(target, "not a regular file");
     // Read-only means no write permission for the owner, whatever the
     // process could do: root, or anyone who may write the folder, could
     // rename over it, but the owner marked it as not to be changed.
-    if ((st.st_mode & S_IWUSR) == 0) throw CreateError(target, "read-only");
+    if (exists && (st.st_mode & S_IWUSR) == 0) throw CreateError(target, "read-only");
 
     std::string::size_type slash = target.rfind('/');
     std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
     std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
     for (int attempt = 0; attempt < 16; ++attempt) {
         path_ = folder + ReplacementName(name, RandomTag());
-        int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        // A new target gets the usual permissions; an existing one keeps its own.
+        int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, exists ? 0600 : 0666);
         if (fd >= 0) {
             handle_ = fd;
+            if (!exists) return;
             // The form keeps its owner where we may give it, and its permissions.
             if (::fchown(fd, st.st_uid, st.st_gid) != 0) {
                 // Not ours to give: the new file stays ours, as a copy would.

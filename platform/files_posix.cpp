@@ -171,26 +171,31 @@ void OutputFile::Close() {
     if (::close(fd) != 0) throw IoError("closing", path_, Reason(errno));
 }
 
-ReplacementFile::ReplacementFile(const std::string& target) : target_(target) {
+ReplacementFile::ReplacementFile(const std::string& target, IfMissing ifMissing) : target_(target) {
     struct stat st{};
-    bool exists = ::lstat(target.c_str(), &st) == 0;
-    if (!exists && errno != ENOENT) throw CreateError(target, Reason(errno));
-    if (exists && !S_ISREG(st.st_mode)) throw CreateError(target, "not a regular file");
+    if (::lstat(target.c_str(), &st) != 0) {
+        if (errno != ENOENT || ifMissing == IfMissing::Refuse) throw CreateError(target, Reason(errno));
+        // A new file gets the permissions a plainly created file would get.
+        mode_t mask = ::umask(0);
+        ::umask(mask);
+        st.st_mode = S_IFREG | (0666 & ~mask);
+        st.st_uid = ::geteuid();
+        st.st_gid = ::getegid();
+    }
+    if (!S_ISREG(st.st_mode)) throw CreateError(target, "not a regular file");
     // Read-only means no write permission for the owner, whatever the
     // process could do: root, or anyone who may write the folder, could
     // rename over it, but the owner marked it as not to be changed.
-    if (exists && (st.st_mode & S_IWUSR) == 0) throw CreateError(target, "read-only");
+    if ((st.st_mode & S_IWUSR) == 0) throw CreateError(target, "read-only");
 
     std::string::size_type slash = target.rfind('/');
     std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
     std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
     for (int attempt = 0; attempt < 16; ++attempt) {
         path_ = folder + ReplacementName(name, RandomTag());
-        // A new target gets the usual permissions; an existing one keeps its own.
-        int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, exists ? 0600 : 0666);
+        int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd >= 0) {
             handle_ = fd;
-            if (!exists) return;
             // The form keeps its owner where we may give it, and its permissions.
             if (::fchown(fd, st.st_uid, st.st_gid) != 0) {
                 // Not ours to give: the new file stays ours, as a copy would.

@@ -137,10 +137,10 @@ TEST(ReplacementFile, CommitPutsTheNewContentInPlaceKeepingPermissionBits) {
     EXPECT_EQ(Names(tree.Root()), (std::vector<std::string>{"F.DFM"}));
 }
 
-TEST(ReplacementFile, MissingTargetIsCreated) {
+TEST(ReplacementFile, MissingTargetIsCreatedOnlyWhenAskedFor) {
     test::TempTree tree;
     {
-        ReplacementFile r(tree.Path("new.txt"));
+        ReplacementFile r(tree.Path("new.txt"), ReplacementFile::IfMissing::Create);
         r.Write("content");
         r.Commit();
     }
@@ -167,7 +167,7 @@ TEST(ReplacementFile, RefusesReadOnlyLinkedAndSpecialTargets) {
     tree.Write("real.DFM", "real");
     fs::create_symlink(tree.Path("real.DFM"), tree.Path("link.DFM"));
     tree.Write("dir.DFM/x", "x");
-    for (const char* name : {"ro.DFM", "link.DFM", "dir.DFM"})
+    for (const char* name : {"ro.DFM", "link.DFM", "dir.DFM", "missing.DFM"})
         EXPECT_EQ(MessageOf<EFCreateError>([&] { ReplacementFile r(tree.Path(name)); }),
                   "Cannot create file " + tree.Path(name));
     EXPECT_EQ(tree.Read("ro.DFM"), "old");

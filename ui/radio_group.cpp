@@ -1,7 +1,6 @@
 #include "ui/radio_group.h"
 
 #include <QEvent>
-#include <QFocusEvent>
 #include <QFontMetrics>
 #include <algorithm>
 
@@ -11,14 +10,15 @@ TRadioGroup::TRadioGroup(const QString& caption, const QStringList& items, int c
     : QGroupBox(caption, parent), columns_(std::max(1, columns)) {
     for (int i = 0; i < items.size(); ++i) {
         auto* button = new QRadioButton(items[i], this);
+        button->setFocusPolicy(Qt::ClickFocus);
         group_.addButton(button, i);
         buttons_.append(button);
     }
-    // The group takes the focus as a whole; it hands it to the chosen item.
-    setFocusPolicy(Qt::TabFocus);
-    connect(&group_, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
-        if (checked) setFocusProxy(buttons_[id]);
-    });
+    // Tab reaches the group at its chosen item (the first when none is
+    // chosen), not at every item; the arrow keys move between the items.
+    setFocusPolicy(Qt::NoFocus);
+    connect(&group_, &QButtonGroup::idToggled, this, [this] { UpdateTabStop(); });
+    UpdateTabStop();
     ArrangeButtons();
 }
 
@@ -33,12 +33,13 @@ void TRadioGroup::SetItemIndex(int index) {
     group_.setExclusive(false);
     for (QRadioButton* b : buttons_) b->setChecked(false);
     group_.setExclusive(true);
-    setFocusProxy(nullptr);
+    UpdateTabStop();
 }
 
-void TRadioGroup::focusInEvent(QFocusEvent* event) {
-    QGroupBox::focusInEvent(event);
-    if (!buttons_.isEmpty() && ItemIndex() < 0) buttons_.first()->setFocus(event->reason());
+void TRadioGroup::UpdateTabStop() {
+    const int stop = std::max(0, ItemIndex());
+    for (int i = 0; i < buttons_.size(); ++i)
+        buttons_[i]->setFocusPolicy(i == stop ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
 void TRadioGroup::resizeEvent(QResizeEvent* event) {

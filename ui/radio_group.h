@@ -22,10 +22,10 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
 
 private:
     void ArrangeButtons();
+    void UpdateTabStop();
 
     QButtonGroup group_;
     QList<QRadioButton*> buttons_;

@@ -52,6 +52,7 @@ void ModalAnswerer::Poll() {
             QTest::keyClick(box, Qt::Key_Escape);
             break;
     }
+    seen_.last().closedByAnswer = !box->isVisible();
     // A box that did not go away on its own is closed, so that no test hangs.
     if (box->isVisible()) box->done(-1);
 }

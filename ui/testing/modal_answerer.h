@@ -20,6 +20,7 @@ struct SeenBox {
     bool applicationModal = false;
     bool centred = false;      // in the middle of the screen
     QStringList visibleWindows;  // object names of the other visible top-level windows
+    bool closedByAnswer = false;  // the answer itself closed the box
 };
 
 class ModalAnswerer : public QObject {

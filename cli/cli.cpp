@@ -11,6 +11,8 @@ namespace vsk::cli {
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands = {
         // Each subcommand adds its row here; its code lives in cmd_<name>.cpp.
+        {"totext", "IN.dfm OUT.txt", "write the text form of a binary form file", CmdToText},
+        {"tobinary", "IN.txt OUT.dfm", "converts a form's text form to a binary form file", CmdToBinary},
     };
     return commands;
 }

@@ -1,7 +1,15 @@
 #pragma once
 // The subcommands' entry points, one cmd_<name>.cpp file each.
+#include <string>
+#include <vector>
+
 #include "cli/cli.h"
 
 namespace vsk::cli {
+
+// vsktrans totext IN.dfm OUT.txt: a binary form file as its text form.
+int CmdToText(const std::vector<std::string>& args, Streams io);
+// tobinary IN.txt OUT.dfm: text form -> binary form file.
+int CmdToBinary(const std::vector<std::string>& args, Streams io);
 
 }  // namespace vsk::cli

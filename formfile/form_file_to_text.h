@@ -1,0 +1,37 @@
+#pragma once
+// Binary form -> text form, exactly as the class library's IDE writes it
+// (CR LF lines, two blanks a level, strings cut into 64-character lines, ...),
+// with floats written so that they read back bit for bit.
+//
+// Failures (EReadError unless noted, `offset` = byte offset in the input):
+//   "Invalid stream format"  EInvalidImage: no resource header (FormFileToText)
+//   "Invalid stream format"  no "TPF0" signature
+//   "Stream read error"      the data ends early, or a length or count is
+//                            larger than the data left (checked before
+//                            anything is allocated)
+//   "Error reading %s.%s: %d" unknown value type (object name, property name,
+//                            type number)
+//   "Error reading %s.%s: Invalid UTF-8 string" a vaUTF8String that is not
+//                            UTF-8 (its text would not come back to the bytes)
+//   "Invalid property value" a child position or collection index that is not
+//                            an 8/16/32-bit integer, or a collection item that
+//                            is not a list
+//   "Objects or values nested too deeply" more than kMaxNesting levels
+#include <string>
+#include <string_view>
+
+namespace vsk::formfile {
+
+// Nesting of objects, lists and collections (together) that the reader
+// accepts; real forms stay far below it. Bounds the reader's stack.
+inline constexpr int kMaxNesting = 100;
+
+// `binary` begins with "TPF0"; bytes after the root object are ignored.
+std::string ObjectBinaryToText(std::string_view binary);
+
+// `formFile` is a resource header followed by a binary form. The header's
+// size field is not relied on; bytes after the root object are ignored.
+// Offsets in failures count from the start of the file.
+std::string FormFileToText(std::string_view formFile);
+
+}  // namespace vsk::formfile

@@ -19,6 +19,7 @@ namespace {
 enum class Token { Eof, Symbol, String, Integer, Float, Char };
 
 constexpr std::size_t kShortStringMax = 255;
+constexpr std::size_t kPrefixMark = 0xF0;
 
 // Byte classes of the tokenizer, looked up once per byte.
 enum : std::uint8_t {
@@ -28,6 +29,7 @@ enum : std::uint8_t {
     kDigit = 8,
     kFloatPart = 16,  // 0-9 . e E + -
     kHex = 32,
+    kRunStop = 64,    // ' CR LF: where a quoted run stops
 };
 
 struct CharTable {
@@ -44,6 +46,7 @@ struct CharTable {
             hex[c] = static_cast<std::int8_t>(c - '0');
         }
         for (char c : {'.', 'e', 'E', '+', '-'}) flags[static_cast<std::uint8_t>(c)] |= kFloatPart;
+        for (char c : {'\'', '\r', '\n'}) flags[static_cast<std::uint8_t>(c)] |= kRunStop;
         for (int c = 0; c < 6; ++c) {
             flags['A' + c] |= kHex;
             flags['a' + c] |= kHex;
@@ -82,7 +85,7 @@ public:
 
     std::string Run() {
         NextToken();
-        ParseObject(0);
+        ParseObject(1);
         if (withHeader_) {
             // The size field: the binary form follows the header.
             std::size_t size = out_.size() - headerSize_;
@@ -211,7 +214,7 @@ private:
                 ++p;
                 for (;;) {
                     const char* run = p;
-                    while (p < end_ && *p != '\'' && *p != '\r' && *p != '\n') ++p;
+                    while (p < end_ && !(Flags(*p) & kRunStop)) ++p;
                     Append(run, p);
                     if (p == end_ || *p != '\'') {
                         p_ = p;
@@ -247,6 +250,11 @@ private:
         units_.reserve(bytes_.size() + 16);
         for (char b : bytes_) units_.push_back(static_cast<std::uint8_t>(b));
         bytes_.clear();
+    }
+
+    // `Null` as a whole value (not the start of a dotted name such as Null.x).
+    bool IsNullSymbol() const {
+        return SameTextAscii(TokenText(), "NULL") && !(tokenEnd_ < end_ && *tokenEnd_ == '.');
     }
 
     bool NextCharIs(char c) const {
@@ -324,10 +332,12 @@ private:
         PutLE(static_cast<std::uint32_t>(n));
     }
 
-    void CheckShortString(std::string_view s) {
+    // Names are short strings. `line` and `offset`: where the name began.
+    void CheckShortString(std::string_view s, std::int64_t line, std::int64_t offset) {
         if (s.size() > kShortStringMax)
-            Fail("Name '" + std::string(s.substr(0, 32)) + "...' is longer than 255 characters");
+            FailAt("Name '" + std::string(s.substr(0, 32)) + "...' is longer than 255 characters", line, offset);
     }
+    void CheckShortString(std::string_view s) { CheckShortString(s, tokenLine_, tokenOffset()); }
 
     void PutShortString(std::string_view s) {
         CheckShortString(s);
@@ -369,20 +379,23 @@ private:
             out_.append(bytes_);
             return;
         }
-        // UTF-8 when that is shorter than UTF-16, else UTF-16. Surrogate pairs
-        // make one 4-byte sequence; a lone surrogate is encoded on its own.
+        // UTF-8 when that is shorter than UTF-16, else UTF-16. A surrogate
+        // pair makes one 4-byte sequence; a lone surrogate has no UTF-8 form
+        // at all, so a value holding one stays UTF-16.
         const std::size_t n = units_.size();
         std::size_t utf8 = 0;
+        bool loneSurrogate = false;
         for (std::size_t i = 0; i < n; ++i) {
             char16_t u = units_[i];
             if (u < 0x80) utf8 += 1;
             else if (u < 0x800) utf8 += 2;
-            else if (u >= 0xD800 && u <= 0xDBFF && i + 1 < n && units_[i + 1] >= 0xDC00 && units_[i + 1] <= 0xDFFF) {
+            else if (u < 0xD800 || u > 0xDFFF) utf8 += 3;
+            else if (u <= 0xDBFF && i + 1 < n && units_[i + 1] >= 0xDC00 && units_[i + 1] <= 0xDFFF) {
                 utf8 += 4;
                 ++i;
-            } else utf8 += 3;
+            } else loneSurrogate = true;
         }
-        if (utf8 < 2 * n) {
+        if (!loneSurrogate && utf8 < 2 * n) {
             Put(ValueType::UTF8String);
             PutDword(utf8);
             for (std::size_t i = 0; i < n; ++i) {
@@ -428,6 +441,7 @@ private:
         NextToken();
 
         if (token_ != Token::Symbol) Fail("Identifier expected");
+        const std::int64_t headerLine = tokenLine_, headerOffset = tokenOffset();
         std::string_view className = TokenText();
         std::string_view objectName;
         NextToken();
@@ -452,9 +466,14 @@ private:
             NextToken();
         }
 
-        if (depth == 0) {
+        // A reader takes a first byte of 0xF0 or more for the prefix, so a
+        // class name's length must stay below 240.
+        if (className.size() >= kPrefixMark)
+            FailAt("Class name '" + std::string(className.substr(0, 32)) + "...' is longer than 239 characters",
+                   headerLine, headerOffset);
+        CheckShortString(objectName, headerLine, headerOffset);
+        if (depth == 1) {
             if (withHeader_) {
-                CheckShortString(className);
                 out_ += MakeResourceHeader(className, 0);
                 headerSize_ = out_.size();
             }
@@ -474,11 +493,12 @@ private:
         while (!IsSymbol("END")) ParseObject(depth + 1);
         PutByte(0);
         // Whatever follows the root's end is not read at all.
-        if (depth > 0) NextToken();
+        if (depth > 1) NextToken();
     }
 
     void ParseProperty(int depth) {
         if (token_ != Token::Symbol) Fail("Identifier expected");
+        const std::int64_t nameLine = tokenLine_, nameOffset = tokenOffset();
         name_.assign(TokenText());
         NextToken();
         while (IsChar('.')) {
@@ -488,6 +508,7 @@ private:
             name_.append(TokenText());
             NextToken();
         }
+        CheckShortString(name_, nameLine, nameOffset);
         PutShortString(name_);
         Expect('=');
         NextToken();
@@ -544,7 +565,11 @@ private:
                 CheckNesting(depth + 1);
                 NextToken();
                 Put(ValueType::List);
-                while (!IsChar(')')) ParseValue(depth + 1);
+                while (!IsChar(')')) {
+                    // Its type byte 0 would end the list early.
+                    if (token_ == Token::Symbol && IsNullSymbol()) Fail("Null cannot be a list entry");
+                    ParseValue(depth + 1);
+                }
                 PutByte(0);
                 NextToken();
                 return;
@@ -628,13 +653,20 @@ private:
                 ++p;
                 break;
             }
-            // A run of pairs without blanks, the common case.
-            while (end_ - p >= 2) {
-                int hi = kChars.hex[static_cast<std::uint8_t>(p[0])];
-                int lo = kChars.hex[static_cast<std::uint8_t>(p[1])];
-                if ((hi | lo) < 0) break;
-                out_ += static_cast<char>((hi << 4) | lo);
-                p += 2;
+            // A run of pairs without blanks, the common case, decoded a
+            // buffer-full at a time.
+            for (;;) {
+                char buf[64];
+                std::size_t n = 0;
+                while (n < sizeof buf && end_ - p >= 2) {
+                    int hi = kChars.hex[static_cast<std::uint8_t>(p[0])];
+                    int lo = kChars.hex[static_cast<std::uint8_t>(p[1])];
+                    if ((hi | lo) < 0) break;
+                    buf[n++] = static_cast<char>((hi << 4) | lo);
+                    p += 2;
+                }
+                out_.append(buf, n);
+                if (n < sizeof buf) break;
             }
             if (p == end_ || !((Flags(*p) & kBlank) || *p == '}')) {
                 p_ = p;

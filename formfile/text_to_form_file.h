@@ -17,11 +17,9 @@
 #include <string>
 #include <string_view>
 
-namespace vsk::formfile {
+#include "formfile/value_type.h"  // kMaxNesting
 
-// Objects, lists and collections nested deeper than this are refused, so that
-// no text can exhaust the stack.
-inline constexpr int kMaxNesting = 200;
+namespace vsk::formfile {
 
 // "TPF0" and the root object. Anything after the root's closing `end` is
 // ignored; a zero byte ends the text.

@@ -165,10 +165,12 @@ TEST(TextToFormFile, ACodeAbove127MakesAUnicodeValue) {
         {"'a\xE9'#1072'bc'", "14 07 00 00 00 61 C3 A9 D0 B0 62 63"},
         // Codes are taken modulo 65536, but still mark the value as Unicode.
         {"#65601", "14 01 00 00 00 41"},
-        // A surrogate pair is one 4-byte sequence; a lone one is 3 bytes.
+        // A surrogate pair is one 4-byte sequence; a lone surrogate has no
+        // UTF-8 form, so its value stays UTF-16.
         {"#55357#56832", "12 02 00 00 00 3D D8 00 DE"},
         {"'a'#55357#56832", "14 05 00 00 00 61 F0 9F 98 80"},
-        {"'ab'#55357", "14 05 00 00 00 61 62 ED A0 BD"},
+        {"'abc'#55357", "12 04 00 00 00 61 00 62 00 63 00 3D D8"},
+        {"'abc'#56832#55357", "12 05 00 00 00 61 00 62 00 63 00 00 DE 3D D8"},
     });
 }
 
@@ -203,6 +205,7 @@ TEST(TextToFormFile, SetsListsBinaryAndCollections) {
         {"('a' + 'b' 'c')", "01 06 02 61 62 06 01 63 00"},
         {"(\r\n    'a'\r\n    'b')", "01 06 01 61 06 01 62 00"},
         {"(x.y True 1.5s)", "01 07 03 'x.y' 09 0F 00 00 C0 3F 00"},
+        {"(Null.x nil)", "01 07 06 'Null.x' 0D 00"},
         {"{}", "0A 00 00 00 00"},
         {"{0aFF}", "0A 02 00 00 00 0A FF"},
         {"{\r\n    0102\r\n    03 04}", "0A 04 00 00 00 01 02 03 04"},
@@ -349,6 +352,9 @@ TEST(TextToFormFile, ParserErrorsNameTheLine) {
         {"object A: T\r\n  object B: T\r\n  end\r\n", "OBJECT expected on line 4", 4},
         {"object A: T\r\n  object B: T end\r\n  Left = 1\r\nend", "OBJECT expected on line 3", 3},
         {"object A: T\r\n  L = (\r\n    1\r\n", "Invalid property value on line 4", 4},
+        // Null's type byte is the end mark of a list: the list would end early.
+        {"object A: T\r\n  L = (\r\n    1\r\n    null\r\n    2)\r\nend", "Null cannot be a list entry on line 4", 4},
+        {"object A: T\r\n  L = ((NULL))\r\nend", "Null cannot be a list entry on line 2", 2},
         // A zero byte ends the text.
         {std::string("object A: T\0 end", 16), "Identifier expected on line 1", 1},
         // Only LF counts lines.
@@ -385,55 +391,69 @@ TEST(TextToFormFile, MalformedNumbersAreConvertErrors) {
 TEST(TextToFormFile, NamesLongerThanAShortStringAreRefused) {
     const std::string n255(255, 'N');
     const std::string n256(256, 'N');
-    // 255 bytes fit everywhere.
-    EXPECT_NO_THROW(TextToFormFile("object " + n255 + ": " + n255 + "\r\n  " + n255 + " = " + n255 + "\r\n  S = [" +
+    // 255 bytes fit everywhere but in the class name, whose length byte must
+    // stay below the prefix mark 0xF0.
+    const std::string n239(239, 'C');
+    EXPECT_NO_THROW(TextToFormFile("object " + n255 + ": " + n239 + "\r\n  " + n255 + " = " + n255 + "\r\n  S = [" +
                                    n255 + "]\r\nend"));
+    for (const std::string& text : {"object A: " + std::string(240, 'C') + " end", "object " + n255 + " end",
+                                    "object A: T\r\n object " + std::string(240, 'C') + " end\r\nend"}) {
+        try {
+            ObjectTextToBinary(text);
+            ADD_FAILURE() << "accepted a class name of 240 or more bytes";
+        } catch (const EParserError& e) {
+            EXPECT_NE(e.reason.find("longer than 239 characters"), std::string::npos) << e.what();
+        }
+    }
+    // The failure names the line where the name begins.
     const std::string refused[] = {
-        "object A: " + n256 + "\r\nend",
-        "object " + n256 + ": T\r\nend",
-        "object A: T\r\n  " + n256 + " = 1\r\nend",
-        "object A: T\r\n  Font." + n255 + " = 1\r\nend",
+        "object " + n256 + ": T\r\n  Left = 1\r\nend",
+        "object A: T\r\n  " + n256 + "\r\n  = 1\r\nend",
+        "object A: T\r\n  Font.\r\n" + n255 + " = 1\r\nend",
         "object A: T\r\n  V = " + n256 + "\r\nend",
         "object A: T\r\n  V = Form1." + n255 + "\r\nend",
         "object A: T\r\n  V = [" + n256 + "]\r\nend",
         "object A: T\r\n  V = <item " + n256 + " = 1 end>\r\nend",
     };
-    for (const std::string& text : refused) {
+    const int lines[] = {1, 2, 2, 2, 2, 2, 2};
+    for (std::size_t i = 0; i < std::size(refused); ++i) {
         try {
-            TextToFormFile(text);
-            ADD_FAILURE() << "accepted: " << text.substr(0, 40);
+            TextToFormFile(refused[i]);
+            ADD_FAILURE() << "accepted: " << refused[i].substr(0, 40);
         } catch (const EParserError& e) {
             EXPECT_NE(e.reason.find("longer than 255 characters"), std::string::npos) << e.what();
-            EXPECT_LE(e.line, 2);
+            EXPECT_EQ(e.line, lines[i]) << e.what();
         }
     }
 }
 
 TEST(TextToFormFile, DeepNestingIsAnErrorNotACrash) {
-    auto lists = [](int depth) {
-        return "object A: T\r\n  V = " + std::string(depth, '(') + std::string(depth, ')') + "\r\nend";
+    // Each builds `levels` levels, the root object counting as the first.
+    auto lists = [](int levels) {
+        return "object A: T\r\n  V = " + std::string(levels - 1, '(') + std::string(levels - 1, ')') + "\r\nend";
     };
-    auto objects = [](int depth) {
+    auto objects = [](int levels) {
         std::string t;
-        for (int i = 0; i <= depth; ++i) t += "object A: T\n";
-        for (int i = 0; i <= depth; ++i) t += "end\n";
+        for (int i = 0; i < levels; ++i) t += "object A: T\n";
+        for (int i = 0; i < levels; ++i) t += "end\n";
         return t;
     };
-    auto collections = [](int depth) {
+    auto collections = [](int levels) {
         std::string t = "object A: T\r\n  V = ";
-        for (int i = 0; i < depth; ++i) t += "<item V = ";
+        for (int i = 1; i < levels; ++i) t += "<item V = ";
         t += "1";
-        for (int i = 0; i < depth; ++i) t += " end>";
+        for (int i = 1; i < levels; ++i) t += " end>";
         return t + "\r\nend";
     };
     EXPECT_NO_THROW(ObjectTextToBinary(lists(kMaxNesting)));
     EXPECT_NO_THROW(ObjectTextToBinary(objects(kMaxNesting)));
     EXPECT_NO_THROW(ObjectTextToBinary(collections(kMaxNesting)));
-    for (const std::string& text : {lists(kMaxNesting + 1), objects(kMaxNesting + 1), collections(kMaxNesting + 1),
-                                    lists(1000000), objects(100000), collections(100000)}) {
+    for (const std::string& text : {lists(kMaxNesting + 1), objects(kMaxNesting + 1),
+                                    collections(kMaxNesting + 1), lists(1000000), objects(100000),
+                                    collections(100000)}) {
         try {
             ObjectTextToBinary(text);
-            ADD_FAILURE() << "no failure at depth above " << kMaxNesting;
+            ADD_FAILURE() << "no failure above " << kMaxNesting << " levels";
         } catch (const EParserError& e) {
             EXPECT_NE(e.reason.find("nested deeper than"), std::string::npos) << e.what();
         }

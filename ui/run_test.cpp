@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <memory>
 
 #include "ui/main_form.h"
 #include "ui/testing/fixture.h"
@@ -49,6 +50,14 @@ public:
             const auto windows = form_.findChildren<TTranslationForm*>();
             if (windows.isEmpty()) return;
             TTranslationForm* newest = windows.last();
+            if (newest != lastSeen_) {
+                lastSeen_ = newest;
+                const QRect screen = newest->screen()->geometry();
+                const QRect frame = newest->frameGeometry();
+                allCentred = allCentred && newest->isVisible() &&
+                             std::abs(frame.center().x() - screen.center().x()) <= 1 &&
+                             std::abs(frame.center().y() - screen.center().y()) <= 1;
+            }
             languageFiles << newest->Edit1->text();
             if (formFiles.isEmpty() || formFiles.last() != newest->Edit2->text())
                 formFiles << newest->Edit2->text();
@@ -67,10 +76,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Show && watched->objectName() == QLatin1String("TranslationForm")) {
             ++progressShows;
-            auto* w = static_cast<QWidget*>(watched);
-            const QRect screen = w->screen()->geometry();
-            allCentred = allCentred && std::abs(w->frameGeometry().center().x() - screen.center().x()) <= 1 &&
-                         std::abs(w->frameGeometry().center().y() - screen.center().y()) <= 1;
             if (onProgressShown) onProgressShown();
         }
         return false;
@@ -79,6 +84,7 @@ protected:
 private:
     TMainForm& form_;
     QTimer timer_;
+    TTranslationForm* lastSeen_ = nullptr;
 };
 
 // Shows the window, runs the message loop as the program does and calls
@@ -95,7 +101,9 @@ bool RunUtility(TMainForm& form, const std::function<void()>& start) {
         QCoreApplication::exit(1);
     });
     watchdog.start(30000);
-    QTimer::singleShot(0, &form, start);
+    // From a timer, as a click comes from an input event: the events the run
+    // lets through are handled in there.
+    QTimer::singleShot(1, &form, start);
     const int code = QCoreApplication::exec();
     return !timedOut && code == 0;
 }
@@ -191,16 +199,17 @@ void RunTest::failingRunLeavesWindowsAndAllowsANewStart() {
     QSignalSpy closed(&form, &TMainForm::Closed);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    ModalAnswerer answerer;
+    auto answerer = std::make_unique<ModalAnswerer>();
     QStringList windowsAtReport;
-    answerer.onBox = [&](QMessageBox*) {
+    answerer->onBox = [&](QMessageBox*) {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->isVisible() && qobject_cast<QMessageBox*>(w) == nullptr) windowsAtReport << w->objectName();
     };
     form.Button1Click();
 
-    QCOMPARE(answerer.Seen().size(), 1);
-    const SeenBox& report = answerer.Seen()[0];
+    QCOMPARE(answerer->Seen().size(), 1);
+    const SeenBox report = answerer->Seen()[0];
+    answerer.reset();
     QCOMPARE(report.text, QStringLiteral("Invalid stream format."));
     QCOMPARE(report.caption, QStringLiteral("Vesko Translator"));
     QCOMPARE(report.icon, QMessageBox::Critical);
@@ -248,14 +257,16 @@ void RunTest::languageFileGoneBeforeTheRun() {
     RunRecorder recorder(form);
     // Between the handler's check and the run: when the progress window appears.
     recorder.onProgressShown = [&] { QVERIFY(QFile::remove(vesko.LanguageFile())); };
-    ModalAnswerer answerer;
+    auto answerer = std::make_unique<ModalAnswerer>();
     form.Button1Click();
 
     QCOMPARE(recorder.progressShows, 1);
-    QCOMPARE(answerer.Seen().size(), 1);
-    QCOMPARE(answerer.Seen()[0].text, QStringLiteral("Language file not found!"));
-    QCOMPARE(answerer.Seen()[0].caption, QStringLiteral("Error"));
-    QCOMPARE(answerer.Seen()[0].icon, QMessageBox::Critical);
+    QCOMPARE(answerer->Seen().size(), 1);
+    const SeenBox box = answerer->Seen()[0];
+    answerer.reset();
+    QCOMPARE(box.text, QStringLiteral("Language file not found!"));
+    QCOMPARE(box.caption, QStringLiteral("Error"));
+    QCOMPARE(box.icon, QMessageBox::Critical);
     QCOMPARE(ProgressWindows(form), 0);
     QVERIFY(form.isVisible());
     QCOMPARE(closed.count(), 0);

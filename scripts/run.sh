@@ -24,7 +24,10 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     "$build/cli/vsktrans" run "$demo/VSKLANG.DK" "$demo/"
     echo
     echo "The demo main form now reads:"
-    "$build/cli/vsktrans" totext "$demo/MAINFORM.DFM" /dev/stdout
+    text="$build/demo/MAINFORM.translated.txt"
+    : >"$text"
+    "$build/cli/vsktrans" totext "$demo/MAINFORM.DFM" "$text"
+    cat "$text"
     exit 0
 fi
 

@@ -49,7 +49,7 @@ wait_window() {  # title, size or empty; prints the id
 vesko="$work/Vesko"
 cp -r "$build/demo/Vesko" "$vesko"
 mkdir -p "$vesko/Customers"
-for i in $(seq -w 1 3000); do cp "$vesko/MAINFORM.DFM" "$vesko/Customers/CUST$i.DFM"; done
+for i in $(seq -w 1 1000); do cp "$vesko/MAINFORM.DFM" "$vesko/Customers/CUST$i.DFM"; done
 
 (cd "$vesko" && exec ./vsktranslator) >/dev/null 2>&1 &
 app_pid=$!
@@ -64,6 +64,15 @@ sleep 0.5
 import -window "$progress" docs/progress-window.png
 echo "docs/progress-window.png"
 
-box=$(wait_window Information) && { xdotool windowfocus "$box" 2>/dev/null || true; xdotool key Return; }
+# Then the finished box (not the progress window's size): OK ends the utility.
+while kill -0 "$app_pid" 2>/dev/null; do
+    for box in $(xdotool search --onlyvisible --name '^Information$' 2>/dev/null); do
+        if ! xdotool getwindowgeometry "$box" | grep -q "Geometry: 461x187\$"; then
+            xdotool windowfocus "$box" 2>/dev/null || true
+            xdotool key Return
+        fi
+    done
+    sleep 0.2
+done
 wait "$app_pid" || true
 app_pid=""

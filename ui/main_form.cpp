@@ -79,7 +79,9 @@ TMainForm::TMainForm(const QString& utilityFolder, int fontDpi)
     Label1 = new QLabel(QString::fromLatin1(kApplicationTitle), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setFont(ClassicFont(kSansSerifFont, Scale(19), kBold | kItalic));
-    Label1->setGeometry(Scale(QRect(12, 12, 206, 24)));
+    // Sized to its text, whatever font stands in.
+    Label1->move(Scale(12), Scale(12));
+    Label1->adjustSize();
 
     QStringList items;
     for (const Language& language : kLanguages) items << QString::fromLatin1(language.name);

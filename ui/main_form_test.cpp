@@ -98,7 +98,13 @@ void MainFormTest::components() {
     QVERIFY(w != nullptr);
     QCOMPARE(w->parentWidget(), &form);
     QCOMPARE(QString::fromLatin1(w->metaObject()->className()), className);
-    QCOMPARE(w->geometry(), geometry);
+    if (qobject_cast<QLabel*>(w) != nullptr) {
+        // Sized to its text (the designed size was the text's size in the original font).
+        QCOMPARE(w->pos(), geometry.topLeft());
+        QCOMPARE(w->size(), w->sizeHint());
+    } else {
+        QCOMPARE(w->geometry(), geometry);
+    }
     if (!text.isEmpty()) QCOMPARE(TextOf(w), text);
     QCOMPARE(w->font().family(), family);
     QCOMPARE(w->font().pixelSize(), pixelSize);
@@ -283,12 +289,13 @@ void MainFormTest::substituteFontsAreUsed() {
     }
 }
 
-// The labels keep the designed sizes; their texts must fit them.
+// Whole texts, clear of what lies below.
 void MainFormTest::textsFitTheirLabels() {
     TMainForm form(QDir::tempPath() + QDir::separator(), 96);
     const QFontMetrics metrics(form.Label1->font());
     QVERIFY(metrics.horizontalAdvance(form.Label1->text()) <= form.Label1->width());
     QVERIFY(metrics.height() <= form.Label1->height());
+    QVERIFY(form.Label1->geometry().bottom() < form.Memo1->y());
     for (QPushButton* b : {form.Button1, form.Button2})
         QVERIFY(QFontMetrics(b->font()).horizontalAdvance(b->text()) < b->width());
 }

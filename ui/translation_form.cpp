@@ -11,11 +11,14 @@ namespace vsk::ui {
 
 namespace {
 
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QRect geometry, QFont font) {
+// Labels are sized to their text: the stand-in fonts are not as narrow as
+// the original, and a label kept at its designed width would cut its text.
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QPoint position, QFont font) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(QString::fromLatin1(name));
     label->setFont(font);
-    label->setGeometry(geometry);
+    label->move(position);
+    label->adjustSize();
     return label;
 }
 
@@ -44,15 +47,15 @@ TTranslationForm::TTranslationForm(QWidget* owner)
     setFont(ClassicFont(kSansSerifFont, 11));
     setFixedSize(461, 187);
 
-    Label1 = MakeLabel(this, "Label1", QStringLiteral("Translating Vesko ... "), {16, 16, 174, 16},
+    Label1 = MakeLabel(this, "Label1", QStringLiteral("Translating Vesko ... "), {16, 16},
                        ClassicFont(kSansSerifFont, 13, kBold));
     Edit1 = MakeEdit(this, "Edit1", {100, 61, 341, 21});
-    Label2 = MakeLabel(this, "Label2", QStringLiteral("Current file:"), {16, 104, 65, 16},
+    Label2 = MakeLabel(this, "Label2", QStringLiteral("Current file:"), {16, 104},
                        ClassicFont(kSansSerifFont, 13));
     Edit2 = MakeEdit(this, "Edit2", {100, 101, 341, 21});
-    Label3 = MakeLabel(this, "Label3", QStringLiteral("Please wait ...."), {163, 144, 136, 24},
+    Label3 = MakeLabel(this, "Label3", QStringLiteral("Please wait ...."), {163, 144},
                        ClassicFont(kSansSerifFont, 19, kBold));
-    Label4 = MakeLabel(this, "Label4", QStringLiteral("INI-file:"), {18, 64, 40, 16},
+    Label4 = MakeLabel(this, "Label4", QStringLiteral("INI-file:"), {18, 64},
                        ClassicFont(kSansSerifFont, 13));
     setTabOrder(Edit1, Edit2);
 }

@@ -23,7 +23,7 @@ private slots:
     void components_data();
     void components();
     void window();
-    void labelsFitTheirTexts();
+    void labelsShowTheirWholeText();
     void fieldsShowWhatTheRunWrites();
     void longPathShowsItsBeginning();
     void pendingEventsAreHandled();
@@ -58,7 +58,13 @@ void TranslationFormTest::components() {
     auto* w = form.findChild<QWidget*>(QString::fromLatin1(QTest::currentDataTag()));
     QVERIFY(w != nullptr);
     QCOMPARE(QString::fromLatin1(w->metaObject()->className()), className);
-    QCOMPARE(w->geometry(), geometry);
+    if (qobject_cast<QLabel*>(w) != nullptr) {
+        // Sized to its text (the designed size was the text's size in the original font).
+        QCOMPARE(w->pos(), geometry.topLeft());
+        QCOMPARE(w->size(), w->sizeHint());
+    } else {
+        QCOMPARE(w->geometry(), geometry);
+    }
     QCOMPARE(w->font().family(), QStringLiteral("MS Sans Serif"));
     QCOMPARE(w->font().pixelSize(), pixelSize);
     QCOMPARE(w->font().bold(), bold);
@@ -117,14 +123,20 @@ void TranslationFormTest::window() {
     QVERIFY(guard.isNull());
 }
 
-void TranslationFormTest::labelsFitTheirTexts() {
+// Whole texts, clear of the fields beside and below them, inside the window.
+void TranslationFormTest::labelsShowTheirWholeText() {
     QWidget owner;
     TTranslationForm form(&owner);
     for (QLabel* label : {form.Label1, form.Label2, form.Label3, form.Label4}) {
         const QFontMetrics metrics(label->font());
-        QVERIFY2(metrics.horizontalAdvance(label->text()) <= label->width() + 2, qPrintable(label->objectName()));
-        QVERIFY2(metrics.height() <= label->height() + 2, qPrintable(label->objectName()));
+        QVERIFY2(metrics.horizontalAdvance(label->text()) <= label->width(), qPrintable(label->objectName()));
+        QVERIFY2(metrics.height() <= label->height(), qPrintable(label->objectName()));
+        QVERIFY2(form.rect().contains(label->geometry()), qPrintable(label->objectName()));
     }
+    QVERIFY(form.Label4->geometry().right() < form.Edit1->x());
+    QVERIFY(form.Label2->geometry().right() < form.Edit2->x());
+    QVERIFY(form.Label1->geometry().bottom() < form.Edit1->y());
+    QVERIFY(form.Edit2->geometry().bottom() < form.Label3->y());
 }
 
 void TranslationFormTest::fieldsShowWhatTheRunWrites() {

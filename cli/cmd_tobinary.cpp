@@ -21,7 +21,7 @@ int CmdToBinary(const std::vector<std::string>& args, Streams io) {
         if (e.file.empty()) e.file = in;
         throw;
     }
-    platform::ReplacementFile target(out);
+    platform::ReplacementFile target(out, platform::ReplacementFile::IfMissing::Create);
     target.Write(formFile);
     target.Commit();
     return kSuccess;

@@ -25,7 +25,6 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     echo
     echo "The demo main form now reads:"
     text="$build/demo/MAINFORM.translated.txt"
-    : >"$text"
     "$build/cli/vsktrans" totext "$demo/MAINFORM.DFM" "$text"
     cat "$text"
     exit 0

@@ -20,11 +20,6 @@
 using namespace vsk::ui;
 using namespace vsk::ui::testing;
 
-#define REQUIRE_REAL_RUN()                                                                      \
-    do {                                                                                        \
-        if (!VSK_REAL_RUN) QSKIP("the engine's run (engine/run.cpp) is not on this branch yet"); \
-    } while (false)
-
 namespace {
 
 bool Translated(const QString& formFile) {
@@ -135,7 +130,6 @@ void RunTest::completeRun_data() {
 }
 
 void RunTest::completeRun() {
-    REQUIRE_REAL_RUN();
     QFETCH(int, answer);
     VeskoFolder vesko;
     QVERIFY(vesko.IsValid());
@@ -170,7 +164,6 @@ void RunTest::completeRun() {
 }
 
 void RunTest::treeWithoutFormFiles() {
-    REQUIRE_REAL_RUN();
     VeskoFolder vesko;
     QVERIFY(vesko.IsValid());
     for (const QString& file : vesko.FormFiles()) QVERIFY(QFile::remove(file));
@@ -186,7 +179,6 @@ void RunTest::treeWithoutFormFiles() {
 }
 
 void RunTest::failingRunLeavesWindowsAndAllowsANewStart() {
-    REQUIRE_REAL_RUN();
     VeskoFolder vesko;
     QVERIFY(vesko.IsValid());
     // A form kept in text form, met after the two good ones (subfolders come last).
@@ -275,7 +267,6 @@ void RunTest::languageFileGoneBeforeTheRun() {
     QVERIFY(!TempFilesLeft(vesko.Path()));
 
     // Waiting again: with the file back, a press starts the run.
-    REQUIRE_REAL_RUN();
     recorder.onProgressShown = nullptr;
     WriteFile(vesko.LanguageFile(), language);
     ModalAnswerer finish;
@@ -292,7 +283,6 @@ void RunTest::closingMainWindowDuringRunEndsAfterIt_data() {
 }
 
 void RunTest::closingMainWindowDuringRunEndsAfterIt() {
-    REQUIRE_REAL_RUN();
     QFETCH(bool, byExit);
     VeskoFolder vesko;
     QVERIFY(vesko.IsValid());
@@ -321,7 +311,6 @@ void RunTest::closingMainWindowDuringRunEndsAfterIt() {
 }
 
 void RunTest::secondPressDuringRunIsIgnored() {
-    REQUIRE_REAL_RUN();
     VeskoFolder vesko;
     QVERIFY(vesko.IsValid());
     TMainForm form(vesko.Path(), 96);
@@ -344,7 +333,6 @@ void RunTest::secondPressDuringRunIsIgnored() {
 }
 
 void RunTest::closingProgressWindowOnlyHidesIt() {
-    REQUIRE_REAL_RUN();
     VeskoFolder vesko;
     QVERIFY(vesko.IsValid());
     TMainForm form(vesko.Path(), 96);

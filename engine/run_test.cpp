@@ -1,9 +1,10 @@
 #include "engine/run.h"
 
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstring>
@@ -12,7 +13,8 @@
 #include <map>
 #include <regex>
 
-#include "engine/form_conversions.h"
+#include "formfile/form_file_to_text.h"
+#include "formfile/text_to_form_file.h"
 #include "platform/errors.h"
 #include "platform/failing_file_system.h"
 #include "platform/files.h"
@@ -55,21 +57,12 @@ public:
     }
 };
 
-#ifdef _WIN32
-extern "C" __declspec(dllimport) void* __stdcall GetCurrentProcess();
-extern "C" __declspec(dllimport) int __stdcall GetProcessHandleCount(void* process, unsigned long* count);
-#endif
-
+// The process's open files where the system lists them (-1 elsewhere).
 int OpenDescriptors() {
-#ifdef _WIN32
-    unsigned long handles = 0;
-    GetProcessHandleCount(GetCurrentProcess(), &handles);
-    return static_cast<int>(handles);
-#else
+    std::error_code ec;
     int n = 0;
-    for ([[maybe_unused]] const auto& e : fs::directory_iterator("/proc/self/fd")) ++n;
-    return n;
-#endif
+    for (fs::directory_iterator it("/proc/self/fd", ec), end; !ec && it != end; it.increment(ec)) ++n;
+    return ec ? -1 : n;
 }
 
 // The section name of a form: its root object's name, from the text form.
@@ -141,7 +134,6 @@ TEST_F(RunOnTree, TranslatesEveryFormInPlaceAndCleansUp) {
 }
 
 TEST_F(RunOnTree, ReplacedFormKeepsItsPermissionBits) {
-    VSK_SKIP_ON_WINDOWS("permission bits (files_windows_test.cpp checks attributes and access rights)");
     ::chmod(paths[0].c_str(), 0640);
     ASSERT_EQ(Run(), RunResult::Completed);
     struct stat st{};
@@ -186,7 +178,6 @@ TEST_F(RunOnTree, LeftoverOfAnInterruptedReplacementIsRemoved) {
 }
 
 TEST_F(RunOnTree, LinkedFormAndFolderArePassedOverAndTheirTargetsKept) {
-    VSK_SKIP_ON_WINDOWS("symbolic links need a privilege there, and Wine makes none");
     fs::create_symlink(paths[0], tree.Path("a/b/linked.DFM"));
     fs::create_directory_symlink(tree.Path("a"), tree.Path("a/b/up"));
     EXPECT_EQ(Run(), RunResult::Completed);
@@ -227,23 +218,17 @@ struct FailureCase {
     // file with a random name.
     std::function<std::string(const RunOnTree& t)> message;
     bool pattern = false;
-    // Why the row cannot be made on Windows, where it cannot.
-    const char* notOnWindows = nullptr;
 };
 
 class RunFailure : public RunOnTree, public ::testing::WithParamInterface<FailureCase> {};
 
 std::string TruncatedAfterHeader(const std::string& form) { return form.substr(0, form.size() / 2); }
 
-// Whether mode bits fail to stop this process: root's on POSIX. On Windows
-// they stop nobody (only the read-only attribute, which chmod sets, counts).
-bool Root() {
 #ifdef _WIN32
-    return true;
+bool Root() { return false; }
 #else
-    return ::geteuid() == 0;
+bool Root() { return ::geteuid() == 0; }
 #endif
-}
 
 const char* const kUnparsable = "object Form1: TForm1\r\n  Caption = 'unterminated\r\nend\r\n";
 
@@ -283,8 +268,7 @@ const FailureCase kFailures[] = {
          fs::remove(t.tempText);
          fs::create_symlink(t.tree.Path("victim"), t.tempText);
      },
-     Is<EFCreateError>, [](const RunOnTree& t) { return "Cannot create file " + t.tempText; }, false,
-     "symbolic links need a privilege there, and Wine makes none"},
+     Is<EFCreateError>, [](const RunOnTree& t) { return "Cannot create file " + t.tempText; }},
     {"TempTextFileHeldOpen",
      [](RunOnTree& t, const std::string&) { t.files.FailCreate(t.tempText); },
      Is<EFCreateError>, [](const RunOnTree& t) { return "Cannot create file " + t.tempText; }},
@@ -339,7 +323,7 @@ const FailureCase kFailures[] = {
      Is<EFCreateError>, [](const RunOnTree& t) { return "Cannot create file " + t.paths[1]; }},
     {"FormFolderNotWritable",
      [](RunOnTree& t, const std::string& form) {
-         ::chmod(fs::path(form).parent_path().string().c_str(), 0555);
+         ::chmod(fs::path(form).parent_path().c_str(), 0555);
          if (Root()) t.files.FailReplacement(form, std::strerror(EACCES));
      },
      Is<EFCreateError>, [](const RunOnTree& t) { return "Cannot create file " + t.paths[1]; }},
@@ -366,7 +350,6 @@ std::string EscapeRegex(const std::string& s) {
 
 TEST_P(RunFailure, StopsAtTheFailingStepAndKeepsEveryFormWhole) {
     const FailureCase& c = GetParam();
-    if (c.notOnWindows) VSK_SKIP_ON_WINDOWS(c.notOnWindows);
     bool armed = false;
     std::string before;  // the failing form's content once the fault is in place
     observer.onForm = [&](const std::string& form) {
@@ -395,7 +378,7 @@ TEST_P(RunFailure, StopsAtTheFailingStepAndKeepsEveryFormWhole) {
             EXPECT_EQ(e.what(), expected);
         }
     }
-    ::chmod(fs::path(paths[1]).parent_path().string().c_str(), 0755);
+    ::chmod(fs::path(paths[1]).parent_path().c_str(), 0755);
     if (fs::exists(paths[1])) ::chmod(paths[1].c_str(), 0644);
 
     EXPECT_TRUE(Translated(0)) << "the form done before keeps its translation";

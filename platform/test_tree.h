@@ -1,21 +1,11 @@
 #pragma once
 // Scratch folder trees for the engine's tests.
 #include <filesystem>
-#include <fstream>
 #include <random>
+#include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
-
-#include "platform/file_system.h"
-
-// Tests of what only POSIX has (symbolic links anyone may make, permission
-// bits, pipes) say so on Windows and end there.
-#ifdef _WIN32
-#define VSK_SKIP_ON_WINDOWS(why) GTEST_SKIP() << "not on Windows: " << why
-#else
-#define VSK_SKIP_ON_WINDOWS(why) static_cast<void>(0)
-#endif
 
 namespace vsk::test {
 
@@ -23,14 +13,12 @@ namespace vsk::test {
 class TempTree {
 public:
     TempTree() {
-        static std::mt19937_64 rng{std::random_device{}()};
-        const std::filesystem::path base = std::filesystem::temp_directory_path();
+        std::random_device random;
         for (int attempt = 0; attempt < 100 && root_.empty(); ++attempt) {
-            std::filesystem::path candidate = base / ("vsk-run-" + std::to_string(rng() % 1000000000));
-            std::error_code ec;
-            if (std::filesystem::create_directory(candidate, ec)) root_ = candidate.string() + platform::kPathSeparator;
+            auto folder = std::filesystem::temp_directory_path() / ("vsk-test-" + std::to_string(random()));
+            if (std::filesystem::create_directory(folder)) root_ = folder.generic_string() + "/";
         }
-        if (root_.empty()) throw std::runtime_error("cannot make a scratch folder in " + base.string());
+        if (root_.empty()) throw std::runtime_error("cannot make a scratch folder");
     }
     ~TempTree() {
         std::error_code ec;
@@ -44,14 +32,9 @@ public:
     TempTree(const TempTree&) = delete;
     TempTree& operator=(const TempTree&) = delete;
 
-    // Ends in the separator; Path() takes "/" between the parts of
-    // `relative` and gives the system's own, as the walk spells paths.
+    // Ends in "/" (Windows takes it as a separator too).
     const std::string& Root() const { return root_; }
-    std::string Path(std::string relative) const {
-        for (char& c : relative)
-            if (c == '/') c = platform::kPathSeparator;
-        return root_ + relative;
-    }
+    std::string Path(const std::string& relative) const { return root_ + relative; }
 
     void Write(const std::string& relative, const std::string& content) const {
         std::filesystem::path p = Path(relative);

@@ -3,6 +3,10 @@
 VSK_BASE_PACKAGES=(cmake g++ make libgtest-dev libbenchmark-dev)
 # The cross build for Windows and its tests under Wine (scripts/test_windows.sh).
 VSK_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix googletest wine wine64)
+# The windows: Qt 6 Widgets, and Liberation Sans in place of the Windows fonts.
+VSK_UI_PACKAGES=(qt6-base-dev fonts-liberation)
+# Driving the utility in a real X server: the desktop test and the screenshots.
+VSK_DESKTOP_PACKAGES=(xvfb xdotool)
 
 vsk_ensure_packages() {
     local missing=()

@@ -323,7 +323,7 @@ const FailureCase kFailures[] = {
      Is<EFCreateError>, [](const RunOnTree& t) { return "Cannot create file " + t.paths[1]; }},
     {"FormFolderNotWritable",
      [](RunOnTree& t, const std::string& form) {
-         ::chmod(fs::path(form).parent_path().c_str(), 0555);
+         ::chmod(fs::path(form).parent_path().string().c_str(), 0555);
          if (Root()) t.files.FailReplacement(form, std::strerror(EACCES));
      },
      Is<EFCreateError>, [](const RunOnTree& t) { return "Cannot create file " + t.paths[1]; }},
@@ -378,7 +378,7 @@ TEST_P(RunFailure, StopsAtTheFailingStepAndKeepsEveryFormWhole) {
             EXPECT_EQ(e.what(), expected);
         }
     }
-    ::chmod(fs::path(paths[1]).parent_path().c_str(), 0755);
+    ::chmod(fs::path(paths[1]).parent_path().string().c_str(), 0755);
     if (fs::exists(paths[1])) ::chmod(paths[1].c_str(), 0644);
 
     EXPECT_TRUE(Translated(0)) << "the form done before keeps its translation";

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/form_conversions.h"
+#include "formfile/form_file_to_text.h"
 #include "engine/run.h"
 #include "platform/errors.h"
 #include "platform/files.h"

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 
@@ -26,9 +27,22 @@ TEST(IsFormFileName, MatchesDfmInAnyLetterCase) {
 
 TEST(StartPath, AppendsTheSeparatorOnlyWhereMissing) {
     EXPECT_EQ(StartPath(""), "");
-    EXPECT_EQ(StartPath("tree"), "tree/");
+    const std::string tree = std::string("tree") + platform::kPathSeparator;
+    EXPECT_EQ(StartPath("tree"), tree);
+    EXPECT_EQ(StartPath(tree), tree);
     EXPECT_EQ(StartPath("tree/"), "tree/");
     EXPECT_EQ(StartPath("/"), "/");
+}
+
+// The walk joins names with the system's separator; the listings below are
+// written with "/" alone.
+std::string Slashed(std::string path) {
+    std::replace(path.begin(), path.end(), platform::kPathSeparator, '/');
+    return path;
+}
+std::vector<std::string> Slashed(std::vector<std::string> paths) {
+    for (std::string& p : paths) p = Slashed(p);
+    return paths;
 }
 
 // A file system whose listings are given by the test, so that the order the
@@ -40,8 +54,8 @@ public:
     std::vector<std::string> listed, deleted;
 
     std::vector<FolderEntry> ListFolder(const std::string& folderPath, Links) override {
-        listed.push_back(folderPath);
-        auto it = folders.find(folderPath);
+        listed.push_back(Slashed(folderPath));
+        auto it = folders.find(Slashed(folderPath));
         return it == folders.end() ? std::vector<FolderEntry>{} : it->second;
     }
     void DeleteFile(const std::string& path) override { deleted.push_back(path); }
@@ -66,7 +80,7 @@ TEST(TranslateFolder, FormsFirstInListingOrderThenSubfoldersDepthFirst) {
     files.folders["r/zeta/"] = {File("z1.Dfm"), Dir("deep")};
     files.folders["r/zeta/deep/"] = {File("d.DFM")};
     files.folders["r/alpha/"] = {File("a1.DFM")};
-    EXPECT_EQ(Walked(files, "r/"), (std::vector<std::string>{"r/b.dfm", "r/A.DFM", "r/zeta/z1.Dfm",
+    EXPECT_EQ(Slashed(Walked(files, "r/")), (std::vector<std::string>{"r/b.dfm", "r/A.DFM", "r/zeta/z1.Dfm",
                                                              "r/zeta/deep/d.DFM", "r/alpha/a1.DFM"}));
     // Two listings per folder, the subfolder's before the folder's second.
     EXPECT_EQ(files.listed, (std::vector<std::string>{"r/", "r/", "r/zeta/", "r/zeta/", "r/zeta/deep/",
@@ -89,21 +103,21 @@ TEST(TranslateFolder, PassesOverHiddenSystemAndLinkedEntries) {
     linkedDir.link = true;
     files.folders["r/"] = {hiddenForm, systemForm, linkedForm, hiddenDir, systemDir, linkedDir, File("ok.DFM")};
     for (const char* d : {"r/hd/", "r/sd/", "r/ld/"}) files.folders[d] = {File("inner.DFM")};
-    EXPECT_EQ(Walked(files, "r/"), (std::vector<std::string>{"r/ok.DFM"}));
+    EXPECT_EQ(Slashed(Walked(files, "r/")), (std::vector<std::string>{"r/ok.DFM"}));
 }
 
 TEST(TranslateFolder, FolderNamedLikeAFormFileIsWalkedOnce) {
     ListingsOnly files;
     files.folders["r/"] = {Dir("Sub.DFM"), File("x.dfm")};
     files.folders["r/Sub.DFM/"] = {File("in.DFM")};
-    EXPECT_EQ(Walked(files, "r/"), (std::vector<std::string>{"r/x.dfm", "r/Sub.DFM/in.DFM"}));
+    EXPECT_EQ(Slashed(Walked(files, "r/")), (std::vector<std::string>{"r/x.dfm", "r/Sub.DFM/in.DFM"}));
 }
 
 TEST(TranslateFolder, UnlistableFolderContributesNothing) {
     ListingsOnly files;  // "r/locked/" has no listing: as if it could not be listed
     files.folders["r/"] = {Dir("locked"), Dir("open")};
     files.folders["r/open/"] = {File("o.DFM")};
-    EXPECT_EQ(Walked(files, "r/"), (std::vector<std::string>{"r/open/o.DFM"}));
+    EXPECT_EQ(Slashed(Walked(files, "r/")), (std::vector<std::string>{"r/open/o.DFM"}));
 }
 
 TEST(TranslateFolder, RemovesLeftoversOfInterruptedReplacementsOnly) {
@@ -113,7 +127,7 @@ TEST(TranslateFolder, RemovesLeftoversOfInterruptedReplacementsOnly) {
                            File("notes.txt.vsknew-0123456789"),  // not a form's
                            File("A.DFM.vsknew-0123"),            // not our shape
                            File("A.DFM.vsknew-ABCDEFGHIJ")};     // not our letters
-    EXPECT_EQ(Walked(files, "r/"), (std::vector<std::string>{"r/A.DFM"}));
+    EXPECT_EQ(Slashed(Walked(files, "r/")), (std::vector<std::string>{"r/A.DFM"}));
     EXPECT_EQ(files.deleted, (std::vector<std::string>{"r/A.DFM.vsknew-0123456789"}));
 }
 

@@ -134,6 +134,7 @@ TEST_F(RunOnTree, TranslatesEveryFormInPlaceAndCleansUp) {
 }
 
 TEST_F(RunOnTree, ReplacedFormKeepsItsPermissionBits) {
+    VSK_SKIP_ON_WINDOWS("permission bits (files_windows_test.cpp checks attributes and access rights)");
     ::chmod(paths[0].c_str(), 0640);
     ASSERT_EQ(Run(), RunResult::Completed);
     struct stat st{};
@@ -178,6 +179,7 @@ TEST_F(RunOnTree, LeftoverOfAnInterruptedReplacementIsRemoved) {
 }
 
 TEST_F(RunOnTree, LinkedFormAndFolderArePassedOverAndTheirTargetsKept) {
+    VSK_SKIP_ON_WINDOWS("symbolic links need a privilege there, and Wine makes none");
     fs::create_symlink(paths[0], tree.Path("a/b/linked.DFM"));
     fs::create_directory_symlink(tree.Path("a"), tree.Path("a/b/up"));
     EXPECT_EQ(Run(), RunResult::Completed);
@@ -218,6 +220,8 @@ struct FailureCase {
     // file with a random name.
     std::function<std::string(const RunOnTree& t)> message;
     bool pattern = false;
+    // Why the row cannot be made on Windows, where it cannot.
+    const char* notOnWindows = nullptr;
 };
 
 class RunFailure : public RunOnTree, public ::testing::WithParamInterface<FailureCase> {};
@@ -225,7 +229,9 @@ class RunFailure : public RunOnTree, public ::testing::WithParamInterface<Failur
 std::string TruncatedAfterHeader(const std::string& form) { return form.substr(0, form.size() / 2); }
 
 #ifdef _WIN32
-bool Root() { return false; }
+// Mode bits stop nobody there (only the read-only attribute, which chmod
+// sets, counts): the faults they would make are injected, as for root.
+bool Root() { return true; }
 #else
 bool Root() { return ::geteuid() == 0; }
 #endif
@@ -268,7 +274,8 @@ const FailureCase kFailures[] = {
          fs::remove(t.tempText);
          fs::create_symlink(t.tree.Path("victim"), t.tempText);
      },
-     Is<EFCreateError>, [](const RunOnTree& t) { return "Cannot create file " + t.tempText; }},
+     Is<EFCreateError>, [](const RunOnTree& t) { return "Cannot create file " + t.tempText; }, false,
+     "symbolic links need a privilege there, and Wine makes none"},
     {"TempTextFileHeldOpen",
      [](RunOnTree& t, const std::string&) { t.files.FailCreate(t.tempText); },
      Is<EFCreateError>, [](const RunOnTree& t) { return "Cannot create file " + t.tempText; }},
@@ -350,6 +357,7 @@ std::string EscapeRegex(const std::string& s) {
 
 TEST_P(RunFailure, StopsAtTheFailingStepAndKeepsEveryFormWhole) {
     const FailureCase& c = GetParam();
+    if (c.notOnWindows) VSK_SKIP_ON_WINDOWS(c.notOnWindows);
     bool armed = false;
     std::string before;  // the failing form's content once the fault is in place
     observer.onForm = [&](const std::string& form) {

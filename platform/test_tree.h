@@ -7,6 +7,16 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/file_system.h"
+
+// Tests of what only POSIX has (symbolic links anyone may make, permission
+// bits, pipes) say so on Windows and end there.
+#ifdef _WIN32
+#define VSK_SKIP_ON_WINDOWS(why) GTEST_SKIP() << "not on Windows: " << why
+#else
+#define VSK_SKIP_ON_WINDOWS(why) static_cast<void>(0)
+#endif
+
 namespace vsk::test {
 
 // A fresh folder, removed with everything in it at the end of the test.
@@ -16,7 +26,7 @@ public:
         std::random_device random;
         for (int attempt = 0; attempt < 100 && root_.empty(); ++attempt) {
             auto folder = std::filesystem::temp_directory_path() / ("vsk-test-" + std::to_string(random()));
-            if (std::filesystem::create_directory(folder)) root_ = folder.generic_string() + "/";
+            if (std::filesystem::create_directory(folder)) root_ = folder.string() + platform::kPathSeparator;
         }
         if (root_.empty()) throw std::runtime_error("cannot make a scratch folder");
     }
@@ -32,9 +42,14 @@ public:
     TempTree(const TempTree&) = delete;
     TempTree& operator=(const TempTree&) = delete;
 
-    // Ends in "/" (Windows takes it as a separator too).
+    // Ends in the system's separator; Path() takes "/" between the parts of
+    // `relative` and gives the system's own, as the walk spells its paths.
     const std::string& Root() const { return root_; }
-    std::string Path(const std::string& relative) const { return root_ + relative; }
+    std::string Path(std::string relative) const {
+        for (char& c : relative)
+            if (c == '/') c = platform::kPathSeparator;
+        return root_ + relative;
+    }
 
     void Write(const std::string& relative, const std::string& content) const {
         std::filesystem::path p = Path(relative);

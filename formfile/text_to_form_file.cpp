@@ -80,7 +80,7 @@ public:
         begin_ = text.data();
         p_ = begin_;
         end_ = begin_ + text.size();
-        out_.reserve(text.size() / 2 + 64);
+        out_.reserve(text.size() + 64);
     }
 
     std::string Run() {

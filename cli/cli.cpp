@@ -11,8 +11,12 @@ namespace vsk::cli {
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands = {
         // Each subcommand adds its row here; its code lives in cmd_<name>.cpp.
+        {"run", "LANGUAGE_FILE FOLDER",
+         "translate every form file below FOLDER in place (temporary files in FOLDER)", CmdRun},
         {"totext", "IN.dfm OUT.txt", "write the text form of a binary form file", CmdToText},
         {"tobinary", "IN.txt OUT.dfm", "converts a form's text form to a binary form file", CmdToBinary},
+        {"translate-text", "LANGUAGE_FILE IN OUT", "writes the translated text form of IN to OUT",
+         CmdTranslateText},
     };
     return commands;
 }

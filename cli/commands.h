@@ -11,5 +11,9 @@ namespace vsk::cli {
 int CmdToText(const std::vector<std::string>& args, Streams io);
 // tobinary IN.txt OUT.dfm: text form -> binary form file.
 int CmdToBinary(const std::vector<std::string>& args, Streams io);
+// translate-text LANGUAGE_FILE IN OUT: the translated text form of IN to OUT.
+int CmdTranslateText(const std::vector<std::string>& args, Streams io);
+// vsktrans run LANGUAGE_FILE FOLDER
+int CmdRun(const std::vector<std::string>& args, Streams io);
 
 }  // namespace vsk::cli

@@ -1,7 +1,9 @@
 # One folder is one layer: its sources make a static library vsk_<layer>, its
 # *_test.cpp files one GoogleTest program, its *_benchmark.cpp files one
 # benchmark program and every *_fuzz.cpp file a libFuzzer target.
-# New files are picked up without editing any CMakeLists.txt.
+# New files are picked up without editing any CMakeLists.txt. What differs
+# between systems sits in *_posix.cpp and *_windows.cpp (tests too:
+# *_posix_test.cpp); only the files of the system built for are taken.
 function(vsk_layer name)
   cmake_parse_arguments(ARG "" "" "DEPS;TEST_DEPS;EXCLUDE" ${ARGN})
   file(GLOB all_sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
@@ -12,6 +14,10 @@ function(vsk_layer name)
   foreach(src IN LISTS all_sources)
     get_filename_component(base "${src}" NAME)
     if(base IN_LIST ARG_EXCLUDE)
+      continue()
+    elseif(WIN32 AND base MATCHES "_posix(_test)?\\.cpp$")
+      continue()
+    elseif(NOT WIN32 AND base MATCHES "_windows(_test)?\\.cpp$")
       continue()
     elseif(base MATCHES "_test\\.cpp$")
       list(APPEND test_sources "${src}")

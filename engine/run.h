@@ -3,6 +3,10 @@
 // form, translated and written back in place.
 #include <string>
 
+namespace vsk::platform {
+class FileSystem;
+}
+
 namespace vsk::engine {
 
 // What the run shows its caller and when it lets the caller's events through.
@@ -23,9 +27,17 @@ public:
 enum class RunResult { Completed, LanguageFileNotFound };
 
 struct RunSettings {
-    // Folder of the temporary files "$TEMP.$$$" and "$TEMP2.$$$".
+    // Folder of the temporary files "$TEMP.$$$" and "$TEMP2.$$$"; empty for
+    // the current folder.
     std::string tempFolder;
+    // The file services the run goes through; null for the machine's own.
+    // Tests put a fault-injecting layer here.
+    platform::FileSystem* files = nullptr;
 };
+
+// The names of the two temporary files.
+inline constexpr const char* kTempTextFile = "$TEMP.$$$";
+inline constexpr const char* kTempTranslatedFile = "$TEMP2.$$$";
 
 // Failures other than the missing language file leave by exception
 // (EFOpenError, EFCreateError, EInvalidImage, EReadError, EParserError,

@@ -28,6 +28,49 @@ struct AnsiPlain {
 };
 constexpr AnsiPlain kAnsiPlain;
 
+bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A name as the text grammar reads it back: a letter or '_', then letters,
+// digits and '_'; with `dotted`, several such joined by dots.
+bool IsSymbol(std::string_view s, bool dotted) {
+    bool atStart = true;
+    for (char c : s) {
+        if (atStart) {
+            if (!IsLetter(c)) return false;
+            atStart = false;
+        } else if (c == '.' && dotted) {
+            atStart = true;
+        } else if (!IsLetter(c) && !IsDigit(c)) {
+            return false;
+        }
+    }
+    return !atStart;
+}
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if ((a[i] | 0x20) != (b[i] | 0x20)) return false;
+    return true;
+}
+
+// An identifier value that the text would give back as something else:
+// True, False, nil and Null are read as those values, not as identifiers.
+bool IsValueKeyword(std::string_view s) {
+    return EqualsNoCase(s, "True") || EqualsNoCase(s, "False") || EqualsNoCase(s, "nil") || EqualsNoCase(s, "Null");
+}
+
+// A set element is a name or an integer.
+bool IsSetElement(std::string_view s) {
+    if (IsSymbol(s, false)) return true;
+    std::size_t i = (!s.empty() && s[0] == '-') ? 1 : 0;
+    if (i == s.size()) return false;
+    for (; i < s.size(); ++i)
+        if (!IsDigit(s[i])) return false;
+    return true;
+}
+
 class Converter {
 public:
     Converter(std::string_view data, std::int64_t base)
@@ -35,9 +78,11 @@ public:
           p_(begin_),
           end_(begin_ + data.size()),
           base_(base) {
-        // Text is about as long as the binary for most forms, twice for
-        // binary data; the string grows if that is not enough.
-        out_.reserve(data.size() + data.size() / 2 + 256);
+        // The text of binary data is twice as long as the data, of most other
+        // values about as long; with room for indentation this is enough for
+        // real forms, so the text is never moved while it grows (pages not
+        // written are never touched). Deeply nested odd forms grow as needed.
+        out_.reserve(3 * data.size() + 4096);
         indent_.assign(2 * (kMaxNesting + 4), ' ');
     }
 
@@ -94,6 +139,16 @@ private:
 
     std::string_view ShortString() { return Bytes(Byte()); }
 
+    // Names stand in the text as they are: one that the text could not carry
+    // (a line break, a blank, '=' ...) would come back as something else, so
+    // it is refused here, before any file is changed.
+    std::string_view Name(bool dotted, bool mayBeEmpty) {
+        const std::uint8_t* at = p_;
+        const std::string_view s = ShortString();
+        if (!(s.empty() && mayBeEmpty) && !IsSymbol(s, dotted)) Fail("Invalid identifier", at);
+        return s;
+    }
+
     // A child position or collection index: an 8/16/32-bit integer value.
     std::int32_t IntegerValue() {
         const std::uint8_t* at = p_;
@@ -106,7 +161,8 @@ private:
     }
 
     void Enter(const std::uint8_t* at) {
-        if (++depth_ > kMaxNesting) Fail("Objects or values nested too deeply", at);
+        if (++depth_ > kMaxNesting)
+            Fail("Objects and values nested deeper than " + std::to_string(kMaxNesting) + " levels", at);
     }
     void Leave() { --depth_; }
 
@@ -138,8 +194,8 @@ private:
                 hasPosition = true;
             }
         }
-        const std::string_view className = ShortString();
-        const std::string_view name = ShortString();
+        const std::string_view className = Name(false, false);
+        const std::string_view name = Name(false, true);
 
         Indent(level);
         // Both flags set: the text can say only one, and inherited matters more.
@@ -168,7 +224,7 @@ private:
     }
 
     void Property(int level) {
-        propertyName_ = ShortString();
+        propertyName_ = Name(true, false);
         Indent(level);
         Put(propertyName_);
         Put(" = ");
@@ -217,7 +273,12 @@ private:
                 WideString(level);
                 break;
             }
-            case ValueType::Ident: Put(ShortString()); break;
+            case ValueType::Ident: {
+                const std::string_view ident = Name(true, false);
+                if (IsValueKeyword(ident)) Fail("Invalid identifier", at + 1);
+                Put(ident);
+                break;
+            }
             case ValueType::False: Put("False"); break;
             case ValueType::True: Put("True"); break;
             case ValueType::Nil: Put("nil"); break;
@@ -280,8 +341,10 @@ private:
         Put('[');
         bool first = true;
         for (;;) {
+            const std::uint8_t* at = p_;
             const std::string_view element = ShortString();
             if (element.empty()) break;
+            if (!IsSetElement(element)) Fail("Invalid identifier", at);
             if (!first) Put(", ");
             Put(element);
             first = false;
@@ -289,17 +352,26 @@ private:
         Put(']');
     }
 
+    struct HexPairs {
+        char pair[256][2];
+        constexpr HexPairs() : pair() {
+            constexpr char hex[] = "0123456789ABCDEF";
+            for (int b = 0; b < 256; ++b) {
+                pair[b][0] = hex[b >> 4];
+                pair[b][1] = hex[b & 15];
+            }
+        }
+    };
+
     void Binary(std::string_view data, int level) {
-        static constexpr char kHex[] = "0123456789ABCDEF";
+        static constexpr HexPairs kHex;
         Put('{');
         char line[2 * kBinaryLineBytes];
         const bool ownLines = data.size() >= kBinaryLineBytes;
         for (std::size_t i = 0; i < data.size(); i += kBinaryLineBytes) {
             const std::size_t n = std::min(kBinaryLineBytes, data.size() - i);
             for (std::size_t j = 0; j < n; ++j) {
-                const auto b = static_cast<std::uint8_t>(data[i + j]);
-                line[2 * j] = kHex[b >> 4];
-                line[2 * j + 1] = kHex[b & 15];
+                std::memcpy(line + 2 * j, kHex.pair[static_cast<std::uint8_t>(data[i + j])], 2);
             }
             if (ownLines) {
                 NewLine();
@@ -331,7 +403,11 @@ private:
                 std::size_t j = i + 1;
                 while (j < limit && plain(chars[j])) ++j;
                 Put('\'');
-                for (std::size_t k = i; k < j; ++k) out_.push_back(static_cast<char>(chars[k]));
+                if constexpr (sizeof(chars[0]) == 1) {
+                    out_.append(reinterpret_cast<const char*>(&chars[i]), j - i);
+                } else {
+                    for (std::size_t k = i; k < j; ++k) out_.push_back(static_cast<char>(chars[k]));
+                }
                 Put('\'');
                 i = j;
             } else {
@@ -407,7 +483,7 @@ private:
     std::u16string wide_;
     std::string_view objectName_;
     std::string_view propertyName_;
-    int depth_ = 0;
+    int depth_ = -1;  // the root object is at depth 0
 };
 
 }  // namespace

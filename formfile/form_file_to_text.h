@@ -16,15 +16,17 @@
 //   "Invalid property value" a child position or collection index that is not
 //                            an 8/16/32-bit integer, or a collection item that
 //                            is not a list
-//   "Objects or values nested too deeply" more than kMaxNesting levels
+//   "Objects and values nested deeper than 200 levels" (kMaxNesting)
+//   "Invalid identifier"     a class, object or property name, identifier
+//                            value or set element that the text grammar would
+//                            not read back as the same (a line break or blank
+//                            in it, an identifier "True" ...)
 #include <string>
 #include <string_view>
 
-namespace vsk::formfile {
+#include "formfile/value_type.h"  // kMaxNesting
 
-// Nesting of objects, lists and collections (together) that the reader
-// accepts; real forms stay far below it. Bounds the reader's stack.
-inline constexpr int kMaxNesting = 100;
+namespace vsk::formfile {
 
 // `binary` begins with "TPF0"; bytes after the root object are ignored.
 std::string ObjectBinaryToText(std::string_view binary);

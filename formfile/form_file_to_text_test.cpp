@@ -107,6 +107,7 @@ TEST(FormFileToText, EveryValueType) {
         {"nil", U8(13), "nil"},
         {"empty set", U8(11) + U8(0), "[]"},
         {"set", U8(11) + S("fsBold") + S("fsItalic") + U8(0), "[fsBold, fsItalic]"},
+        {"set of integers", U8(11) + S("1") + S("-20") + U8(0), "[1, -20]"},
         {"empty binary", VBinary(""), "{}"},
         {"short binary", VBinary("\x0A\xBF\x00\xFF" + std::string()), "{0ABF}"},
         {"empty list", U8(1) + U8(0), "()"},
@@ -349,6 +350,15 @@ TEST(FormFileToText, ReadErrorsWithOffsets) {
          "Invalid property value", p + 5},
         {"collection index not a small integer", "TPF0" + start + S("C") + U8(14) + U8(19) + U64(1),
          "Invalid property value", p + 3},
+        {"line break in an identifier", "TPF0" + start + S("P") + VIdent("a\r\n  Q = 1"), "Invalid identifier", p + 3},
+        {"blank in an identifier", "TPF0" + start + S("P") + VIdent("a b"), "Invalid identifier", p + 3},
+        {"identifier read back as a value", "TPF0" + start + S("P") + VIdent("TRUE"), "Invalid identifier", p + 3},
+        {"identifier ending in a dot", "TPF0" + start + S("P") + VIdent("Form1."), "Invalid identifier", p + 3},
+        {"empty identifier", "TPF0" + start + S("P") + VIdent(""), "Invalid identifier", p + 3},
+        {"blank in a property name", "TPF0" + start + S("A B") + VInt8(1), "Invalid identifier", p},
+        {"digit first in a class name", "TPF0" + S("1Form") + S("Form1"), "Invalid identifier", h + 4},
+        {"dot in an object name", "TPF0" + S("TForm1") + S("Form.1"), "Invalid identifier", h + 11},
+        {"comma in a set element", "TPF0" + start + S("P") + U8(11) + S("a,b") + U8(0), "Invalid identifier", p + 3},
         {"invalid utf-8", "TPF0" + start + S("Caption") + VUtf8("a\xC3"), "Error reading Form1.Caption: Invalid UTF-8 string",
          p + 8},
         {"overlong utf-8", "TPF0" + start + S("Caption") + VUtf8("\xC0\xAF"),
@@ -370,18 +380,22 @@ TEST(FormFileToText, NestingIsBounded) {
         for (int i = 0; i < depth; ++i) v = U8(1) + v + U8(0);
         return Binary(Obj("TForm1", "Form1", Prop("P", v)));
     };
-    EXPECT_NO_THROW(ObjectBinaryToText(nestedLists(kMaxNesting - 1)));  // the root counts as one
-    ExpectFailure<EReadError>([&] { ObjectBinaryToText(nestedLists(kMaxNesting)); },
-                              "Objects or values nested too deeply", 19 + (kMaxNesting - 1), "lists");
+    const std::string message = "Objects and values nested deeper than " + std::to_string(kMaxNesting) + " levels";
+    EXPECT_NO_THROW(ObjectBinaryToText(nestedLists(kMaxNesting)));  // the root is at depth 0
+    ExpectFailure<EReadError>([&] { ObjectBinaryToText(nestedLists(kMaxNesting + 1)); }, message, 19 + kMaxNesting,
+                              "lists");
     // Objects inside objects, far beyond the bound: an error, not a crash.
     std::string deep = "TPF0";
     for (int i = 0; i < 100000; ++i) deep += S("T") + S("") + U8(0);
-    ExpectFailure<EReadError>([&] { ObjectBinaryToText(deep); }, "Objects or values nested too deeply",
-                              4 + 4 * kMaxNesting, "objects");
+    ExpectFailure<EReadError>([&] { ObjectBinaryToText(deep); }, message, 4 + 4 * (kMaxNesting + 1), "objects");
     // Collections count too.
-    std::string v = VInt8(1);
-    for (int i = 0; i < kMaxNesting; ++i) v = U8(14) + U8(1) + S("X") + v + U8(0) + U8(0);
-    EXPECT_THROW(ObjectBinaryToText(Binary(Obj("TForm1", "Form1", Prop("P", v)))), EReadError);
+    auto nestedCollections = [](int depth) {
+        std::string v = VInt8(1);
+        for (int i = 0; i < depth; ++i) v = U8(14) + U8(1) + S("X") + v + U8(0) + U8(0);
+        return Binary(Obj("TForm1", "Form1", Prop("P", v)));
+    };
+    EXPECT_NO_THROW(ObjectBinaryToText(nestedCollections(kMaxNesting)));
+    EXPECT_THROW(ObjectBinaryToText(nestedCollections(kMaxNesting + 1)), EReadError);
 }
 
 // ---- real files ----------------------------------------------------------

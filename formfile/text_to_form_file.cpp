@@ -125,8 +125,8 @@ private:
         return {tokenBegin_, static_cast<std::size_t>(tokenEnd_ - tokenBegin_)};
     }
     void CheckNesting(int depth) {
-        if (depth > kMaxTextNesting)
-            Fail("Objects and values nested deeper than " + std::to_string(kMaxTextNesting) + " levels");
+        if (depth > kMaxNesting)
+            Fail("Objects and values nested deeper than " + std::to_string(kMaxNesting) + " levels");
     }
 
     // ---- tokenizer -----------------------------------------------------

@@ -8,7 +8,7 @@
 //     Invalid property value, Invalid string constant, Invalid binary value,
 //     and for values the binary format cannot hold: names longer than 255
 //     bytes, child positions and item indexes outside 32 bits, nesting deeper
-//     than kMaxTextNesting);
+//     than kMaxNesting);
 //   EConvertError "'%s' is not a valid integer value" / "'%s' is not a valid
 //     floating point value" for malformed numbers and numbers beyond the range
 //     of their type.
@@ -17,12 +17,9 @@
 #include <string>
 #include <string_view>
 
-namespace vsk::formfile {
+#include "formfile/value_type.h"  // kMaxNesting
 
-// Objects, lists and collections (counted together) nested deeper than this
-// are refused, so that no text can exhaust the stack. The same bound as the
-// binary reader's, so the text of every binary that reads parses again.
-inline constexpr int kMaxTextNesting = 100;
+namespace vsk::formfile {
 
 // "TPF0" and the root object. Anything after the root's closing `end` is
 // ignored; a zero byte ends the text.

@@ -445,15 +445,15 @@ TEST(TextToFormFile, DeepNestingIsAnErrorNotACrash) {
         for (int i = 1; i < levels; ++i) t += " end>";
         return t + "\r\nend";
     };
-    EXPECT_NO_THROW(ObjectTextToBinary(lists(kMaxTextNesting)));
-    EXPECT_NO_THROW(ObjectTextToBinary(objects(kMaxTextNesting)));
-    EXPECT_NO_THROW(ObjectTextToBinary(collections(kMaxTextNesting)));
-    for (const std::string& text : {lists(kMaxTextNesting + 1), objects(kMaxTextNesting + 1),
-                                    collections(kMaxTextNesting + 1), lists(1000000), objects(100000),
+    EXPECT_NO_THROW(ObjectTextToBinary(lists(kMaxNesting)));
+    EXPECT_NO_THROW(ObjectTextToBinary(objects(kMaxNesting)));
+    EXPECT_NO_THROW(ObjectTextToBinary(collections(kMaxNesting)));
+    for (const std::string& text : {lists(kMaxNesting + 1), objects(kMaxNesting + 1),
+                                    collections(kMaxNesting + 1), lists(1000000), objects(100000),
                                     collections(100000)}) {
         try {
             ObjectTextToBinary(text);
-            ADD_FAILURE() << "no failure above " << kMaxTextNesting << " levels";
+            ADD_FAILURE() << "no failure above " << kMaxNesting << " levels";
         } catch (const EParserError& e) {
             EXPECT_NE(e.reason.find("nested deeper than"), std::string::npos) << e.what();
         }

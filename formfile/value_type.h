@@ -38,6 +38,11 @@ enum ObjectFlags : std::uint8_t {
     kFlagInline = 4,
 };
 
+// Objects, lists and collections nested deeper than this (the root object at
+// depth 0) are refused in both directions, so that no input can exhaust the
+// stack, and what one direction writes the other reads.
+inline constexpr int kMaxNesting = 200;
+
 inline constexpr char kSignature[4] = {'T', 'P', 'F', '0'};
 
 }  // namespace vsk::formfile

@@ -19,6 +19,9 @@ public:
     std::string file;
     int line = 0;
     std::int64_t offset = -1;
+    // The system's own words for a failed file operation ("Permission
+    // denied"), where one failed; not part of the message.
+    std::string reason;
 
     // A one-line description with whatever is known of the place, for logs
     // and the command line: "path: line 7: offset 12: message".

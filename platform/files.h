@@ -1,10 +1,15 @@
 #pragma once
-// File services the engine and the command line rely on. Everything that
-// differs between Windows and POSIX (sharing, attributes, replacing a file)
-// stays behind this header.
+// The native file services: the same on every system to their callers, built
+// from files_posix.cpp or files_windows.cpp. The run reaches them through the
+// FileSystem interface (file_system.h); the command line and the conversions'
+// tools use them directly.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "platform/file_system.h"
 
 namespace vsk::platform {
 
@@ -15,51 +20,61 @@ bool FileExists(const std::string& path);
 // opened, EInOutError when reading fails.
 std::string ReadWholeFile(const std::string& path);
 
-// A file open for reading, closed by the destructor.
-class InputFile {
+// See FileSystem::ListFolder.
+std::vector<FolderEntry> ListFolder(const std::string& folderPath, Links links);
+
+// A regular file open for reading, closed by the destructor. With
+// Links::Refuse a link at `path` is not followed and fails to open.
+class InputFile : public ReadStream {
 public:
-    explicit InputFile(const std::string& path);  // EFOpenError
-    ~InputFile();
+    explicit InputFile(const std::string& path, Links links = Links::Follow);  // EFOpenError
+    ~InputFile() override;
     InputFile(const InputFile&) = delete;
     InputFile& operator=(const InputFile&) = delete;
 
     // Up to `size` bytes; 0 at the end of the file. EInOutError on failure.
-    std::size_t Read(char* buffer, std::size_t size);
-    const std::string& Path() const { return path_; }
+    std::size_t Read(char* buffer, std::size_t size) override;
+    void Close() override;
+    const std::string& Path() const override { return path_; }
 
 private:
     std::string path_;
-    int fd_ = -1;
+    std::intptr_t handle_ = -1;  // a file descriptor, or a HANDLE on Windows
 };
 
-// A file created (or emptied) for writing, closed by the destructor.
-class OutputFile {
+// A file created (or emptied) for writing, closed by the destructor. With
+// Links::Refuse it is never opened through a link and must be a regular file
+// with no other name (no hard link to a file elsewhere).
+class OutputFile : public WriteStream {
 public:
-    explicit OutputFile(const std::string& path);  // EFCreateError
-    ~OutputFile();
+    explicit OutputFile(const std::string& path, Links links = Links::Follow);  // EFCreateError
+    ~OutputFile() override;
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
 
-    void Write(std::string_view data);  // EInOutError
-    void Sync();                        // flushed to the disk; EInOutError
-    void Close();                       // EInOutError
-    const std::string& Path() const { return path_; }
+    void Write(std::string_view data) override;  // EInOutError
+    void Sync();                                  // flushed to the disk; EInOutError
+    void Close() override;                        // EInOutError
+    const std::string& Path() const override { return path_; }
 
 protected:
     OutputFile() = default;
     std::string path_;
-    int fd_ = -1;
+    std::intptr_t handle_ = -1;
 };
 
-// Writes the new content of `target` into a fresh file beside it; Commit()
-// flushes it to disk and renames it over `target`. Until then `target` is
-// untouched, and a replacement that is dropped without Commit() removes its
-// file, so a failure never leaves a half-written target.
+// Writes the new content of `target` into a fresh file beside it (named by
+// ReplacementName, created exclusively, never through a link, with the
+// target's permission bits); Commit() flushes it to disk and renames it over
+// `target`. Until then `target` is untouched, and a replacement dropped without
+// Commit() removes its file, so a failure never leaves a half-written target.
+// A target that is read-only, a link or not a regular file is refused with
+// EFCreateError "Cannot create file %s" naming the target.
 class ReplacementFile : public OutputFile {
 public:
     explicit ReplacementFile(const std::string& target);  // EFCreateError
-    ~ReplacementFile();
-    void Commit();  // EInOutError / EFCreateError
+    ~ReplacementFile() override;
+    void Commit();  // EInOutError
     const std::string& Target() const { return target_; }
 
 private:

@@ -1,41 +1,45 @@
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/errors.h"
+#include "platform/file_errors.h"
 #include "platform/files.h"
 
 namespace vsk::platform {
 namespace {
 
-EInOutError IoError(const std::string& what, const std::string& path, int err) {
-    EInOutError e("I/O error: " + what + " " + path + ": " + std::strerror(err));
-    e.file = path;
-    return e;
-}
+std::string Reason(int err) { return std::strerror(err); }
 
-EFOpenError OpenError(const std::string& path) {
-    EFOpenError e("Cannot open file " + path);
-    e.file = path;
-    return e;
-}
-
-EFCreateError CreateError(const std::string& path) {
-    EFCreateError e("Cannot create file " + path);
-    e.file = path;
-    return e;
-}
-
-std::string UniqueSuffix() {
+std::string RandomTag() {
     static std::mt19937_64 rng{std::random_device{}()};
     static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
     std::string s;
     for (int i = 0; i < 10; ++i) s += digits[rng() % 36];
     return s;
+}
+
+// A file opened with O_NONBLOCK so that a pipe or device under a form's name
+// cannot stall the run; regular files ignore the flag, but it is taken off
+// again once the file is known to be one.
+void MakeBlocking(int fd) {
+    int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+}
+
+void CloseQuietly(std::intptr_t& handle) {
+    if (handle >= 0) ::close(static_cast<int>(handle));
+    handle = -1;
+}
+
+std::string WithoutTrailingSeparators(const std::string& path) {
+    std::string p = path;
+    while (p.size() > 1 && p.back() == '/') p.pop_back();
+    return p;
 }
 
 }  // namespace
@@ -54,78 +58,165 @@ std::string ReadWholeFile(const std::string& path) {
         if (n == 0) break;
         data.append(buffer, n);
     }
+    in.Close();
     return data;
 }
 
-InputFile::InputFile(const std::string& path) : path_(path) {
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd_ < 0) throw OpenError(path);
-    struct stat st{};
-    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd_);
-        fd_ = -1;
-        throw OpenError(path);
+std::vector<FolderEntry> ListFolder(const std::string& folderPath, Links links) {
+    std::vector<FolderEntry> entries;
+    std::string dir = folderPath.empty() ? "." : WithoutTrailingSeparators(folderPath);
+    // A trailing "/" would make the kernel follow a link at the last part.
+    int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (links == Links::Refuse ? O_NOFOLLOW : 0);
+    int fd = ::open(dir.c_str(), flags);
+    if (fd < 0) return entries;
+    DIR* d = ::fdopendir(fd);
+    if (!d) {
+        ::close(fd);
+        return entries;
     }
+    for (;;) {
+        errno = 0;
+        dirent* e = ::readdir(d);
+        if (!e) break;  // the end, or the first entry it cannot give
+        std::string name = e->d_name;
+        if (name == "." || name == "..") continue;
+        FolderEntry entry;
+        entry.name = name;
+        entry.hidden = name[0] == '.';
+        unsigned char type = e->d_type;
+        if (type == DT_UNKNOWN) {
+            struct stat st{};
+            if (::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;  // gone meanwhile
+            type = S_ISREG(st.st_mode) ? DT_REG : S_ISDIR(st.st_mode) ? DT_DIR : S_ISLNK(st.st_mode) ? DT_LNK : DT_FIFO;
+        }
+        entry.directory = type == DT_DIR;
+        entry.link = type == DT_LNK;
+        entry.system = type != DT_REG && type != DT_DIR && type != DT_LNK;
+        entries.push_back(std::move(entry));
+    }
+    ::closedir(d);
+    return entries;
 }
 
-InputFile::~InputFile() {
-    if (fd_ >= 0) ::close(fd_);
+InputFile::InputFile(const std::string& path, Links links) : path_(path) {
+    int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | (links == Links::Refuse ? O_NOFOLLOW : 0);
+    int fd = ::open(path.c_str(), flags);
+    if (fd < 0) throw OpenError(path, Reason(errno));
+    handle_ = fd;
+    struct stat st{};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        CloseQuietly(handle_);
+        throw OpenError(path, "not a regular file");
+    }
+    MakeBlocking(fd);
 }
+
+InputFile::~InputFile() { CloseQuietly(handle_); }
 
 std::size_t InputFile::Read(char* buffer, std::size_t size) {
+    if (handle_ < 0) throw IoError("reading", path_, Reason(EBADF));
     for (;;) {
-        ssize_t n = ::read(fd_, buffer, size);
+        ssize_t n = ::read(static_cast<int>(handle_), buffer, size);
         if (n >= 0) return static_cast<std::size_t>(n);
-        if (errno != EINTR) throw IoError("reading", path_, errno);
+        if (errno != EINTR) throw IoError("reading", path_, Reason(errno));
     }
 }
 
-OutputFile::OutputFile(const std::string& path) : path_(path) {
-    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd_ < 0) throw CreateError(path);
+void InputFile::Close() {
+    if (handle_ < 0) return;
+    int fd = static_cast<int>(handle_);
+    handle_ = -1;
+    if (::close(fd) != 0) throw IoError("closing", path_, Reason(errno));
 }
 
-OutputFile::~OutputFile() {
-    if (fd_ >= 0) ::close(fd_);
+OutputFile::OutputFile(const std::string& path, Links links) : path_(path) {
+    if (links == Links::Follow) {
+        int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (fd < 0) throw CreateError(path, Reason(errno));
+        handle_ = fd;
+        return;
+    }
+    // Emptied only once it is known to be a regular file of ours alone: a
+    // link, a pipe or a second name of some other file is refused untouched.
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) throw CreateError(path, Reason(errno));
+    handle_ = fd;
+    struct stat st{};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) {
+        CloseQuietly(handle_);
+        throw CreateError(path, "not a regular file of its own");
+    }
+    if (::ftruncate(fd, 0) != 0) {
+        int err = errno;
+        CloseQuietly(handle_);
+        throw CreateError(path, Reason(err));
+    }
+    MakeBlocking(fd);
 }
+
+OutputFile::~OutputFile() { CloseQuietly(handle_); }
 
 void OutputFile::Write(std::string_view data) {
+    if (handle_ < 0) throw IoError("writing", path_, Reason(EBADF));
     while (!data.empty()) {
-        ssize_t n = ::write(fd_, data.data(), data.size());
+        ssize_t n = ::write(static_cast<int>(handle_), data.data(), data.size());
         if (n < 0) {
             if (errno == EINTR) continue;
-            throw IoError("writing", path_, errno);
+            throw IoError("writing", path_, Reason(errno));
         }
         data.remove_prefix(static_cast<std::size_t>(n));
     }
 }
 
 void OutputFile::Sync() {
-    if (::fsync(fd_) != 0) throw IoError("flushing", path_, errno);
+    if (handle_ < 0 || ::fsync(static_cast<int>(handle_)) != 0)
+        throw IoError("flushing", path_, Reason(handle_ < 0 ? EBADF : errno));
 }
 
 void OutputFile::Close() {
-    if (fd_ < 0) return;
-    int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0) throw IoError("closing", path_, errno);
+    if (handle_ < 0) return;
+    int fd = static_cast<int>(handle_);
+    handle_ = -1;
+    if (::close(fd) != 0) throw IoError("closing", path_, Reason(errno));
 }
 
 ReplacementFile::ReplacementFile(const std::string& target) : target_(target) {
-    // Created exclusively: never through a link, never over someone else's file.
+    struct stat st{};
+    if (::lstat(target.c_str(), &st) != 0) throw CreateError(target, Reason(errno));
+    if (!S_ISREG(st.st_mode)) throw CreateError(target, "not a regular file");
+    // Read-only means no write permission for the owner, whatever the
+    // process could do: root, or anyone who may write the folder, could
+    // rename over it, but the owner marked it as not to be changed.
+    if ((st.st_mode & S_IWUSR) == 0) throw CreateError(target, "read-only");
+
+    std::string::size_type slash = target.rfind('/');
+    std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+    std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
     for (int attempt = 0; attempt < 16; ++attempt) {
-        path_ = target + ".vsknew-" + UniqueSuffix();
-        fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd_ >= 0) return;
-        if (errno != EEXIST) break;
+        path_ = folder + ReplacementName(name, RandomTag());
+        int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            handle_ = fd;
+            // The form keeps its owner where we may give it, and its permissions.
+            if (::fchown(fd, st.st_uid, st.st_gid) != 0) {
+                // Not ours to give: the new file stays ours, as a copy would.
+            }
+            if (::fchmod(fd, st.st_mode & 07777) != 0) {
+                int err = errno;
+                CloseQuietly(handle_);
+                ::unlink(path_.c_str());
+                throw CreateError(target, Reason(err));
+            }
+            return;
+        }
+        if (errno != EEXIST) throw CreateError(target, Reason(errno));
     }
-    throw CreateError(target);
+    throw CreateError(target, Reason(EEXIST));
 }
 
 ReplacementFile::~ReplacementFile() {
     if (!committed_) {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = -1;
+        CloseQuietly(handle_);
         ::unlink(path_.c_str());
     }
 }
@@ -133,12 +224,10 @@ ReplacementFile::~ReplacementFile() {
 void ReplacementFile::Commit() {
     Sync();
     Close();
-    if (::rename(path_.c_str(), target_.c_str()) != 0) throw IoError("replacing", target_, errno);
+    if (::rename(path_.c_str(), target_.c_str()) != 0) throw IoError("replacing", target_, Reason(errno));
     committed_ = true;
 }
 
-void DeleteFileIfExists(const std::string& path) {
-    ::unlink(path.c_str());
-}
+void DeleteFileIfExists(const std::string& path) { ::unlink(path.c_str()); }
 
 }  // namespace vsk::platform

@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <sstream>
+#include <string>
+
+#include "cli/cli.h"
+#include "cli/form_tree.h"
+#include "engine/form_conversions.h"
+#include "platform/files.h"
+#include "platform/test_tree.h"
+
+namespace vsk::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+class RunCommand : public ::testing::Test {
+protected:
+    int Run(const std::vector<std::string>& args) {
+        out.str("");
+        err.str("");
+        return Main(args, {out, err});
+    }
+    // Every file of the tree with its content.
+    std::map<std::string, std::string> Snapshot() const {
+        std::map<std::string, std::string> files;
+        for (const auto& e : fs::recursive_directory_iterator(tree.Root()))
+            if (e.is_regular_file()) files[e.path().string()] = platform::ReadWholeFile(e.path().string());
+        return files;
+    }
+    void WriteForm(const std::string& relative, int index) {
+        tree.Write(relative, formfile::TextToFormFile(GeneratedFormText(index, 6, 7)));
+    }
+
+    test::TempTree tree;
+    std::ostringstream out, err;
+};
+
+TEST_F(RunCommand, NeedsBothArguments) {
+    for (std::vector<std::string> args : {std::vector<std::string>{"run"}, {"run", "LANG"}, {"run", "LANG", "a", "b"},
+                                          {"run", "LANG", ""}}) {
+        EXPECT_EQ(Run(args), kUsage) << args.size();
+        EXPECT_NE(err.str().find("usage: vsktrans run LANGUAGE_FILE FOLDER"), std::string::npos);
+        EXPECT_EQ(out.str(), "");
+    }
+}
+
+TEST_F(RunCommand, MissingLanguageFileTouchesNothing) {
+    WriteForm("A.DFM", 1);
+    tree.Write("VSKLANG.DIR/x", "");
+    auto before = Snapshot();
+    for (const std::string& missing : {tree.Path("VSKLANG.NONE"), tree.Path("VSKLANG.DIR")}) {
+        EXPECT_EQ(Run({"run", missing, tree.Root()}), kFailure);
+        EXPECT_EQ(err.str(), "Language file not found!\n");
+        EXPECT_EQ(out.str(), "");
+        EXPECT_EQ(Snapshot(), before);
+    }
+}
+
+TEST_F(RunCommand, PrintsTheLanguageFileEachFormAndAClosingLine) {
+    WriteForm("A.DFM", 1);
+    WriteForm("sub/B.dfm", 2);
+    tree.Write("VSKLANG.TST", "[GenForm1]\r\nGenForm1.Caption=Translated\r\n");
+    ASSERT_EQ(Run({"run", tree.Path("VSKLANG.TST"), tree.Path("")}), kSuccess) << err.str();
+    EXPECT_EQ(err.str(), "");
+    std::regex expected("Language file: " + tree.Path("VSKLANG.TST") + "\nForm file: " + tree.Path("A.DFM") +
+                        "\nForm file: " + tree.Path("sub/B.dfm") + "\nTranslated 2 form files in [0-9]+\\.[0-9]{3} s\n");
+    EXPECT_TRUE(std::regex_match(out.str(), expected)) << out.str();
+    EXPECT_NE(formfile::FormFileToText(platform::ReadWholeFile(tree.Path("A.DFM"))).find("Caption = 'Translated'"),
+              std::string::npos);
+    EXPECT_FALSE(tree.Exists("$TEMP.$$$"));
+    EXPECT_FALSE(tree.Exists("$TEMP2.$$$"));
+}
+
+TEST_F(RunCommand, FailureIsReportedAsTheApplicationShowsIt) {
+    WriteForm("A.DFM", 1);
+    tree.Write("sub/Broken.DFM", "object Form1: TForm1\r\nend\r\n");  // a form kept in text form
+    tree.Write("VSKLANG.TST", "");
+    EXPECT_EQ(Run({"run", tree.Path("VSKLANG.TST"), tree.Root()}), kFailure);
+    EXPECT_EQ(err.str(), "Invalid stream format.\n");
+    EXPECT_NE(out.str().find("Form file: " + tree.Path("sub/Broken.DFM") + "\n"), std::string::npos);
+    EXPECT_EQ(out.str().find("Translated"), std::string::npos);
+    EXPECT_TRUE(tree.Exists("$TEMP.$$$")) << "left for looking into";
+}
+
+TEST_F(RunCommand, TemporaryFilesGoIntoTheFolderNotTheCurrentOne) {
+    WriteForm("A.DFM", 1);
+    tree.Write("VSKLANG.TST", "");
+    tree.Write("sub/Broken.DFM", "");
+    test::TempTree elsewhere;
+    test::CurrentFolder here(elsewhere.Root());
+    EXPECT_EQ(Run({"run", tree.Path("VSKLANG.TST"), tree.Root()}), kFailure);
+    EXPECT_TRUE(tree.Exists("$TEMP.$$$"));
+    EXPECT_TRUE(fs::is_empty(elsewhere.Root()));
+}
+
+}  // namespace
+}  // namespace vsk::cli

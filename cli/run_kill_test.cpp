@@ -1,0 +1,148 @@
+// Kills `vsktrans run` at random moments and checks that no form file is ever
+// left half-written: each holds exactly its old or its new content, and the
+// next run completes. Set VSK_KILL_SEED to repeat a failing sequence.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <random>
+#include <string>
+#include <thread>
+
+#include "cli/form_tree.h"
+#include "platform/file_system.h"
+#include "platform/files.h"
+
+namespace vsk::cli {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+const std::string kCorpus = VSK_SHARED_DIR "/corpus/binary";
+
+std::map<std::string, std::string> FormFiles(const fs::path& root) {
+    std::map<std::string, std::string> forms;
+    for (const auto& e : fs::recursive_directory_iterator(root))
+        if (e.is_regular_file() && e.path().extension() != ".TST")
+            forms[fs::relative(e.path(), root).string()] = platform::ReadWholeFile(e.path().string());
+    return forms;
+}
+
+// Starts `vsktrans run` on `folder`, output dropped.
+pid_t StartRun(const std::string& languageFile, const std::string& folder) {
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, 1);
+        ::dup2(null, 2);
+        ::execl(VSKTRANS_PATH, VSKTRANS_PATH, "run", languageFile.c_str(), folder.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    return pid;
+}
+
+int Wait(pid_t pid) {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return status;
+}
+
+bool CompletedNormally(int status) { return WIFEXITED(status) && WEXITSTATUS(status) == 0; }
+
+TEST(RunKilled, EveryFormFileHoldsItsOldOrItsNewContent) {
+    if (!fs::is_directory(kCorpus)) GTEST_SKIP() << "corpus not found at " << kCorpus;
+
+    std::uint64_t seed = std::random_device{}();
+    if (const char* fixed = std::getenv("VSK_KILL_SEED")) seed = std::stoull(fixed);
+    std::cout << "kill test seed: " << seed << " (set VSK_KILL_SEED=" << seed << " to repeat)" << std::endl;
+    RecordProperty("seed", std::to_string(seed));
+    std::mt19937_64 rng(seed);
+
+    // A memory-backed folder where there is one: SIGKILL leaves the page
+    // cache alone, so flushing to disk adds nothing here but waiting.
+    fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+    fs::path work = base / ("vsk-kill-" + std::to_string(::getpid()));
+    fs::remove_all(work);
+    struct Cleanup {
+        fs::path p;
+        ~Cleanup() { fs::remove_all(p); }
+    } cleanup{work};
+
+    FormTreeSpec spec;
+    spec.folder = (work / "pristine").string();
+    spec.languageFile = (work / "VSKLANG.TST").string();
+    spec.forms = 120;
+    spec.formsPerFolder = 8;
+    spec.seed = seed;
+    spec.corpusFolder = kCorpus;
+    MakeFormTree(spec);
+    const auto oldForms = FormFiles(spec.folder);
+
+    // The new content of every form: one complete run on a copy.
+    const fs::path tree = work / "tree";
+    fs::copy(spec.folder, tree, fs::copy_options::recursive);
+    auto start = Clock::now();
+    ASSERT_TRUE(CompletedNormally(Wait(StartRun(spec.languageFile, tree.string()))));
+    const auto fullRun = Clock::now() - start;
+    auto newForms = FormFiles(tree);
+    ASSERT_EQ(newForms.size(), oldForms.size());
+    int changed = 0;
+    for (const auto& [name, content] : oldForms) changed += newForms[name] != content;
+    ASSERT_GT(changed, static_cast<int>(oldForms.size()) / 2) << "the language file should change most forms";
+
+    int kills = 0, attempts = 0, midway = 0;
+    std::uniform_int_distribution<std::int64_t> moment(
+        0, std::chrono::duration_cast<std::chrono::microseconds>(fullRun).count());
+    while (kills < 55 && attempts < 300) {
+        ++attempts;
+        fs::remove_all(tree);
+        fs::copy(spec.folder, tree, fs::copy_options::recursive);
+        std::int64_t delay = moment(rng);
+        pid_t pid = StartRun(spec.languageFile, tree.string());
+        std::this_thread::sleep_for(std::chrono::microseconds(delay));
+        ::kill(pid, SIGKILL);
+        int status = Wait(pid);
+        if (WIFSIGNALED(status)) ++kills;
+
+        auto now = FormFiles(tree);
+        int translated = 0;
+        for (const auto& [name, content] : now) {
+            std::string_view target;
+            if (platform::IsReplacementLeftover(fs::path(name).filename().string(), &target)) continue;
+            if (fs::path(name).filename() == "$TEMP.$$$" || fs::path(name).filename() == "$TEMP2.$$$") continue;
+            ASSERT_TRUE(oldForms.count(name)) << "unexpected file " << name << " (seed " << seed << ")";
+            bool isOld = content == oldForms.at(name), isNew = content == newForms.at(name);
+            ASSERT_TRUE(isOld || isNew) << name << " is half-written after a kill at " << delay << " us (seed " << seed
+                                        << ")";
+            translated += !isOld;
+        }
+        for (const auto& [name, content] : oldForms)
+            ASSERT_TRUE(now.count(name)) << name << " is gone after a kill at " << delay << " us (seed " << seed << ")";
+
+        // The next run completes and cleans up after the killed one.
+        ASSERT_TRUE(CompletedNormally(Wait(StartRun(spec.languageFile, tree.string()))))
+            << "the run after a kill at " << delay << " us failed (seed " << seed << ")";
+        for (const auto& e : fs::recursive_directory_iterator(tree)) {
+            std::string name = e.path().filename().string();
+            EXPECT_FALSE(platform::IsReplacementLeftover(name)) << e.path() << " stayed";
+            EXPECT_NE(name, "$TEMP.$$$");
+            EXPECT_NE(name, "$TEMP2.$$$");
+        }
+        midway += translated > 0 && translated < changed;
+    }
+    std::cout << kills << " runs killed in " << attempts << " attempts, " << midway
+              << " with part of the forms translated; a complete run took "
+              << std::chrono::duration_cast<std::chrono::milliseconds>(fullRun).count() << " ms" << std::endl;
+    EXPECT_GE(kills, 50);
+}
+
+}  // namespace
+}  // namespace vsk::cli

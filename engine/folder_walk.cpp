@@ -1,0 +1,58 @@
+#include "engine/folder_walk.h"
+
+namespace vsk::engine {
+namespace {
+
+using platform::FileSystem;
+using platform::FolderEntry;
+using platform::Links;
+
+bool PassedOver(const FolderEntry& e) { return e.hidden || e.system || e.link; }
+
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+void Walk(FileSystem& files, const std::string& folderPath, Links links,
+          const std::function<void(const std::string&)>& translateForm) {
+    // Pass 1: the form files. A folder named like one is left to pass 2, so
+    // that its forms are not translated twice.
+    for (const FolderEntry& e : files.ListFolder(folderPath, links)) {
+        if (PassedOver(e) || e.directory) continue;
+        std::string_view target;
+        if (platform::IsReplacementLeftover(e.name, &target) && IsFormFileName(target)) {
+            files.DeleteFile(folderPath + e.name);
+            continue;
+        }
+        if (IsFormFileName(e.name)) translateForm(folderPath + e.name);
+    }
+    // Pass 2: the subfolders, each finished before the next. A second
+    // listing, as the folder may have changed under pass 1.
+    for (const FolderEntry& e : files.ListFolder(folderPath, links)) {
+        if (PassedOver(e) || !e.directory) continue;
+        Walk(files, folderPath + e.name + platform::kPathSeparator, Links::Refuse, translateForm);
+    }
+}
+
+}  // namespace
+
+bool IsFormFileName(std::string_view name) {
+    constexpr std::string_view ext = ".DFM";
+    if (name.size() < ext.size()) return false;
+    std::string_view tail = name.substr(name.size() - ext.size());
+    for (std::size_t i = 0; i < ext.size(); ++i)
+        if (Upper(tail[i]) != ext[i]) return false;
+    return true;
+}
+
+std::string StartPath(const std::string& startFolder) {
+    if (startFolder.empty() || platform::IsPathSeparator(startFolder.back())) return startFolder;
+    return startFolder + platform::kPathSeparator;
+}
+
+void TranslateFolder(platform::FileSystem& files, const std::string& folderPath,
+                     const std::function<void(const std::string& formPath)>& translateForm) {
+    // The start folder may itself be a link (an installation reached through
+    // one); only links met inside the tree are passed over.
+    Walk(files, folderPath, Links::Follow, translateForm);
+}
+
+}  // namespace vsk::engine

@@ -1,0 +1,29 @@
+#pragma once
+// The walk of a translation run over a folder tree: in each folder first its
+// form files, then its subfolders, depth first, every listing in the order the
+// file system yields it.
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/file_system.h"
+
+namespace vsk::engine {
+
+// Names matching "*.DFM", letter case ignored.
+bool IsFormFileName(std::string_view name);
+
+// `startFolder` with a separator appended when it is not empty and does not
+// end in one; empty stays empty (the current folder).
+std::string StartPath(const std::string& startFolder);
+
+// Calls `translateForm` with the path of every form file of the tree at
+// `folderPath` (empty, or ending in a separator). Hidden and system entries
+// and links are passed over, a folder that cannot be listed contributes
+// nothing, and the leftover of an interrupted replacement of a form file is
+// removed where the walk meets it. A folder whose own name matches "*.DFM" is
+// walked once, with the subfolders. A failure of `translateForm` ends the walk.
+void TranslateFolder(platform::FileSystem& files, const std::string& folderPath,
+                     const std::function<void(const std::string& formPath)>& translateForm);
+
+}  // namespace vsk::engine

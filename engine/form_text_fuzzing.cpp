@@ -1,0 +1,86 @@
+#include "engine/form_text_fuzzing.h"
+
+#include <stdexcept>
+#include <string>
+
+#include "engine/form_text_translator.h"
+#include "engine/language_file.h"
+#include "engine/lookup.h"
+#include "engine/text_lines.h"
+#include "platform/errors.h"
+
+namespace vsk::engine {
+namespace {
+
+class FuzzLookup final : public TextLookup {
+public:
+    FuzzLookup(const LanguageFile& file, bool translateAll) : file_(file), translateAll_(translateAll) {}
+    std::string LookupTranslation(const std::string& formName, const std::string& key) override {
+        std::string answer = file_.LookupTranslation(formName, key);
+        if (answer == kNoTranslation && translateAll_) answer = EscapeApostrophes("'" + key + "')");
+        return answer;
+    }
+
+private:
+    LanguageFileLookup file_;
+    bool translateAll_;
+};
+
+int CountLines(std::string_view text) {
+    StringSource source(text);
+    LineReader reader(source);
+    std::string line;
+    while (reader.ReadLine(line)) {
+    }
+    return reader.LineNumber();
+}
+
+void Check(bool condition, const char* what) {
+    if (!condition) throw std::logic_error(std::string("form text fuzzing: ") + what);
+}
+
+}  // namespace
+
+void RunFormTextFuzzInput(std::string_view data) {
+    unsigned flags = data.size() > 0 ? static_cast<unsigned char>(data[0]) : 0;
+    std::size_t bufferSize = data.size() > 1 ? 1 + static_cast<unsigned char>(data[1]) % 8 : 1;
+    data.remove_prefix(std::min<std::size_t>(2, data.size()));
+    std::string_view ini, form = data;
+    if (std::size_t nul = data.find('\0'); nul != std::string_view::npos) {
+        ini = data.substr(0, nul);
+        form = data.substr(nul + 1);
+    }
+
+    LanguageFile file = LanguageFile::Parse(ini);
+    FuzzLookup lookup(file, flags & 1);
+    StringSource source(form);
+    LineReader reader(source, (flags & 2) ? bufferSize : LineReader::kDefaultBufferSize);
+    std::string output, formName;
+    StringSink sink(output);
+    LineWriter writer(sink, (flags & 2) ? bufferSize + 1 : LineWriter::kDefaultBufferSize);
+    try {
+        TranslateFormText(reader, writer, lookup, formName);
+    } catch (const Exception&) {
+        return;
+    }
+
+    // Every line written ends with CR LF, and no line holds a line end of
+    // its own: a stray one would split a value when the text is read back.
+    Check(!output.empty() && output.ends_with("\r\n"), "output does not end with CR LF");
+    for (std::size_t i = 0; i < output.size(); ++i) {
+        if (output[i] == '\r') Check(i + 1 < output.size() && output[i + 1] == '\n', "CR without LF in output");
+        if (output[i] == '\n') Check(i > 0 && output[i - 1] == '\r', "LF without CR in output");
+    }
+    // Lines are copied, replaced, joined or dropped, never added.
+    int written = CountLines(output);
+    Check(written == writer.LineCount(), "line count differs from the lines written");
+    Check(written <= reader.LineNumber(), "more lines written than read");
+    // The first line is copied unchanged.
+    StringSource firstSource(form);
+    LineReader firstReader(firstSource);
+    std::string first;
+    firstReader.ReadLine(first);
+    Check(output.compare(0, first.size() + 2, first + "\r\n") == 0, "first line changed");
+}
+
+}  // namespace vsk::engine

@@ -1,0 +1,76 @@
+#pragma once
+// Rewrites the text form of one form file line by line: follows the nesting
+// of objects to know which component a line belongs to, replaces Caption and
+// Hint values and the entries of three string lists by translations, drops
+// the report component's page-values list and copies every other line byte
+// for byte.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/lookup.h"
+#include "engine/text_lines.h"
+
+namespace vsk::engine {
+
+// The working copy of a trimmed line is at most this long.
+inline constexpr std::size_t kTrimmedLineLimit = 255;
+// Objects nested deeper than this make the text unreadable for us; the
+// converter's forms stay far below it, and every keyword still fits into the
+// trimmed working copy at this depth.
+inline constexpr std::size_t kMaxNestingDepth = 100;
+
+// The scanner's state for one form text, shared by every level and by the
+// string-list handling.
+struct FormScanState {
+    FormScanState(LineReader& in, LineWriter& out, TextLookup& texts, std::string& formName)
+        : input(in), output(out), lookup(texts), FormName(formName) {}
+
+    LineReader& input;
+    LineWriter& output;
+    TextLookup& lookup;
+    // The section of every lookup; belongs to the caller, set from the first line.
+    std::string& FormName;
+
+    std::string Line;     // the current line trimmed, at most 255 characters
+    std::string RawLine;  // the current line exactly as read
+    std::string ComponentName;
+    std::vector<std::string> NameStack;  // ComponentName of every enclosing level
+    std::int32_t ItemCount = 0;          // entries of the current string list so far
+    std::string EntryTranslation;
+    bool SkippingPageValues = false;
+
+    // Reads the next line into RawLine and its trimmed copy into Line. The
+    // end of the input here is an error: a level is still open.
+    void ReadNextLine();
+};
+
+// Cuts to the first 255 characters, then removes blanks (character 32 only)
+// at the end and at the beginning.
+void TrimSpaces(std::string& s);
+
+// Blanks (character 32) removed at both ends, without any cut.
+std::string_view TrimBlanks(std::string_view s);
+
+// Translates a whole form text from `input` to `output` and flushes the
+// output. Sets `formName` from the first line (the three report forms share
+// the name "RepFormDB"). EParserError when the input ends while an object is
+// still open or objects nest too deeply; failures of the input or output
+// pass through. What follows the root object's "end" is not read.
+void TranslateFormText(LineReader& input, LineWriter& output, TextLookup& lookup,
+                       std::string& formName);
+
+// One object level: reads and writes up to and including the "end" line that
+// closes it, calling itself for nested objects.
+void ScanObjectBlock(FormScanState& state);
+
+// The error for an input that ends too early, naming the line where it ended.
+[[noreturn]] void ThrowUnexpectedEnd(const LineReader& input);
+
+// Upper-cases ASCII a-z only.
+bool StartsWithUpper(std::string_view text, std::string_view keyword);
+bool EqualsUpper(std::string_view text, std::string_view keyword);
+
+}  // namespace vsk::engine

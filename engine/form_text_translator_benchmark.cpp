@@ -1,0 +1,173 @@
+// The form text translation against a plain line-by-line copy through the
+// same LineReader and LineWriter, on a generated form text of more than 50 MB
+// and a language file of 100,000 keys. Both read the text from a file and
+// write to /dev/null, so the figures compare the scan itself; max_rss_mb
+// shows that memory does not follow the size of the text.
+//
+//   build/engine/engine_benchmarks --benchmark_repetitions=3
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+#include "engine/form_text_translator.h"
+#include "engine/language_file.h"
+#include "engine/lookup.h"
+#include "engine/text_lines.h"
+#include "platform/files.h"
+
+namespace vsk::engine {
+namespace {
+
+constexpr std::size_t kMinTextBytes = 50u * 1024 * 1024;
+constexpr int kLanguageKeys = 100000;
+
+std::string Num(long i) { return std::to_string(i); }
+
+// One block of components, about 1 KB, shaped as the converter writes them.
+void AppendComponent(std::string& t, long i) {
+    const std::string n = Num(i);
+    t += "  object Panel" + n + ": TPanel\r\n";
+    t += "    Left = " + Num(i % 700) + "\r\n    Top = " + Num(i % 500) + "\r\n";
+    t += "    Width = 185\r\n    Height = 41\r\n    BevelOuter = bvNone\r\n";
+    t += "    Caption = 'Panel caption number " + n + "'\r\n";
+    t += "    Hint = 'What panel " + n + " is for'#13#10'second line'\r\n";
+    t += "    Font.Charset = DEFAULT_CHARSET\r\n    Font.Color = clWindowText\r\n";
+    t += "    Font.Height = -11\r\n    Font.Name = 'MS Sans Serif'\r\n    Font.Style = []\r\n";
+    t += "    ParentFont = False\r\n    TabOrder = " + Num(i % 40) + "\r\n";
+    t += "    object Label" + n + ": TLabel\r\n      Left = 8\r\n      Top = 12\r\n";
+    t += "      Caption = 'Customer name " + n + ":'\r\n    end\r\n";
+    if (i % 2 == 0) {
+        t += "    object ListBox" + n + ": TListBox\r\n      Left = 8\r\n      Top = 30\r\n";
+        t += "      ItemHeight = 13\r\n      Items.Strings = (\r\n";
+        t += "        'Private'\r\n        'Business'\r\n        \r\n";
+        t += "          'Public institution, municipality or any other body that buys on ' +\r\n";
+        t += "          'behalf of the public')\r\n      TabOrder = 0\r\n    end\r\n";
+    }
+    if (i % 4 == 1) {
+        t += "    object ListView" + n + ": TListView\r\n      Columns = <\r\n";
+        t += "        item\r\n          Caption = 'Name'\r\n          Width = 120\r\n        end\r\n";
+        t += "        item\r\n          Caption = 'Size'\r\n          Width = 60\r\n        end>\r\n";
+        t += "      TabOrder = 1\r\n      ViewStyle = vsReport\r\n    end\r\n";
+    }
+    if (i % 8 == 3) {
+        t += "    object Image" + n + ": TImage\r\n      Picture.Data = {\r\n";
+        for (int k = 0; k < 4; ++k)
+            t += "        07544269746D617076010000424D760100000000000076000000280000002000\r\n";
+        t += "        0000}\r\n    end\r\n";
+    }
+    t += "  end\r\n";
+}
+
+struct Fixture {
+    std::string textPath;
+    std::size_t textBytes = 0;
+    LanguageFile language;
+};
+
+Fixture& Shared() {
+    static Fixture* fixture = [] {
+        auto* f = new Fixture;
+        f->textPath = (std::filesystem::temp_directory_path() / "vsk_form_text_benchmark.txt").string();
+        platform::OutputFile out(f->textPath);
+        std::string chunk = "object BenchForm: TBenchForm\r\n  Left = 0\r\n  Top = 0\r\n  Caption = 'Benchmark'\r\n";
+        long i = 0;
+        while (f->textBytes + chunk.size() < kMinTextBytes) {
+            AppendComponent(chunk, i++);
+            if (chunk.size() > (1 << 20)) {
+                out.Write(chunk);
+                f->textBytes += chunk.size();
+                chunk.clear();
+            }
+        }
+        chunk += "end\r\n";
+        out.Write(chunk);
+        f->textBytes += chunk.size();
+        out.Close();
+
+        // 100,000 keys: captions, hints and list entries of the components,
+        // about half of what the form asks for.
+        std::string ini = "[BenchForm]\r\nBenchForm.Caption=Ydelsesm\xE5ling\r\n";
+        int keys = 1;
+        for (long c = 0; keys < kLanguageKeys; c += 2) {
+            std::string n = Num(c);
+            ini += "Panel" + n + ".Caption=Panelets tekst nummer " + n + "\r\n";
+            ini += "Label" + n + ".Caption=Kundens navn " + n + ":\r\n";
+            ini += "Panel" + n + ".Hint=Hvad panel " + n + " er til, og hvorfor det's der\r\n";
+            ini += "ListBox" + n + ".Item1=Privat\r\n";
+            ini += "ListBox" + n + ".Item3=Offentlig institution, kommune eller andet organ\r\n";
+            keys += 5;
+        }
+        f->language = LanguageFile::Parse(ini);
+        return f;
+    }();
+    return *fixture;
+}
+
+double MaxRssMb() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;
+}
+
+// Seconds per pass of the fastest copy run so far, for the ratio.
+double g_copySecondsPerPass = 0;
+
+double SecondsPerPass(std::chrono::steady_clock::time_point start, const benchmark::State& state) {
+    std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    return elapsed.count() / static_cast<double>(state.iterations());
+}
+
+void BM_LineCopy(benchmark::State& state) {
+    Fixture& f = Shared();
+    std::string line;
+    auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        platform::InputFile in(f.textPath);
+        InputFileSource source(in);
+        LineReader reader(source);
+        platform::OutputFile out("/dev/null");
+        OutputFileSink sink(out);
+        LineWriter writer(sink);
+        while (reader.ReadLine(line)) writer.WriteLine(line);
+        writer.Flush();
+    }
+    double perPass = SecondsPerPass(start, state);
+    if (g_copySecondsPerPass == 0 || perPass < g_copySecondsPerPass) g_copySecondsPerPass = perPass;
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.textBytes));
+    state.counters["text_mb"] = f.textBytes / 1048576.0;
+    state.counters["max_rss_mb"] = MaxRssMb();
+}
+
+void BM_TranslateFormText(benchmark::State& state) {
+    Fixture& f = Shared();
+    LanguageFileLookup lookup(f.language);
+    auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        platform::InputFile in(f.textPath);
+        InputFileSource source(in);
+        LineReader reader(source);
+        platform::OutputFile out("/dev/null");
+        OutputFileSink sink(out);
+        LineWriter writer(sink);
+        std::string formName;
+        TranslateFormText(reader, writer, lookup, formName);
+        benchmark::DoNotOptimize(formName);
+    }
+    // Time of a translation over the time of the fastest copy measured
+    // before it (run BM_LineCopy first, as registered).
+    if (g_copySecondsPerPass > 0) state.counters["ratio_to_copy"] = SecondsPerPass(start, state) / g_copySecondsPerPass;
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.textBytes));
+    state.counters["text_mb"] = f.textBytes / 1048576.0;
+    state.counters["language_keys"] = static_cast<double>(kLanguageKeys);
+    state.counters["max_rss_mb"] = MaxRssMb();
+}
+
+BENCHMARK(BM_LineCopy)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TranslateFormText)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+}  // namespace vsk::engine

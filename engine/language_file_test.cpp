@@ -1,0 +1,137 @@
+#include "engine/language_file.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/errors.h"
+#include "platform/files.h"
+
+namespace vsk::engine {
+namespace {
+
+struct FindCase {
+    const char* name;
+    std::string ini;
+    std::string section;
+    std::string key;
+    std::optional<std::string> value;  // nullopt: absent
+};
+
+TEST(LanguageFile, FindsValuesTheWayTheWindowsProfileFunctionDoes) {
+    const std::vector<FindCase> cases = {
+        {"plain", "[Form1]\r\nButton1.Caption=OK\r\n", "Form1", "Button1.Caption", "OK"},
+        {"key absent", "[Form1]\r\nA=1\r\n", "Form1", "B", std::nullopt},
+        {"section absent", "[Form1]\r\nA=1\r\n", "Form2", "A", std::nullopt},
+        {"key of another section", "[Form1]\r\nA=1\r\n[Form2]\r\nB=2\r\n", "Form1", "B", std::nullopt},
+        {"section name in any ASCII case", "[MainForm]\r\nA=1\r\n", "MAINFORM", "A", "1"},
+        {"key name in any ASCII case", "[F]\r\nLabel1.Caption=x\r\n", "F", "LABEL1.CAPTION", "x"},
+        {"case folding is ASCII only", "[F]\r\n\xE6=x\r\n", "F", "\xC6", std::nullopt},
+        {"blanks around names and values", "  [ F ]  \r\n  Key  =  a value  \r\n", "F", "Key", "a value"},
+        {"tabs count as blanks", "[F]\r\n\tKey\t=\tv\t\r\n", "F", "Key", "v"},
+        {"blanks inside a value stay", "[F]\r\nK=a  b\r\n", "F", "K", "a  b"},
+        {"empty value is present", "[F]\r\nK=\r\n", "F", "K", ""},
+        {"first of repeated keys wins", "[F]\r\nK=first\r\nk=second\r\n", "F", "K", "first"},
+        {"later section of the same name is ignored", "[F]\r\nA=1\r\n[f]\r\nB=2\r\n", "F", "B", std::nullopt},
+        {"repeated section does not override", "[F]\r\nA=1\r\n[F]\r\nA=2\r\n", "F", "A", "1"},
+        {"comment line", "[F]\r\n;K=x\r\n  ; K=y\r\n", "F", ";K", std::nullopt},
+        {"semicolon inside a value stays", "[F]\r\nK=a ; b\r\n", "F", "K", "a ; b"},
+        {"double quotes removed", "[F]\r\nK=\" padded \"\r\n", "F", "K", " padded "},
+        {"single quotes removed", "[F]\r\nK='x'\r\n", "F", "K", "x"},
+        {"unmatched quotes stay", "[F]\r\nK='x\"\r\n", "F", "K", "'x\""},
+        {"a lone apostrophe stays", "[F]\r\nK='\r\n", "F", "K", "'"},
+        {"two apostrophes are an empty value", "[F]\r\nK=''\r\n", "F", "K", ""},
+        {"inner apostrophe stays", "[F]\r\nK=It's\r\n", "F", "K", "It's"},
+        {"value holds equals signs", "[F]\r\nK=a=b\r\n", "F", "K", "a=b"},
+        {"line without equals sign gives no value", "[F]\r\nK\r\nK=later\r\n", "F", "K", std::nullopt},
+        {"LF line ends", "[F]\nK=v\n", "F", "K", "v"},
+        {"CR line ends", "[F]\rK=v\r", "F", "K", "v"},
+        {"last line without line end", "[F]\r\nK=v", "F", "K", "v"},
+        {"bytes 0x80-0xFF unchanged", "[F]\r\nK=\xE6\xF8\xE5\r\n", "F", "K", "\xE6\xF8\xE5"},
+        {"lookup names are trimmed too", "[F]\r\nK=v\r\n", " F ", " K ", "v"},
+        {"keys before any section", "K=v\r\n[F]\r\n", "", "K", "v"},
+        {"header without closing bracket is no header", "[F]\r\n[G\r\nK=v\r\n", "F", "K", "v"},
+        {"marker #0 is returned as stored", "[F]\r\nK=#0\r\n", "F", "K", "#0"},
+    };
+    for (const FindCase& c : cases) {
+        LanguageFile file = LanguageFile::Parse(c.ini);
+        const std::string* found = file.Find(c.section, c.key);
+        if (c.value) {
+            ASSERT_NE(found, nullptr) << c.name;
+            EXPECT_EQ(*found, *c.value) << c.name;
+        } else {
+            EXPECT_EQ(found, nullptr) << c.name << ": found " << *found;
+        }
+    }
+}
+
+TEST(LanguageFile, ReadsAValueWhole) {
+    // A Lines entry can hold far more than a 1023-character buffer; cutting
+    // it would silently lose the end of the translator's text.
+    std::string value(5000, 'v');
+    value += "END";
+    LanguageFile file = LanguageFile::Parse("[F]\r\nMemo1.Item1=" + value + "\r\n");
+    const std::string* found = file.Find("F", "Memo1.Item1");
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(*found, value);
+}
+
+TEST(LanguageFile, ListsSectionsAndKeysInFileOrderAndWhatWasLookedUp) {
+    LanguageFile file = LanguageFile::Parse(
+        "; header\r\n[B]\r\nX=1\r\nY=2\r\n[A]\r\nZ=3\r\n[b]\r\nW=4\r\n");
+    ASSERT_EQ(file.Sections().size(), 3u);
+    EXPECT_EQ(file.Sections()[0].name, "B");
+    EXPECT_EQ(file.Sections()[1].name, "A");
+    EXPECT_EQ(file.Sections()[2].name, "b");
+    ASSERT_EQ(file.Sections()[0].entries.size(), 2u);
+    EXPECT_EQ(file.Sections()[0].entries[1].key, "Y");
+    EXPECT_EQ(file.Sections()[0].entries[1].line, 4);
+    EXPECT_EQ(file.Sections()[2].entries[0].key, "W");
+
+    file.Find("b", "y");
+    file.Find("A", "missing");
+    EXPECT_TRUE(file.Sections()[0].lookedUp);
+    EXPECT_FALSE(file.Sections()[0].entries[0].lookedUp);
+    EXPECT_TRUE(file.Sections()[0].entries[1].lookedUp);
+    EXPECT_TRUE(file.Sections()[1].lookedUp);
+    EXPECT_FALSE(file.Sections()[1].entries[0].lookedUp);
+    EXPECT_FALSE(file.Sections()[2].lookedUp) << "the repeated section is never used";
+}
+
+TEST(LanguageFile, ManyKeysAreAllFound) {
+    std::string ini = "[Big]\r\n";
+    for (int i = 1; i <= 20000; ++i) ini += "C.Item" + std::to_string(i) + "=t" + std::to_string(i) + "\r\n";
+    LanguageFile file = LanguageFile::Parse(ini);
+    for (int i = 1; i <= 20000; i += 997) {
+        const std::string* v = file.Find("BIG", "c.item" + std::to_string(i));
+        ASSERT_NE(v, nullptr) << i;
+        EXPECT_EQ(*v, "t" + std::to_string(i));
+    }
+    EXPECT_EQ(file.Find("Big", "C.Item20001"), nullptr);
+}
+
+TEST(LanguageFile, LoadReadsAFileAndFailsForAMissingOne) {
+    std::string path = std::string(VSK_BINARY_DIR) + "/language_file_test.ini";
+    {
+        platform::OutputFile f(path);
+        f.Write("[F]\r\nK=v\r\n");
+        f.Close();
+    }
+    LanguageFile file = LanguageFile::Load(path);
+    ASSERT_NE(file.Find("F", "K"), nullptr);
+    EXPECT_EQ(file.Name(), path);
+    platform::DeleteFileIfExists(path);
+
+    try {
+        LanguageFile::Load(path);
+        FAIL() << "a missing language file must fail";
+    } catch (const EFOpenError& e) {
+        EXPECT_EQ(e.Message(), "Cannot open file " + path);
+    }
+    EXPECT_THROW(LanguageFile::Load(VSK_BINARY_DIR), EFOpenError) << "a folder is no language file";
+}
+
+}  // namespace
+}  // namespace vsk::engine

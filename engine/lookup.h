@@ -1,0 +1,37 @@
+#pragma once
+// How the scanner obtains translations. The scanner asks a TextLookup, so
+// that a caller can watch or replace every lookup (a dry run, a report of
+// missing texts) without touching the scanner.
+#include <string>
+#include <string_view>
+
+namespace vsk::engine {
+
+class LanguageFile;
+
+// The answer that means "no translation": the caller keeps the line it read.
+inline constexpr std::string_view kNoTranslation = "#0";
+
+// Inserts "#39'" after every apostrophe, so that the value can stand between
+// two apostrophes in the text form and still read back as itself.
+std::string EscapeApostrophes(std::string_view value);
+
+class TextLookup {
+public:
+    virtual ~TextLookup() = default;
+    // Exactly kNoTranslation when there is none; otherwise the translation,
+    // escaped for being placed between two apostrophes.
+    virtual std::string LookupTranslation(const std::string& formName, const std::string& key) = 0;
+};
+
+// The lookup in a language file: the section is the form's name.
+class LanguageFileLookup final : public TextLookup {
+public:
+    explicit LanguageFileLookup(const LanguageFile& file) : file_(file) {}
+    std::string LookupTranslation(const std::string& formName, const std::string& key) override;
+
+private:
+    const LanguageFile& file_;
+};
+
+}  // namespace vsk::engine

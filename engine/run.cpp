@@ -1,0 +1,155 @@
+#include "engine/run.h"
+
+#include <memory>
+
+#include "engine/folder_walk.h"
+#include "engine/form_text_translator.h"
+#include "engine/language_file.h"
+#include "engine/lookup.h"
+#include "engine/text_lines.h"
+#include "engine/form_conversions.h"
+#include "platform/errors.h"
+#include "platform/file_errors.h"
+#include "platform/file_system.h"
+
+namespace vsk::engine {
+namespace {
+
+using platform::FileSystem;
+
+class StreamSource final : public ByteSource {
+public:
+    explicit StreamSource(platform::ReadStream& stream) : stream_(stream) {}
+    std::size_t Read(char* buffer, std::size_t size) override { return stream_.Read(buffer, size); }
+    const std::string& Name() const override { return stream_.Path(); }
+
+private:
+    platform::ReadStream& stream_;
+};
+
+class StreamSink final : public ByteSink {
+public:
+    explicit StreamSink(platform::WriteStream& stream) : stream_(stream) {}
+    void Write(std::string_view data) override { stream_.Write(data); }
+    const std::string& Name() const override { return stream_.Path(); }
+
+private:
+    platform::WriteStream& stream_;
+};
+
+std::string ReadAll(platform::ReadStream& in) {
+    std::string data;
+    char buffer[1 << 16];
+    while (std::size_t n = in.Read(buffer, sizeof buffer)) data.append(buffer, n);
+    return data;
+}
+
+// The scanner's text files fail as text files do: with an input/output
+// error naming the file and the system's reason.
+template <typename Open>
+auto OpenTextFile(const char* what, Open&& open) {
+    try {
+        return open();
+    } catch (const Exception& e) {
+        throw platform::IoError(what, e.file, e.reason.empty() ? e.Message() : e.reason);
+    }
+}
+
+// One call of RunTranslation: the state its walk and every form file share.
+class Run {
+public:
+    Run(FileSystem& files, RunObserver& observer, TextLookup& lookup, const std::string& tempFolder)
+        : files_(files), observer_(observer), lookup_(lookup),
+          tempText_(tempFolder + kTempTextFile), tempTranslated_(tempFolder + kTempTranslatedFile) {}
+
+    void TranslateForm(const std::string& formPath) {
+        observer_.ShowFormFile(formPath);
+        observer_.ProcessPendingEvents();
+        try {
+            ConvertToText(formPath);
+            TranslateText();
+            ConvertBack(formPath);
+        } catch (Exception& e) {
+            if (e.file.empty()) e.file = formPath;
+            throw;
+        }
+    }
+
+    void DeleteTempFiles() {
+        files_.DeleteFile(tempText_);
+        files_.DeleteFile(tempTranslated_);
+    }
+
+private:
+    // Steps 3 to 6: the form file to its text form in the first temporary file.
+    void ConvertToText(const std::string& formPath) {
+        auto form = files_.OpenForReading(formPath);
+        auto text = files_.CreateScratchFile(tempText_);
+        text->Write(formfile::FormFileToText(ReadAll(*form)));
+        text->Close();
+        form->Close();
+    }
+
+    // Step 7: the translated text into the second temporary file.
+    void TranslateText() {
+        auto output = OpenTextFile("creating", [&] { return files_.CreateScratchFile(tempTranslated_); });
+        auto input = OpenTextFile("opening", [&] { return files_.OpenForReading(tempText_); });
+        StreamSource source(*input);
+        StreamSink sink(*output);
+        LineReader reader(source);
+        LineWriter writer(sink);
+        TranslateFormText(reader, writer, lookup_, formName_);
+        input->Close();
+        output->Close();
+    }
+
+    // Steps 8 and 9: the translated text back to a form file, put in place
+    // of the old one only when it is complete.
+    void ConvertBack(const std::string& formPath) {
+        std::string text;
+        {
+            auto translated = files_.OpenForReading(tempTranslated_);
+            text = ReadAll(*translated);
+            translated->Close();
+        }
+        std::string form;
+        try {
+            form = formfile::TextToFormFile(text);
+        } catch (Exception& e) {
+            // Its line numbers count in the translated text.
+            if (e.file.empty()) e.file = tempTranslated_;
+            throw;
+        }
+        auto replacement = files_.BeginReplacement(formPath);
+        replacement->Write(form);
+        replacement->Commit();
+    }
+
+    FileSystem& files_;
+    RunObserver& observer_;
+    TextLookup& lookup_;
+    const std::string tempText_;
+    const std::string tempTranslated_;
+    std::string formName_;
+};
+
+}  // namespace
+
+RunResult RunTranslation(const std::string& languageFile, const std::string& startFolder,
+                         const RunSettings& settings, RunObserver& observer) {
+    FileSystem& files = settings.files ? *settings.files : platform::NativeFileSystem();
+    if (!files.FileExists(languageFile)) {
+        observer.LanguageFileNotFound();
+        return RunResult::LanguageFileNotFound;
+    }
+    observer.ShowLanguageFile(languageFile);
+    // Read once: every lookup of the run is answered from memory.
+    const LanguageFile language = LanguageFile::Load(languageFile);
+    LanguageFileLookup lookup(language);
+    Run run(files, observer, lookup, StartPath(settings.tempFolder));
+    TranslateFolder(files, StartPath(startFolder), [&](const std::string& formPath) { run.TranslateForm(formPath); });
+    run.DeleteTempFiles();
+    return RunResult::Completed;
+}
+
+}  // namespace vsk::engine

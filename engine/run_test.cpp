@@ -1,0 +1,406 @@
+#include "engine/run.h"
+
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <regex>
+
+#include "engine/form_conversions.h"
+#include "platform/errors.h"
+#include "platform/failing_file_system.h"
+#include "platform/files.h"
+#include "platform/test_tree.h"
+
+namespace vsk::engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kCorpus = VSK_SHARED_DIR "/corpus/binary/";
+
+// Real forms: an about box, a form with a string list, and a small form.
+const char* const kForms[] = {
+    "MarcoDelphiBooks__MasteringDelphi3__ABOUT.DFM",
+    "MarcoDelphiBooks__MasteringDelphi3__BORDERSF.DFM",
+    "MarcoDelphiBooks__MasteringDelphi4__CalForm.dfm",
+};
+
+// What a run shows, in order; `onForm` lets a test act where the user could,
+// at the moment a form file is shown.
+class RecordingObserver : public RunObserver {
+public:
+    std::vector<std::string> events;
+    std::function<void(const std::string&)> onForm;
+
+    void ShowLanguageFile(const std::string& path) override { events.push_back("language " + path); }
+    void ShowFormFile(const std::string& path) override {
+        events.push_back("form " + path);
+        if (onForm) onForm(path);
+    }
+    void ProcessPendingEvents() override { events.push_back("events"); }
+    void LanguageFileNotFound() override { events.push_back("not found"); }
+
+    std::vector<std::string> Forms() const {
+        std::vector<std::string> forms;
+        for (const auto& e : events)
+            if (e.rfind("form ", 0) == 0) forms.push_back(e.substr(5));
+        return forms;
+    }
+};
+
+int OpenDescriptors() {
+    int n = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator("/proc/self/fd")) ++n;
+    return n;
+}
+
+// The section name of a form: its root object's name, from the text form.
+std::string FormNameOf(const std::string& formFile) {
+    std::string text = formfile::FormFileToText(formFile);
+    std::string first = text.substr(0, text.find('\r'));
+    auto colon = first.find(':');
+    return first.substr(first.find(' ') + 1, colon - first.find(' ') - 1);
+}
+
+// A tree of three real forms, one a level: the walk takes them in this order
+// whatever the file system's order, because a folder's forms come before its
+// subfolders.
+class RunOnTree : public ::testing::Test {
+public:
+    void SetUp() override {
+        if (!fs::exists(kCorpus)) GTEST_SKIP() << "corpus not found at " << kCorpus;
+        const char* places[] = {"1.DFM", "a/2.DFM", "a/b/3.DFM"};
+        std::string language;
+        for (int i = 0; i < 3; ++i) {
+            std::string content = platform::ReadWholeFile(kCorpus + kForms[i]);
+            tree.Write(places[i], content);
+            paths.push_back(tree.Path(places[i]));
+            originals.push_back(content);
+            std::string name = FormNameOf(content);
+            language += "[" + name + "]\r\n" + name + ".Caption=Translated caption " + std::to_string(i) + "\r\n";
+        }
+        tree.Write("VSKLANG.TST", language);
+        languageFile = tree.Path("VSKLANG.TST");
+        settings.tempFolder = tree.Root();
+        settings.files = &files;
+        tempText = tree.Path(kTempTextFile);
+        tempTranslated = tree.Path(kTempTranslatedFile);
+    }
+
+    RunResult Run() { return RunTranslation(languageFile, tree.Root(), settings, observer); }
+
+    std::string Current(int i) const { return platform::ReadWholeFile(paths[i]); }
+    bool Translated(int i) const {
+        std::string text = formfile::FormFileToText(Current(i));
+        return text.find("Caption = 'Translated caption " + std::to_string(i) + "'") != std::string::npos;
+    }
+    // Names in the tree that a replacement could have left.
+    std::vector<std::string> Leftovers() const {
+        std::vector<std::string> found;
+        for (const auto& e : fs::recursive_directory_iterator(tree.Root()))
+            if (platform::IsReplacementLeftover(e.path().filename().string())) found.push_back(e.path().string());
+        return found;
+    }
+
+    test::TempTree tree;
+    platform::FailingFileSystem files;
+    RecordingObserver observer;
+    RunSettings settings;
+    std::string languageFile, tempText, tempTranslated;
+    std::vector<std::string> paths, originals;
+};
+
+TEST_F(RunOnTree, TranslatesEveryFormInPlaceAndCleansUp) {
+    EXPECT_EQ(Run(), RunResult::Completed);
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(Translated(i)) << paths[i];
+    EXPECT_EQ(observer.events,
+              (std::vector<std::string>{"language " + languageFile, "form " + paths[0], "events", "form " + paths[1],
+                                        "events", "form " + paths[2], "events"}));
+    EXPECT_FALSE(tree.Exists(kTempTextFile));
+    EXPECT_FALSE(tree.Exists(kTempTranslatedFile));
+    EXPECT_TRUE(Leftovers().empty());
+    EXPECT_EQ(files.OpenStreams(), 0);
+}
+
+TEST_F(RunOnTree, ReplacedFormKeepsItsPermissionBits) {
+    ::chmod(paths[0].c_str(), 0640);
+    ASSERT_EQ(Run(), RunResult::Completed);
+    struct stat st{};
+    ASSERT_EQ(::stat(paths[0].c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+TEST_F(RunOnTree, MissingLanguageFileOrAFolderInItsPlaceTouchesNothing) {
+    tree.Write("VSKLANG.DIR/x", "");
+    for (std::string missing : {tree.Path("VSKLANG.NONE"), tree.Path("VSKLANG.DIR")}) {
+        platform::FailingFileSystem watched;
+        settings.files = &watched;
+        observer.events.clear();
+        EXPECT_EQ(RunTranslation(missing, tree.Root(), settings, observer), RunResult::LanguageFileNotFound);
+        EXPECT_EQ(observer.events, (std::vector<std::string>{"not found"}));
+        EXPECT_EQ(watched.Log(), (std::vector<std::string>{"exists " + missing}));
+    }
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(Current(i), originals[i]);
+}
+
+TEST_F(RunOnTree, TreeWithoutFormsMakesNoTemporaryFile) {
+    std::string empty = tree.Path("empty/");
+    fs::create_directories(empty);
+    settings.tempFolder = empty;
+    EXPECT_EQ(RunTranslation(languageFile, empty, settings, observer), RunResult::Completed);
+    EXPECT_EQ(observer.events, (std::vector<std::string>{"language " + languageFile}));
+    for (const std::string& call : files.Log()) EXPECT_EQ(call.rfind("create", 0), std::string::npos) << call;
+    EXPECT_TRUE(fs::is_empty(empty));
+}
+
+TEST_F(RunOnTree, MissingStartFolderEndsQuietly) {
+    EXPECT_EQ(RunTranslation(languageFile, tree.Path("nowhere"), settings, observer), RunResult::Completed);
+    EXPECT_EQ(observer.events, (std::vector<std::string>{"language " + languageFile}));
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(Current(i), originals[i]);
+}
+
+TEST_F(RunOnTree, LeftoverOfAnInterruptedReplacementIsRemoved) {
+    tree.Write("a/2.DFM.vsknew-0123456789", "half a form");
+    EXPECT_EQ(Run(), RunResult::Completed);
+    EXPECT_TRUE(Leftovers().empty());
+    EXPECT_TRUE(Translated(1));
+}
+
+TEST_F(RunOnTree, LinkedFormAndFolderArePassedOverAndTheirTargetsKept) {
+    fs::create_symlink(paths[0], tree.Path("a/b/linked.DFM"));
+    fs::create_directory_symlink(tree.Path("a"), tree.Path("a/b/up"));
+    EXPECT_EQ(Run(), RunResult::Completed);
+    EXPECT_EQ(observer.Forms(), paths);
+    EXPECT_TRUE(fs::is_symlink(tree.Path("a/b/linked.DFM")));
+}
+
+TEST_F(RunOnTree, SecondRunOverTranslatedFormsCompletes) {
+    ASSERT_EQ(Run(), RunResult::Completed);
+    std::vector<std::string> once = {Current(0), Current(1), Current(2)};
+    ASSERT_EQ(Run(), RunResult::Completed);
+    // These forms hold no value that a second translation changes.
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(Current(i), once[i]) << paths[i];
+}
+
+TEST_F(RunOnTree, RunFromAnotherCurrentFolderLeavesNoTemporaryFiles) {
+    test::TempTree elsewhere;
+    test::CurrentFolder here(elsewhere.Root());
+    ASSERT_EQ(Run(), RunResult::Completed);
+    EXPECT_FALSE(tree.Exists(kTempTextFile));
+    EXPECT_TRUE(fs::is_empty(elsewhere.Root()));
+}
+
+template <typename E>
+bool Is(const std::exception& e) {
+    return dynamic_cast<const E*>(&e) != nullptr;
+}
+
+// One row of the failure table: what goes wrong at the second form file, and
+// how the run must stop. Faults that this machine can make for real are made
+// for real; the others are injected by the failing file layer, armed when the
+// second form file is shown, so that the first form file is done normally.
+struct FailureCase {
+    const char* name;
+    std::function<void(RunOnTree& t, const std::string& form)> arm;
+    std::function<bool(const std::exception&)> type;
+    // The exact message, or a pattern (a regular expression) when it names a
+    // file with a random name.
+    std::function<std::string(const RunOnTree& t)> message;
+    bool pattern = false;
+};
+
+class RunFailure : public RunOnTree, public ::testing::WithParamInterface<FailureCase> {};
+
+std::string TruncatedAfterHeader(const std::string& form) { return form.substr(0, form.size() / 2); }
+
+bool Root() { return ::geteuid() == 0; }
+
+const char* const kUnparsable = "object Form1: TForm1\r\n  Caption = 'unterminated\r\nend\r\n";
+
+// The second conversion's own words for a text: the run passes them on.
+std::string ParserMessage(const std::string& text) {
+    try {
+        formfile::TextToFormFile(text);
+    } catch (const EParserError& e) {
+        return e.what();
+    }
+    return "(parsed)";
+}
+
+const FailureCase kFailures[] = {
+    {"FormFileVanished",
+     [](RunOnTree&, const std::string& form) { fs::remove(form); },
+     Is<EFOpenError>, [](const RunOnTree& t) { return "Cannot open file " + t.paths[1]; }},
+    {"FormFileHeldOpen",
+     [](RunOnTree& t, const std::string& form) { t.files.FailOpen(form); },
+     Is<EFOpenError>, [](const RunOnTree& t) { return "Cannot open file " + t.paths[1]; }},
+    {"FormFileNotReadable",
+     [](RunOnTree& t, const std::string& form) {
+         // Root reads it anyway: then the layer refuses it as the system would.
+         ::chmod(form.c_str(), 0);
+         if (Root()) t.files.FailOpen(form, std::strerror(EACCES));
+     },
+     Is<EFOpenError>, [](const RunOnTree& t) { return "Cannot open file " + t.paths[1]; }},
+    {"TempTextFileIsAFolder",
+     [](RunOnTree& t, const std::string&) {
+         fs::remove(t.tempText);
+         fs::create_directory(t.tempText);
+     },
+     Is<EFCreateError>, [](const RunOnTree& t) { return "Cannot create file " + t.tempText; }},
+    {"TempTextFileIsALink",
+     [](RunOnTree& t, const std::string&) {
+         t.tree.Write("victim", "not to be emptied");
+         fs::remove(t.tempText);
+         fs::create_symlink(t.tree.Path("victim"), t.tempText);
+     },
+     Is<EFCreateError>, [](const RunOnTree& t) { return "Cannot create file " + t.tempText; }},
+    {"TempTextFileHeldOpen",
+     [](RunOnTree& t, const std::string&) { t.files.FailCreate(t.tempText); },
+     Is<EFCreateError>, [](const RunOnTree& t) { return "Cannot create file " + t.tempText; }},
+    {"FormFileEmpty",
+     [](RunOnTree&, const std::string& form) { platform::OutputFile(form).Close(); },
+     Is<EInvalidImage>, [](const RunOnTree&) { return std::string("Invalid stream format"); }},
+    {"FormFileInTextForm",
+     [](RunOnTree& t, const std::string& form) {
+         t.tree.Write(form.substr(t.tree.Root().size()),
+                                                "object Form1: TForm1\r\nend\r\n");
+     },
+     Is<EInvalidImage>, [](const RunOnTree&) { return std::string("Invalid stream format"); }},
+    {"FormFileWithoutSignature",
+     [](RunOnTree& t, const std::string& form) {
+         std::string header("\xFF\x0A\x00" "TFORM1\0\x30\x10\x04\0\0\0" "XXXX", 20);
+         t.tree.Write(form.substr(t.tree.Root().size()), header);
+     },
+     Is<EReadError>, [](const RunOnTree&) { return std::string("Invalid stream format"); }},
+    {"FormFileEndsEarly",
+     [](RunOnTree& t, const std::string& form) {
+         t.tree.Write(form.substr(t.tree.Root().size()), TruncatedAfterHeader(platform::ReadWholeFile(form)));
+     },
+     Is<EReadError>, [](const RunOnTree&) { return std::string("Stream read error"); }},
+    {"TranslatedTextDiskFull",
+     [](RunOnTree& t, const std::string&) { t.files.DiskFullAfter(t.tempTranslated, 40); },
+     Is<EInOutError>, [](const RunOnTree& t) {
+         return "I/O error: writing " + t.tempTranslated + ": " + std::strerror(ENOSPC);
+     }},
+    {"TextFormReadFails",
+     [](RunOnTree& t, const std::string&) { t.files.ReadErrorAfter(t.tempText, 30); },
+     Is<EInOutError>, [](const RunOnTree& t) {
+         return "I/O error: reading " + t.tempText + ": " + std::strerror(EIO);
+     }},
+    {"TranslatedTextCannotBeCreated",
+     [](RunOnTree& t, const std::string&) { t.files.FailCreate(t.tempTranslated, std::strerror(EACCES)); },
+     Is<EInOutError>, [](const RunOnTree& t) {
+         return "I/O error: creating " + t.tempTranslated + ": " + std::strerror(EACCES);
+     }},
+    {"TranslatedTextCannotBeOpened",
+     [](RunOnTree& t, const std::string&) { t.files.FailOpen(t.tempTranslated); },
+     Is<EFOpenError>, [](const RunOnTree& t) { return "Cannot open file " + t.tempTranslated; }},
+    // The scanner's own output parses; the layer hands the second conversion
+    // a text that does not, as a faulty translation would be.
+    {"TranslatedTextDoesNotParse",
+     [](RunOnTree& t, const std::string&) { t.files.ReadsAs(t.tempTranslated, kUnparsable); },
+     Is<EParserError>, [](const RunOnTree&) { return ParserMessage(kUnparsable); }},
+    {"FormFileReadOnly",
+     [](RunOnTree&, const std::string& form) { ::chmod(form.c_str(), 0444); },
+     Is<EFCreateError>, [](const RunOnTree& t) { return "Cannot create file " + t.paths[1]; }},
+    {"FormFileHeldOpenForWriting",
+     [](RunOnTree& t, const std::string& form) { t.files.FailReplacement(form); },
+     Is<EFCreateError>, [](const RunOnTree& t) { return "Cannot create file " + t.paths[1]; }},
+    {"FormFolderNotWritable",
+     [](RunOnTree& t, const std::string& form) {
+         ::chmod(fs::path(form).parent_path().c_str(), 0555);
+         if (Root()) t.files.FailReplacement(form, std::strerror(EACCES));
+     },
+     Is<EFCreateError>, [](const RunOnTree& t) { return "Cannot create file " + t.paths[1]; }},
+    {"DiskFullWritingTheNewForm",
+     [](RunOnTree& t, const std::string& form) { t.files.DiskFullAfter(form, 100); },
+     Is<EInOutError>, [](const RunOnTree& t) {
+         return "I/O error: writing " + t.paths[1] + R"(\.vsknew-[0-9a-z]{10}: )" + std::strerror(ENOSPC);
+     }, true},
+    {"FlushOfTheNewFormFails",
+     [](RunOnTree& t, const std::string& form) { t.files.FailCommit(form); },
+     Is<EInOutError>, [](const RunOnTree& t) {
+         return "I/O error: flushing " + t.paths[1] + R"(\.vsknew-[0-9a-z]{10}: )" + std::strerror(EIO);
+     }, true},
+};
+
+std::string EscapeRegex(const std::string& s) {
+    std::string out;
+    for (char c : s) {
+        if (std::strchr(".^$|()[]{}*+?\\", c)) out += '\\';
+        out += c;
+    }
+    return out;
+}
+
+TEST_P(RunFailure, StopsAtTheFailingStepAndKeepsEveryFormWhole) {
+    const FailureCase& c = GetParam();
+    bool armed = false;
+    std::string before;  // the failing form's content once the fault is in place
+    observer.onForm = [&](const std::string& form) {
+        if (form == paths[1] && !armed) {
+            armed = true;
+            c.arm(*this, form);
+            if (fs::exists(form)) before = platform::ReadWholeFile(form);
+        }
+    };
+    int descriptors = OpenDescriptors();
+    try {
+        Run();
+        FAIL() << "the run completed";
+    } catch (const Exception& e) {
+        EXPECT_TRUE(c.type(e)) << "raised " << typeid(e).name() << ": " << e.what();
+        std::string expected = c.message(*this);
+        if (c.pattern) {
+            // Paths are spelt out literally; only the marked parts vary.
+            std::string literalPaths = expected;
+            for (const std::string& p : {paths[1], tempText, tempTranslated}) {
+                auto at = literalPaths.find(p);
+                if (at != std::string::npos) literalPaths.replace(at, p.size(), EscapeRegex(p));
+            }
+            EXPECT_TRUE(std::regex_match(e.what(), std::regex(literalPaths))) << e.what() << "\n !~ " << literalPaths;
+        } else {
+            EXPECT_EQ(e.what(), expected);
+        }
+    }
+    ::chmod(fs::path(paths[1]).parent_path().c_str(), 0755);
+    if (fs::exists(paths[1])) ::chmod(paths[1].c_str(), 0644);
+
+    EXPECT_TRUE(Translated(0)) << "the form done before keeps its translation";
+    if (fs::exists(paths[1])) {
+        EXPECT_EQ(Current(1), before) << "the failing form keeps its content";
+    }
+    EXPECT_EQ(Current(2), originals[2]);
+    EXPECT_EQ(observer.Forms(), (std::vector<std::string>{paths[0], paths[1]})) << "no later form is visited";
+    for (const std::string& call : files.Log()) EXPECT_EQ(call.find(paths[2]), std::string::npos) << call;
+    EXPECT_EQ(files.OpenStreams(), 0);
+    EXPECT_EQ(OpenDescriptors(), descriptors);
+    EXPECT_TRUE(tree.Exists(kTempTextFile)) << "temporary files stay after a failure";
+    EXPECT_TRUE(Leftovers().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryRowOfTheTable, RunFailure, ::testing::ValuesIn(kFailures),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RunOnTree, ReadOnlyFormIsRefusedEvenWhereARenameWouldGoThrough) {
+    ::chmod(paths[0].c_str(), 0444);  // the folder stays writable; root may write anything
+    try {
+        Run();
+        FAIL() << "the run completed";
+    } catch (const EFCreateError& e) {
+        EXPECT_EQ(e.Message(), "Cannot create file " + paths[0]);
+    }
+    EXPECT_EQ(Current(0), originals[0]);
+    EXPECT_EQ(observer.Forms(), (std::vector<std::string>{paths[0]}));
+    EXPECT_TRUE(tree.Exists(kTempTranslatedFile)) << "converted and translated before the refusal";
+}
+
+}  // namespace
+}  // namespace vsk::engine

@@ -1,0 +1,78 @@
+#include "engine/string_list.h"
+
+namespace vsk::engine {
+namespace {
+
+// The next line that is not blank, trimmed.
+std::string NextNonBlankLine(LineReader& input, std::string& scratch) {
+    for (;;) {
+        if (!input.ReadLine(scratch)) ThrowUnexpectedEnd(input);
+        std::string_view t = TrimBlanks(scratch);
+        if (!t.empty()) return std::string(t);
+    }
+}
+
+std::string EntryKey(const FormScanState& s, StringListKind kind) {
+    if (kind == StringListKind::RuntimeMessages && EqualsUpper(s.FormName, "REPFORMDB") &&
+        EqualsUpper(s.ComponentName, "VSKLOADER1"))
+        return "VskComposer1.Item" + std::to_string(s.ItemCount);
+    return s.ComponentName + ".Item" + std::to_string(s.ItemCount);
+}
+
+// The rest of the header after "<Name>.Strings = ": "(" when entries follow.
+bool EntriesFollow(const std::string& rawHeader, StringListKind kind) {
+    std::size_t keywordLength = kind == StringListKind::RuntimeMessages ? 26 : 16;
+    std::string_view full = TrimBlanks(rawHeader);
+    return TrimBlanks(full.substr(keywordLength)) == "(";
+}
+
+}  // namespace
+
+std::string ReadListEntry(LineReader& input) {
+    std::string scratch;
+    // Skips the line of bare indentation in front of a long string.
+    std::string entry = NextNonBlankLine(input, scratch);
+    while (entry.back() == '+') {
+        std::string continuation = NextNonBlankLine(input, scratch);
+        entry.pop_back();
+        while (!entry.empty() && entry.back() == ' ') entry.pop_back();
+        if (!entry.empty() && entry.back() == '\'' && continuation.front() == '\'') {
+            // Two quoted runs become one.
+            entry.pop_back();
+            entry.append(continuation, 1);
+        } else {
+            // A break next to a character code: the parts simply stand side by side.
+            entry += continuation;
+        }
+    }
+    return entry;
+}
+
+void TranslateStringList(FormScanState& s, StringListKind kind) {
+    s.output.WriteLine(s.RawLine);
+    s.ItemCount = 0;
+    if (!EntriesFollow(s.RawLine, kind)) return;
+    for (;;) {
+        s.RawLine = ReadListEntry(s.input);
+        s.Line = s.RawLine;
+        ++s.ItemCount;
+        s.EntryTranslation = s.lookup.LookupTranslation(s.FormName, EntryKey(s, kind));
+        const std::string& entry = s.RawLine;
+        bool closesList = entry.back() == ')';
+        if (s.EntryTranslation == kNoTranslation) {
+            s.output.WriteLine(entry);
+        } else {
+            std::size_t quote = entry.find('\'');
+            std::string_view prefix =
+                quote == std::string::npos ? std::string_view() : std::string_view(entry).substr(0, quote);
+            s.output.Write(prefix);
+            s.output.Write("'");
+            s.output.Write(s.EntryTranslation);
+            s.output.Write(closesList ? "')" : "'");
+            s.output.EndLine();
+        }
+        if (closesList) return;
+    }
+}
+
+}  // namespace vsk::engine

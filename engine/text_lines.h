@@ -1,0 +1,149 @@
+#pragma once
+// Line-by-line reading and writing of text files in the line discipline the
+// text form uses: a line ends at CR (an LF right after it belongs to the same
+// line end) or at a bare LF, and every line written ends with CR LF.
+// Both classes stream through a fixed buffer: memory does not grow with the
+// input, only with the longest line.
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace vsk::platform {
+class InputFile;
+class OutputFile;
+}  // namespace vsk::platform
+
+namespace vsk::engine {
+
+// Where a LineReader gets its bytes.
+class ByteSource {
+public:
+    virtual ~ByteSource() = default;
+    // Up to `size` bytes; 0 at the end. Failures raise EInOutError.
+    virtual std::size_t Read(char* buffer, std::size_t size) = 0;
+    // The file name for messages ("" for memory).
+    virtual const std::string& Name() const = 0;
+};
+
+class InputFileSource final : public ByteSource {
+public:
+    explicit InputFileSource(platform::InputFile& file) : file_(file) {}
+    std::size_t Read(char* buffer, std::size_t size) override;
+    const std::string& Name() const override;
+
+private:
+    platform::InputFile& file_;
+};
+
+class StringSource final : public ByteSource {
+public:
+    explicit StringSource(std::string_view data, std::string name = {})
+        : data_(data), name_(std::move(name)) {}
+    std::size_t Read(char* buffer, std::size_t size) override;
+    const std::string& Name() const override { return name_; }
+
+private:
+    std::string_view data_;
+    std::string name_;
+};
+
+class LineReader {
+public:
+    static constexpr std::size_t kDefaultBufferSize = 64 * 1024;
+
+    explicit LineReader(ByteSource& source, std::size_t bufferSize = kDefaultBufferSize);
+    LineReader(const LineReader&) = delete;
+    LineReader& operator=(const LineReader&) = delete;
+
+    // The next line, without its line end, into `line`. False (and `line`
+    // empty) at the end of the input, so that an empty line and the end are
+    // never mistaken for each other. A last line without a line end counts.
+    bool ReadLine(std::string& line);
+
+    // Number of lines returned so far (the number of the last one).
+    int LineNumber() const { return lineNumber_; }
+    // The number of the line on which the input ended: the line after the
+    // last one when that one had a line end, else the last line itself.
+    int EndLineNumber() const { return lastLineTerminated_ ? lineNumber_ + 1 : lineNumber_; }
+    const std::string& SourceName() const { return source_.Name(); }
+
+private:
+    bool Fill();
+
+    ByteSource& source_;
+    std::unique_ptr<char[]> buffer_;
+    std::size_t capacity_;
+    std::size_t pos_ = 0;
+    std::size_t end_ = 0;
+    // Where the next CR / LF at or after pos_ lies in the buffer (end_ when
+    // none); kept between calls so the buffer is searched only once.
+    std::size_t nextCr_ = 0;
+    std::size_t nextLf_ = 0;
+    bool exhausted_ = false;
+    bool skipLf_ = false;
+    bool lastLineTerminated_ = true;
+    int lineNumber_ = 0;
+};
+
+// Where a LineWriter puts its bytes.
+class ByteSink {
+public:
+    virtual ~ByteSink() = default;
+    virtual void Write(std::string_view data) = 0;  // EInOutError
+    virtual const std::string& Name() const = 0;
+};
+
+class OutputFileSink final : public ByteSink {
+public:
+    explicit OutputFileSink(platform::OutputFile& file) : file_(file) {}
+    void Write(std::string_view data) override;
+    const std::string& Name() const override;
+
+private:
+    platform::OutputFile& file_;
+};
+
+class StringSink final : public ByteSink {
+public:
+    explicit StringSink(std::string& target, std::string name = {})
+        : target_(target), name_(std::move(name)) {}
+    void Write(std::string_view data) override { target_.append(data); }
+    const std::string& Name() const override { return name_; }
+
+private:
+    std::string& target_;
+    std::string name_;
+};
+
+class LineWriter {
+public:
+    static constexpr std::size_t kDefaultBufferSize = 64 * 1024;
+
+    explicit LineWriter(ByteSink& sink, std::size_t bufferSize = kDefaultBufferSize);
+    LineWriter(const LineWriter&) = delete;
+    LineWriter& operator=(const LineWriter&) = delete;
+    // Does not flush: what was not flushed is dropped, because a writer
+    // abandoned by a failure must not hand on a partial text as if complete.
+    ~LineWriter() = default;
+
+    // One whole line followed by CR LF.
+    void WriteLine(std::string_view line);
+    // A line built from parts: Write() the parts, then EndLine().
+    void Write(std::string_view part);
+    void EndLine();
+    // Hands everything buffered to the sink.
+    void Flush();
+
+    int LineCount() const { return lineCount_; }
+    const std::string& SinkName() const { return sink_.Name(); }
+
+private:
+    ByteSink& sink_;
+    std::unique_ptr<char[]> buffer_;
+    std::size_t capacity_;
+    std::size_t used_ = 0;
+    int lineCount_ = 0;
+};
+
+}  // namespace vsk::engine

@@ -1,0 +1,204 @@
+#include "platform/failing_file_system.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/file_errors.h"
+
+namespace vsk::platform {
+namespace {
+
+bool Contains(const std::vector<std::string>& paths, const std::string& path) {
+    return std::find(paths.begin(), paths.end(), path) != paths.end();
+}
+
+}  // namespace
+
+// Counts itself open from construction to Close() or destruction.
+class FailingFileSystem::Reader : public ReadStream {
+public:
+    Reader(FailingFileSystem& owner, std::unique_ptr<ReadStream> inner, std::size_t errorAfter,
+           const std::string* content)
+        : owner_(owner), inner_(std::move(inner)), errorAfter_(errorAfter) {
+        if (content) {
+            replaced_ = true;
+            content_ = *content;
+        }
+        ++owner_.openStreams_;
+    }
+    ~Reader() override { Release(); }
+
+    std::size_t Read(char* buffer, std::size_t size) override {
+        if (errorAfter_ != kNever) {
+            if (done_ >= errorAfter_) throw IoError("reading", Path(), std::strerror(EIO));
+            size = std::min(size, errorAfter_ - done_);
+        }
+        std::size_t n;
+        if (replaced_) {
+            n = std::min(size, content_.size() - std::min(content_.size(), done_));
+            std::memcpy(buffer, content_.data() + done_, n);
+        } else {
+            n = inner_->Read(buffer, size);
+        }
+        done_ += n;
+        return n;
+    }
+    void Close() override {
+        Release();
+        inner_->Close();
+    }
+    const std::string& Path() const override { return inner_->Path(); }
+
+private:
+    void Release() {
+        if (open_) --owner_.openStreams_;
+        open_ = false;
+    }
+    FailingFileSystem& owner_;
+    std::unique_ptr<ReadStream> inner_;
+    std::size_t errorAfter_;
+    bool replaced_ = false;
+    std::string content_;
+    std::size_t done_ = 0;
+    bool open_ = true;
+};
+
+class FailingFileSystem::Writer : public WriteStream {
+public:
+    Writer(FailingFileSystem& owner, std::unique_ptr<WriteStream> inner, std::size_t fullAfter)
+        : owner_(owner), inner_(std::move(inner)), fullAfter_(fullAfter) {
+        ++owner_.openStreams_;
+    }
+    ~Writer() override { Release(); }
+
+    void Write(std::string_view data) override {
+        if (fullAfter_ != kNever && done_ + data.size() > fullAfter_) {
+            // What fits goes out first, as on a disk that fills up mid-write.
+            std::size_t fits = fullAfter_ - std::min(fullAfter_, done_);
+            inner_->Write(data.substr(0, fits));
+            done_ += fits;
+            throw IoError("writing", Path(), std::strerror(ENOSPC));
+        }
+        inner_->Write(data);
+        done_ += data.size();
+    }
+    void Close() override {
+        Release();
+        inner_->Close();
+    }
+    const std::string& Path() const override { return inner_->Path(); }
+
+private:
+    void Release() {
+        if (open_) --owner_.openStreams_;
+        open_ = false;
+    }
+    FailingFileSystem& owner_;
+    std::unique_ptr<WriteStream> inner_;
+    std::size_t fullAfter_;
+    std::size_t done_ = 0;
+    bool open_ = true;
+};
+
+class FailingFileSystem::Replacer : public Replacement {
+public:
+    Replacer(FailingFileSystem& owner, std::unique_ptr<Replacement> inner, std::size_t fullAfter,
+             bool failCommit, std::string target)
+        : owner_(owner), inner_(std::move(inner)), fullAfter_(fullAfter), failCommit_(failCommit),
+          target_(std::move(target)) {
+        ++owner_.openStreams_;
+    }
+    ~Replacer() override { Release(); }
+
+    void Write(std::string_view data) override {
+        if (fullAfter_ != kNever && done_ + data.size() > fullAfter_) {
+            std::size_t fits = fullAfter_ - std::min(fullAfter_, done_);
+            inner_->Write(data.substr(0, fits));
+            done_ += fits;
+            throw IoError("writing", Path(), std::strerror(ENOSPC));
+        }
+        inner_->Write(data);
+        done_ += data.size();
+    }
+    void Close() override {
+        Release();
+        inner_->Close();
+    }
+    void Commit() override {
+        owner_.log_.push_back("commit " + target_);
+        if (failCommit_) throw IoError("flushing", Path(), std::strerror(EIO));
+        Release();
+        inner_->Commit();
+    }
+    const std::string& Path() const override { return inner_->Path(); }
+
+private:
+    void Release() {
+        if (open_) --owner_.openStreams_;
+        open_ = false;
+    }
+    FailingFileSystem& owner_;
+    std::unique_ptr<Replacement> inner_;
+    std::size_t fullAfter_;
+    bool failCommit_;
+    std::string target_;
+    std::size_t done_ = 0;
+    bool open_ = true;
+};
+
+FailingFileSystem::FailingFileSystem(FileSystem& inner) : inner_(inner) {}
+
+void FailingFileSystem::FailOpen(const std::string& path, std::string reason) { failOpen_[path] = std::move(reason); }
+void FailingFileSystem::FailCreate(const std::string& path, std::string reason) { failCreate_[path] = std::move(reason); }
+void FailingFileSystem::FailReplacement(const std::string& target, std::string reason) {
+    failReplacement_[target] = std::move(reason);
+}
+void FailingFileSystem::DiskFullAfter(const std::string& path, std::size_t bytes) { diskFullAfter_[path] = bytes; }
+void FailingFileSystem::ReadErrorAfter(const std::string& path, std::size_t bytes) { readErrorAfter_[path] = bytes; }
+void FailingFileSystem::ReadsAs(const std::string& path, std::string content) { readsAs_[path] = std::move(content); }
+void FailingFileSystem::FailCommit(const std::string& target) { failCommit_.push_back(target); }
+
+std::size_t FailingFileSystem::Limit(const std::map<std::string, std::size_t>& limits, const std::string& path) {
+    auto it = limits.find(path);
+    return it == limits.end() ? kNever : it->second;
+}
+
+bool FailingFileSystem::FileExists(const std::string& path) {
+    log_.push_back("exists " + path);
+    return inner_.FileExists(path);
+}
+
+std::vector<FolderEntry> FailingFileSystem::ListFolder(const std::string& folderPath, Links links) {
+    log_.push_back("list " + folderPath);
+    return inner_.ListFolder(folderPath, links);
+}
+
+std::unique_ptr<ReadStream> FailingFileSystem::OpenForReading(const std::string& path) {
+    log_.push_back("open " + path);
+    if (auto f = failOpen_.find(path); f != failOpen_.end()) throw OpenError(path, f->second);
+    auto inner = inner_.OpenForReading(path);
+    auto content = readsAs_.find(path);
+    return std::make_unique<Reader>(*this, std::move(inner), Limit(readErrorAfter_, path),
+                                    content == readsAs_.end() ? nullptr : &content->second);
+}
+
+std::unique_ptr<WriteStream> FailingFileSystem::CreateScratchFile(const std::string& path) {
+    log_.push_back("create " + path);
+    if (auto f = failCreate_.find(path); f != failCreate_.end()) throw CreateError(path, f->second);
+    return std::make_unique<Writer>(*this, inner_.CreateScratchFile(path), Limit(diskFullAfter_, path));
+}
+
+std::unique_ptr<Replacement> FailingFileSystem::BeginReplacement(const std::string& target) {
+    log_.push_back("replace " + target);
+    if (auto f = failReplacement_.find(target); f != failReplacement_.end()) throw CreateError(target, f->second);
+    return std::make_unique<Replacer>(*this, inner_.BeginReplacement(target), Limit(diskFullAfter_, target),
+                                      Contains(failCommit_, target), target);
+}
+
+void FailingFileSystem::DeleteFile(const std::string& path) {
+    log_.push_back("delete " + path);
+    inner_.DeleteFile(path);
+}
+
+}  // namespace vsk::platform

@@ -1,0 +1,76 @@
+#pragma once
+// A file layer for tests that passes every call on to another layer and makes
+// chosen calls fail the way a real system fails where a test cannot make it
+// fail for real: a file held open by another program, a full disk, a folder
+// closed to us while the tests run as root (who is let through anyway). It
+// also counts the streams it handed out and not yet closed, and logs every
+// call, so that a test can tell which files a run touched and that none
+// stayed open.
+#include <cstddef>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/file_system.h"
+
+namespace vsk::platform {
+
+class FailingFileSystem : public FileSystem {
+public:
+    explicit FailingFileSystem(FileSystem& inner = NativeFileSystem());
+
+    // The words Windows gives for a file that another program holds open.
+    static constexpr const char* kHeldOpen =
+        "The process cannot access the file because it is being used by another process";
+
+    // Each fault applies to the exact path given; `reason` is what the
+    // system would say.
+    // OpenForReading fails: EFOpenError (held open, not readable, missing).
+    void FailOpen(const std::string& path, std::string reason = kHeldOpen);
+    // CreateScratchFile fails: EFCreateError (held open, folder not writable).
+    void FailCreate(const std::string& path, std::string reason = kHeldOpen);
+    // BeginReplacement of this target fails: EFCreateError (held open, its
+    // folder not writable).
+    void FailReplacement(const std::string& target, std::string reason = kHeldOpen);
+    // Writing fails once `bytes` have been written: the scratch file at
+    // `path`, or the new content of the target `path`. EInOutError with the
+    // system's "No space left on device".
+    void DiskFullAfter(const std::string& path, std::size_t bytes);
+    // Reading fails once `bytes` have been read: EInOutError "Input/output error".
+    void ReadErrorAfter(const std::string& path, std::size_t bytes);
+    // Reading yields `content` in place of what the file holds.
+    void ReadsAs(const std::string& path, std::string content);
+    // Commit of the replacement of this target fails on the flush to disk:
+    // EInOutError "Input/output error".
+    void FailCommit(const std::string& target);
+
+    // Streams handed out and neither closed nor destroyed.
+    int OpenStreams() const { return openStreams_; }
+    // Every call as "<operation> <path>": exists, list, open, create, replace,
+    // commit, delete.
+    const std::vector<std::string>& Log() const { return log_; }
+
+    bool FileExists(const std::string& path) override;
+    std::vector<FolderEntry> ListFolder(const std::string& folderPath, Links links) override;
+    std::unique_ptr<ReadStream> OpenForReading(const std::string& path) override;
+    std::unique_ptr<WriteStream> CreateScratchFile(const std::string& path) override;
+    std::unique_ptr<Replacement> BeginReplacement(const std::string& target) override;
+    void DeleteFile(const std::string& path) override;
+
+private:
+    class Reader;
+    class Writer;
+    class Replacer;
+    static constexpr std::size_t kNever = static_cast<std::size_t>(-1);
+    static std::size_t Limit(const std::map<std::string, std::size_t>& limits, const std::string& path);
+
+    FileSystem& inner_;
+    std::map<std::string, std::string> failOpen_, failCreate_, failReplacement_;
+    std::vector<std::string> failCommit_;
+    std::map<std::string, std::size_t> diskFullAfter_, readErrorAfter_;
+    std::map<std::string, std::string> readsAs_;
+    int openStreams_ = 0;
+    std::vector<std::string> log_;
+};
+
+}  // namespace vsk::platform

@@ -1,0 +1,78 @@
+#include "platform/file_system.h"
+
+#include "platform/files.h"
+
+namespace vsk::platform {
+namespace {
+
+constexpr std::string_view kReplacementMark = ".vsknew-";
+constexpr std::size_t kTagLength = 10;
+
+class NativeFiles : public FileSystem {
+public:
+    bool FileExists(const std::string& path) override { return platform::FileExists(path); }
+
+    std::vector<FolderEntry> ListFolder(const std::string& folderPath, Links links) override {
+        return platform::ListFolder(folderPath, links);
+    }
+
+    std::unique_ptr<ReadStream> OpenForReading(const std::string& path) override {
+        return std::make_unique<InputFile>(path, Links::Refuse);
+    }
+
+    std::unique_ptr<WriteStream> CreateScratchFile(const std::string& path) override {
+        return std::make_unique<OutputFile>(path, Links::Refuse);
+    }
+
+    std::unique_ptr<Replacement> BeginReplacement(const std::string& target) override {
+        class Native : public Replacement {
+        public:
+            explicit Native(const std::string& target) : file_(target) {}
+            void Write(std::string_view data) override { file_.Write(data); }
+            void Close() override { file_.Close(); }
+            const std::string& Path() const override { return file_.Path(); }
+            void Commit() override { file_.Commit(); }
+
+        private:
+            ReplacementFile file_;
+        };
+        return std::make_unique<Native>(target);
+    }
+
+    void DeleteFile(const std::string& path) override { DeleteFileIfExists(path); }
+};
+
+}  // namespace
+
+bool IsPathSeparator(char c) {
+#ifdef _WIN32
+    return c == '\\' || c == '/';
+#else
+    return c == '/';
+#endif
+}
+
+FileSystem& NativeFileSystem() {
+    static NativeFiles files;
+    return files;
+}
+
+std::string ReplacementName(std::string_view targetName, std::string_view tag) {
+    std::string name(targetName);
+    name += kReplacementMark;
+    name += tag;
+    return name;
+}
+
+bool IsReplacementLeftover(std::string_view name, std::string_view* targetName) {
+    if (name.size() <= kReplacementMark.size() + kTagLength) return false;
+    std::string_view tag = name.substr(name.size() - kTagLength);
+    for (char c : tag)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'))) return false;
+    std::string_view rest = name.substr(0, name.size() - kTagLength);
+    if (!rest.ends_with(kReplacementMark)) return false;
+    if (targetName) *targetName = rest.substr(0, rest.size() - kReplacementMark.size());
+    return true;
+}
+
+}  // namespace vsk::platform

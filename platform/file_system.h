@@ -1,0 +1,108 @@
+#pragma once
+// The file services of a translation run, as one small interface. What
+// differs between Windows and POSIX (attributes, links and junctions, sharing,
+// replacing a file) lives in the native implementation (files_posix.cpp,
+// files_windows.cpp); the run sees only this. Tests put a layer that injects
+// faults between the run and the native one (failing_file_system.h).
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vsk::platform {
+
+#ifdef _WIN32
+inline constexpr char kPathSeparator = '\\';
+#else
+inline constexpr char kPathSeparator = '/';
+#endif
+
+// True for the characters that end a folder part of a path here.
+bool IsPathSeparator(char c);
+
+// One entry of a folder listing.
+struct FolderEntry {
+    std::string name;
+    bool directory = false;
+    // Windows: the hidden attribute. POSIX: a name beginning with ".".
+    bool hidden = false;
+    // Windows: the system attribute. POSIX: anything that is neither a regular
+    // file, a folder nor a link (devices, pipes, sockets).
+    bool system = false;
+    // A symbolic link; on Windows any reparse point, junctions included.
+    bool link = false;
+};
+
+// Whether to go through a symbolic link at the last part of a path.
+enum class Links { Follow, Refuse };
+
+class ReadStream {
+public:
+    virtual ~ReadStream() = default;
+    // Up to `size` bytes; 0 at the end. EInOutError on failure.
+    virtual std::size_t Read(char* buffer, std::size_t size) = 0;
+    // Closing early is allowed; the destructor closes too. EInOutError.
+    virtual void Close() = 0;
+    virtual const std::string& Path() const = 0;
+};
+
+class WriteStream {
+public:
+    virtual ~WriteStream() = default;
+    virtual void Write(std::string_view data) = 0;  // EInOutError
+    virtual void Close() = 0;                        // EInOutError
+    virtual const std::string& Path() const = 0;
+};
+
+// New content for an existing file. Until Commit() the target is untouched;
+// a replacement destroyed without Commit() removes what it wrote.
+class Replacement : public WriteStream {
+public:
+    // Flushes the new content to disk and puts it in the target's place.
+    virtual void Commit() = 0;  // EInOutError
+};
+
+class FileSystem {
+public:
+    virtual ~FileSystem() = default;
+
+    // True only for an existing regular file; a folder of that name is missing.
+    virtual bool FileExists(const std::string& path) = 0;
+
+    // The entries of a folder in the order the file system yields them,
+    // without "." and "..". `folderPath` is empty for the current folder or
+    // ends in a separator. A folder that cannot be listed yields nothing; a
+    // link at `folderPath` itself yields nothing with Links::Refuse.
+    virtual std::vector<FolderEntry> ListFolder(const std::string& folderPath, Links links) = 0;
+
+    // An existing regular file opened for reading, never through a link, and
+    // on Windows shared with nobody. EFOpenError "Cannot open file %s".
+    virtual std::unique_ptr<ReadStream> OpenForReading(const std::string& path) = 0;
+
+    // A scratch file created, or emptied when it exists, for writing: never
+    // through a link, regular files only. EFCreateError "Cannot create file %s".
+    virtual std::unique_ptr<WriteStream> CreateScratchFile(const std::string& path) = 0;
+
+    // Starts replacing `target`: a new file created exclusively beside it,
+    // named so that IsReplacementLeftover() knows it, with the target's
+    // permission bits. A read-only target (Windows: the read-only attribute;
+    // POSIX: no write permission for the owner) is refused even where the
+    // process could replace it. EFCreateError "Cannot create file %s" naming
+    // the target.
+    virtual std::unique_ptr<Replacement> BeginReplacement(const std::string& target) = 0;
+
+    // Removes a file; a missing one is no error and nothing is reported.
+    virtual void DeleteFile(const std::string& path) = 0;
+};
+
+// The real file system of this machine.
+FileSystem& NativeFileSystem();
+
+// The name of a replacement's new file for a target named `targetName` with
+// a random ten-character `tag`: the target's name, ".vsknew-" and the tag. A
+// replacement that was interrupted leaves such a file beside its target;
+// IsReplacementLeftover() recognises the name and gives the target's name.
+std::string ReplacementName(std::string_view targetName, std::string_view tag);
+bool IsReplacementLeftover(std::string_view name, std::string_view* targetName = nullptr);
+
+}  // namespace vsk::platform

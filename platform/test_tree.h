@@ -1,0 +1,74 @@
+#pragma once
+// Scratch folder trees for the engine's tests.
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+namespace vsk::test {
+
+// A fresh folder, removed with everything in it at the end of the test.
+class TempTree {
+public:
+    TempTree() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "vsk-run-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+        root_ = pattern + "/";
+    }
+    ~TempTree() {
+        std::error_code ec;
+        // Permissions a test took away must not keep the tree.
+        for (auto it = std::filesystem::recursive_directory_iterator(root_, ec);
+             it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+            if (!it->is_symlink()) std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
+                                                                std::filesystem::perm_options::add, ec);
+        std::filesystem::remove_all(root_, ec);
+    }
+    TempTree(const TempTree&) = delete;
+    TempTree& operator=(const TempTree&) = delete;
+
+    // Ends in "/".
+    const std::string& Root() const { return root_; }
+    std::string Path(const std::string& relative) const { return root_ + relative; }
+
+    void Write(const std::string& relative, const std::string& content) const {
+        std::filesystem::path p = Path(relative);
+        std::filesystem::create_directories(p.parent_path());
+        std::ofstream out(p, std::ios::binary | std::ios::trunc);
+        out << content;
+        if (!out) throw std::runtime_error("cannot write " + p.string());
+    }
+    std::string Read(const std::string& relative) const {
+        std::ifstream in(Path(relative), std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    bool Exists(const std::string& relative) const {
+        std::error_code ec;
+        return std::filesystem::exists(std::filesystem::symlink_status(Path(relative), ec));
+    }
+
+private:
+    std::string root_;
+};
+
+// The current folder changed for a scope.
+class CurrentFolder {
+public:
+    explicit CurrentFolder(const std::string& folder) : saved_(std::filesystem::current_path()) {
+        std::filesystem::current_path(folder);
+    }
+    ~CurrentFolder() {
+        std::error_code ec;
+        std::filesystem::current_path(saved_, ec);
+    }
+
+private:
+    std::filesystem::path saved_;
+};
+
+}  // namespace vsk::test

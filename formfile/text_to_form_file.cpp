@@ -85,7 +85,7 @@ public:
 
     std::string Run() {
         NextToken();
-        ParseObject(1);
+        ParseObject(0);
         if (withHeader_) {
             // The size field: the binary form follows the header.
             std::size_t size = out_.size() - headerSize_;
@@ -472,7 +472,7 @@ private:
             FailAt("Class name '" + std::string(className.substr(0, 32)) + "...' is longer than 239 characters",
                    headerLine, headerOffset);
         CheckShortString(objectName, headerLine, headerOffset);
-        if (depth == 1) {
+        if (depth == 0) {
             if (withHeader_) {
                 out_ += MakeResourceHeader(className, 0);
                 headerSize_ = out_.size();
@@ -493,7 +493,7 @@ private:
         while (!IsSymbol("END")) ParseObject(depth + 1);
         PutByte(0);
         // Whatever follows the root's end is not read at all.
-        if (depth > 1) NextToken();
+        if (depth > 0) NextToken();
     }
 
     void ParseProperty(int depth) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "formfile/form_file_to_text.h"
 #include "platform/errors.h"
 
 namespace vsk::formfile {
@@ -428,34 +429,37 @@ TEST(TextToFormFile, NamesLongerThanAShortStringAreRefused) {
 }
 
 TEST(TextToFormFile, DeepNestingIsAnErrorNotACrash) {
-    // Each builds `levels` levels, the root object counting as the first.
-    auto lists = [](int levels) {
-        return "object A: T\r\n  V = " + std::string(levels - 1, '(') + std::string(levels - 1, ')') + "\r\nend";
+    // Each nests `depth` levels below the root object (which is at depth 0).
+    auto lists = [](int depth) {
+        return "object A: T\r\n  V = " + std::string(depth, '(') + std::string(depth, ')') + "\r\nend";
     };
-    auto objects = [](int levels) {
+    auto objects = [](int depth) {
         std::string t;
-        for (int i = 0; i < levels; ++i) t += "object A: T\n";
-        for (int i = 0; i < levels; ++i) t += "end\n";
+        for (int i = 0; i <= depth; ++i) t += "object A: T\n";
+        for (int i = 0; i <= depth; ++i) t += "end\n";
         return t;
     };
-    auto collections = [](int levels) {
+    auto collections = [](int depth) {
         std::string t = "object A: T\r\n  V = ";
-        for (int i = 1; i < levels; ++i) t += "<item V = ";
+        for (int i = 0; i < depth; ++i) t += "<item V = ";
         t += "1";
-        for (int i = 1; i < levels; ++i) t += " end>";
+        for (int i = 0; i < depth; ++i) t += " end>";
         return t + "\r\nend";
     };
     EXPECT_NO_THROW(ObjectTextToBinary(lists(kMaxNesting)));
     EXPECT_NO_THROW(ObjectTextToBinary(objects(kMaxNesting)));
     EXPECT_NO_THROW(ObjectTextToBinary(collections(kMaxNesting)));
-    for (const std::string& text : {lists(kMaxNesting + 1), objects(kMaxNesting + 1),
-                                    collections(kMaxNesting + 1), lists(1000000), objects(100000),
-                                    collections(100000)}) {
+    // What the parser writes at the deepest level, the reader reads.
+    EXPECT_NO_THROW(FormFileToText(TextToFormFile(lists(kMaxNesting))));
+    EXPECT_NO_THROW(FormFileToText(TextToFormFile(objects(kMaxNesting))));
+    EXPECT_NO_THROW(FormFileToText(TextToFormFile(collections(kMaxNesting))));
+    for (const std::string& text : {lists(kMaxNesting + 1), objects(kMaxNesting + 1), collections(kMaxNesting + 1),
+                                    lists(1000000), objects(100000), collections(100000)}) {
         try {
             ObjectTextToBinary(text);
-            ADD_FAILURE() << "no failure above " << kMaxNesting << " levels";
+            ADD_FAILURE() << "no failure deeper than " << kMaxNesting << " levels";
         } catch (const EParserError& e) {
-            EXPECT_NE(e.reason.find("nested deeper than"), std::string::npos) << e.what();
+            EXPECT_EQ(e.reason, "Objects and values nested deeper than " + std::to_string(kMaxNesting) + " levels");
         }
     }
 }

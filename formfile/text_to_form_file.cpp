@@ -625,9 +625,19 @@ private:
         NextToken();
         if (!IsChar(']')) {
             for (;;) {
-                // Integers go in as they are written.
-                if (token_ != Token::Symbol && token_ != Token::Integer) Fail("Identifier expected");
-                PutShortString(TokenText());
+                // Decimal integers go in as they are written; a hexadecimal
+                // one in decimal, the only integer form a reader writes back.
+                if (token_ == Token::Symbol) {
+                    PutShortString(TokenText());
+                } else if (token_ == Token::Integer) {
+                    const std::int64_t value = TokenInt();  // a lone '-' or '$' is no number
+                    if (*tokenBegin_ == '$')
+                        PutShortString(std::to_string(value));
+                    else
+                        PutShortString(TokenText());
+                } else {
+                    Fail("Identifier expected");
+                }
                 NextToken();
                 if (IsChar(']')) break;
                 Expect(',');

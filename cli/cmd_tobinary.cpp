@@ -21,18 +21,9 @@ int CmdToBinary(const std::vector<std::string>& args, Streams io) {
         if (e.file.empty()) e.file = in;
         throw;
     }
-    // The replacement takes the place of an existing file only; a new OUT
-    // is made empty first and removed again if the writing fails.
-    const bool created = !platform::FileExists(out);
-    if (created) platform::OutputFile(out).Close();
-    try {
-        platform::ReplacementFile target(out);
-        target.Write(formFile);
-        target.Commit();
-    } catch (...) {
-        if (created) platform::DeleteFileIfExists(out);
-        throw;
-    }
+    platform::ReplacementFile target(out, platform::ReplacementFile::IfMissing::Create);
+    target.Write(formFile);
+    target.Commit();
     return kSuccess;
 }
 

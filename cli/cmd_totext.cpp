@@ -11,7 +11,7 @@ int CmdToText(const std::vector<std::string>& args, Streams io) {
     const std::string text = formfile::FormFileToText(platform::ReadWholeFile(args[0]));
     // The output appears only complete: a failure above or while writing
     // leaves no OUT (and an existing OUT unchanged).
-    platform::ReplacementFile out(args[1]);
+    platform::ReplacementFile out(args[1], platform::ReplacementFile::IfMissing::Create);
     out.Write(text);
     out.Commit();
     return kSuccess;

@@ -49,6 +49,9 @@ TEST_F(ToTextCommand, WritesTheTextForm) {
     ASSERT_EQ(Run({"totext", Path("in.dfm"), Path("out.txt")}), kSuccess) << err_.str();
     EXPECT_EQ(platform::ReadWholeFile(Path("out.txt")), "object Form1: TForm1\r\n  Tag = 7\r\nend\r\n");
     EXPECT_EQ(err_.str(), "");
+    // An existing OUT is replaced.
+    ASSERT_EQ(Run({"totext", Path("in.dfm"), Path("out.txt")}), kSuccess) << err_.str();
+    EXPECT_EQ(platform::ReadWholeFile(Path("out.txt")), "object Form1: TForm1\r\n  Tag = 7\r\nend\r\n");
 }
 
 TEST_F(ToTextCommand, AFailureLeavesNoOutput) {
@@ -66,6 +69,12 @@ TEST_F(ToTextCommand, AFailureLeavesNoOutput) {
     EXPECT_EQ(err_.str(), "Stream read error.\n");
     EXPECT_EQ(platform::ReadWholeFile(Path("old.txt")), "old");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 3);  // text, cut, old
+
+    // OUT cannot be written: nothing is left behind.
+    Write(Path("in.dfm"), SmallForm());
+    EXPECT_EQ(Run({"totext", Path("in.dfm"), Path("no-folder/out.txt")}), kFailure);
+    EXPECT_FALSE(fs::exists(Path("no-folder")));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 4);  // + in
 
     EXPECT_EQ(Run({"totext", Path("missing.dfm"), Path("out.txt")}), kFailure);
     EXPECT_EQ(err_.str(), "Cannot open file " + Path("missing.dfm") + ".\n");

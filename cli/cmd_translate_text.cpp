@@ -28,7 +28,7 @@ int CmdTranslateText(const std::vector<std::string>& args, Streams io) {
     engine::LineReader reader(source);
 
     // OUT appears only complete: a failure drops the replacement unseen.
-    platform::ReplacementFile out(outPath);
+    platform::ReplacementFile out(outPath, platform::ReplacementFile::IfMissing::Create);
     engine::OutputFileSink sink(out);
     engine::LineWriter writer(sink);
 

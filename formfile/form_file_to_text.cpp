@@ -190,7 +190,11 @@ private:
         if ((Peek() & 0xF0) == 0xF0) {
             flags = Byte() & 0x0F;
             if (flags & kFlagChildPos) {
+                // The text has no negative position ("[-1]" reads as none),
+                // and the class library never writes one.
+                const std::uint8_t* at = p_;
                 position = IntegerValue();
+                if (position < 0) Fail("Invalid property value", at);
                 hasPosition = true;
             }
         }

@@ -14,8 +14,8 @@
 //   "Error reading %s.%s: Invalid UTF-8 string" a vaUTF8String that is not
 //                            UTF-8 (its text would not come back to the bytes)
 //   "Invalid property value" a child position or collection index that is not
-//                            an 8/16/32-bit integer, or a collection item that
-//                            is not a list
+//                            an 8/16/32-bit integer, a negative child
+//                            position, or a collection item that is not a list
 //   "Objects and values nested deeper than 200 levels" (kMaxNesting)
 //   "Invalid identifier"     a class, object or property name, identifier
 //                            value or set element that the text grammar would

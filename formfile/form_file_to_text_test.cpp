@@ -346,6 +346,8 @@ TEST(FormFileToText, ReadErrorsWithOffsets) {
          "Error reading Form1.Width: 238", p + 16},
         {"child position not an integer", "TPF0" + start + U8(0) + U8(0xF2) + VString("x"),
          "Invalid property value", p + 2},
+        {"negative child position", "TPF0" + start + U8(0) + U8(0xF2) + U8(3) + U16(0xFC0F) + S("T") + S("") + U8(0) + U8(0),
+         "Invalid property value", p + 2},
         {"collection item not a list", "TPF0" + start + S("C") + U8(14) + VInt8(1) + U8(2),
          "Invalid property value", p + 5},
         {"collection index not a small integer", "TPF0" + start + S("C") + U8(14) + U8(19) + U64(1),

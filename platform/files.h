@@ -70,9 +70,13 @@ protected:
 // Commit() removes its file, so a failure never leaves a half-written target.
 // A target that is read-only, a link or not a regular file is refused with
 // EFCreateError "Cannot create file %s" naming the target.
+// A missing target is refused too (a form that vanished is not made anew),
+// unless the caller asks for it to be created (an output file of a command).
 class ReplacementFile : public OutputFile {
 public:
-    explicit ReplacementFile(const std::string& target);  // EFCreateError
+    enum class IfMissing { Refuse, Create };
+    explicit ReplacementFile(const std::string& target,
+                             IfMissing ifMissing = IfMissing::Refuse);  // EFCreateError
     ~ReplacementFile() override;
     void Commit();  // EInOutError
     const std::string& Target() const { return target_; }

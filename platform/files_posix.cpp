@@ -180,9 +180,17 @@ void OutputFile::Close() {
     if (::close(fd) != 0) throw IoError("closing", path_, Reason(errno));
 }
 
-ReplacementFile::ReplacementFile(const std::string& target) : target_(target) {
+ReplacementFile::ReplacementFile(const std::string& target, IfMissing ifMissing) : target_(target) {
     struct stat st{};
-    if (::lstat(target.c_str(), &st) != 0) throw CreateError(target, Reason(errno));
+    if (::lstat(target.c_str(), &st) != 0) {
+        if (errno != ENOENT || ifMissing == IfMissing::Refuse) throw CreateError(target, Reason(errno));
+        // A new file gets the permissions a plainly created file would get.
+        mode_t mask = ::umask(0);
+        ::umask(mask);
+        st.st_mode = S_IFREG | (0666 & ~mask);
+        st.st_uid = ::geteuid();
+        st.st_gid = ::getegid();
+    }
     if (!S_ISREG(st.st_mode)) throw CreateError(target, "not a regular file");
     // Read-only means no write permission for the owner, whatever the
     // process could do: root, or anyone who may write the folder, could

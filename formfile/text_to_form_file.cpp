@@ -80,12 +80,12 @@ public:
         begin_ = text.data();
         p_ = begin_;
         end_ = begin_ + text.size();
-        out_.reserve(text.size() / 2 + 64);
+        out_.reserve(text.size() + 64);
     }
 
     std::string Run() {
         NextToken();
-        ParseObject(1);
+        ParseObject(0);
         if (withHeader_) {
             // The size field: the binary form follows the header.
             std::size_t size = out_.size() - headerSize_;
@@ -472,7 +472,7 @@ private:
             FailAt("Class name '" + std::string(className.substr(0, 32)) + "...' is longer than 239 characters",
                    headerLine, headerOffset);
         CheckShortString(objectName, headerLine, headerOffset);
-        if (depth == 1) {
+        if (depth == 0) {
             if (withHeader_) {
                 out_ += MakeResourceHeader(className, 0);
                 headerSize_ = out_.size();
@@ -493,7 +493,7 @@ private:
         while (!IsSymbol("END")) ParseObject(depth + 1);
         PutByte(0);
         // Whatever follows the root's end is not read at all.
-        if (depth > 1) NextToken();
+        if (depth > 0) NextToken();
     }
 
     void ParseProperty(int depth) {
@@ -625,9 +625,19 @@ private:
         NextToken();
         if (!IsChar(']')) {
             for (;;) {
-                // Integers go in as they are written.
-                if (token_ != Token::Symbol && token_ != Token::Integer) Fail("Identifier expected");
-                PutShortString(TokenText());
+                // Decimal integers go in as they are written; a hexadecimal
+                // one in decimal, the only integer form a reader writes back.
+                if (token_ == Token::Symbol) {
+                    PutShortString(TokenText());
+                } else if (token_ == Token::Integer) {
+                    const std::int64_t value = TokenInt();  // a lone '-' or '$' is no number
+                    if (*tokenBegin_ == '$')
+                        PutShortString(std::to_string(value));
+                    else
+                        PutShortString(TokenText());
+                } else {
+                    Fail("Identifier expected");
+                }
                 NextToken();
                 if (IsChar(']')) break;
                 Expect(',');

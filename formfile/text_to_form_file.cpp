@@ -308,9 +308,18 @@ private:
 
     long double TokenFloat() {
         long double v = 0;
-        if (DecimalToExtended(TokenText(), &v) != DecimalStatus::Ok)
-            FailConvert("'" + std::string(TokenText()) + "' is not a valid floating point value");
-        return v;
+        switch (DecimalToExtended(TokenText(), &v)) {
+            case DecimalStatus::Ok:
+                return v;
+            case DecimalStatus::Overflow:
+                // Beyond the largest extended: read as infinity, the way the
+                // writer spells infinities ("1E5000").
+                return TokenText().front() == '-' ? -std::numeric_limits<long double>::infinity()
+                                                  : std::numeric_limits<long double>::infinity();
+            case DecimalStatus::Malformed:
+                break;
+        }
+        FailConvert("'" + std::string(TokenText()) + "' is not a valid floating point value");
     }
 
     [[noreturn]] void FailRange(const char* type) {
@@ -585,19 +594,66 @@ private:
         }
     }
 
+    // The raw-bits form the writer uses for values no decimal reads back to
+    // (NaNs, encodings the x87 never makes): "0-<word>-<mantissa>" for an
+    // extended, "0-<bits>" with the suffix s or d. Parts are unsigned decimals.
+    bool PutRawFloat() {
+        std::string_view t = TokenText();
+        if (t.size() < 3 || t[0] != '0' || t[1] != '-') return false;
+        std::uint64_t parts[2] = {0, 0};
+        int count = 0;
+        std::size_t i = 2;
+        while (count < 2) {
+            std::size_t start = i;
+            std::uint64_t v = 0;
+            for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i) {
+                auto d = static_cast<std::uint64_t>(t[i] - '0');
+                if (v > (UINT64_MAX - d) / 10) return false;
+                v = v * 10 + d;
+            }
+            if (i == start) return false;
+            parts[count++] = v;
+            if (i == t.size()) break;
+            if (t[i] != '-') return false;
+            ++i;
+        }
+        if (i != t.size()) return false;
+        switch (floatType_) {
+            case 's':
+                if (count != 1 || parts[0] > UINT32_MAX) return false;
+                Put(ValueType::Single);
+                PutLE(static_cast<std::uint32_t>(parts[0]));
+                return true;
+            case 'd':
+                if (count != 1) return false;
+                Put(ValueType::Date);
+                PutLE(parts[0]);
+                return true;
+            case 'c':
+                return false;
+            default:
+                if (count != 2 || parts[0] > 0xFFFF) return false;
+                Put(ValueType::Extended);
+                PutLE(parts[1]);
+                PutLE(static_cast<std::uint16_t>(parts[0]));
+                return true;
+        }
+    }
+
     void PutFloat() {
+        if (PutRawFloat()) return;
         long double v = TokenFloat();
         switch (floatType_) {
             case 's': {
                 auto f = static_cast<float>(v);
-                if (std::isinf(f)) FailRange("single");
+                if (std::isinf(f) && !std::isinf(v)) FailRange("single");
                 Put(ValueType::Single);
                 PutLE(f);
                 return;
             }
             case 'd': {
                 auto d = static_cast<double>(v);
-                if (std::isinf(d)) FailRange("date");
+                if (std::isinf(d) && !std::isinf(v)) FailRange("date");
                 Put(ValueType::Date);
                 PutLE(d);
                 return;

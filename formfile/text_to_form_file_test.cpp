@@ -380,7 +380,10 @@ TEST(TextToFormFile, MalformedNumbersAreConvertErrors) {
         {"object A: T\r\n  V = 1e\r\nend", "'1e' is not a valid floating point value", 2},
         {"object A: T\r\n  V = 1.5e+d\r\nend", "'1.5e+' is not a valid floating point value", 2},
         {"object A: T\r\n  V = -s\r\nend", "'-' is not a valid floating point value", 2},
-        {"object A: T\r\n  V = 1e5000\r\nend", "'1e5000' is not a valid floating point value", 2},
+        {"object A: T\r\n  V = 0-1-2-3\r\nend", "'0-1-2-3' is not a valid floating point value", 2},
+        {"object A: T\r\n  V = 0-65536-1\r\nend", "'0-65536-1' is not a valid floating point value", 2},
+        {"object A: T\r\n  V = 0-4294967296s\r\nend", "'0-4294967296' is not a valid floating point value", 2},
+        {"object A: T\r\n  V = 0-5c\r\nend", "'0-5' is not a valid floating point value", 2},
         // Valid numbers that the stored type cannot hold.
         {"object A: T\r\n  V = 1e39s\r\nend", "'1e39' is out of the range of a single value", 2},
         {"object A: T\r\n  V = 1e400d\r\nend", "'1e400' is out of the range of a date value", 2},

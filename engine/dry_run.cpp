@@ -4,7 +4,8 @@
 #include <set>
 
 #include "engine/folder_walk.h"
-#include "engine/form_conversions.h"
+#include "formfile/form_file_to_text.h"
+#include "formfile/text_to_form_file.h"
 #include "engine/language_file.h"
 #include "engine/lookup.h"
 #include "engine/run.h"

@@ -8,7 +8,8 @@
 #include <functional>
 #include <map>
 
-#include "engine/form_conversions.h"
+#include "formfile/form_file_to_text.h"
+#include "formfile/text_to_form_file.h"
 #include "engine/run.h"
 #include "engine/test_support.h"
 #include "platform/errors.h"

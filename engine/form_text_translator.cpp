@@ -1,5 +1,8 @@
 #include "engine/form_text_translator.h"
 
+#include <bit>
+#include <cstring>
+
 #include "engine/string_list.h"
 #include "platform/errors.h"
 
@@ -54,7 +57,8 @@ std::string_view ValuePrefix(std::string_view raw) {
 
 void WriteTranslatedValue(FormScanState& s, const std::string& key) {
     std::string_view prefix = ValuePrefix(s.RawLine);
-    std::string answer = s.lookup.LookupTranslation(s.FormName, key, std::string_view(s.RawLine).substr(prefix.size()));
+    const std::string answer =
+        s.lookup.LookupTranslation(s.FormName, key, std::string_view(s.RawLine).substr(prefix.size()));
     if (answer == kNoTranslation) {
         s.output.WriteLine(s.RawLine);
         return;
@@ -67,7 +71,7 @@ void WriteTranslatedValue(FormScanState& s, const std::string& key) {
 }
 
 void HandlePageValues(FormScanState& s) {
-    std::string_view full = TrimBlanks(s.RawLine);
+    std::string_view full = s.FullLine;
     if (s.SkippingPageValues) {
         // The list ends at its closing bracket, which ends the last item's
         // line; a ")" inside an item's string does not end it.
@@ -97,7 +101,7 @@ void HandleObjectHeader(FormScanState& s, std::size_t keywordLength, int& Unname
         s.ComponentName = NameAfterKeyword(s.Line, keywordLength);
     } else {
         ++UnnamedCount;
-        if (EqualsUpper(std::string_view(s.Line).substr(keywordLength), "TTABPAGE"))
+        if (EqualsUpper(s.Line.substr(keywordLength), "TTABPAGE"))
             s.ComponentName = "??" + s.ComponentName + ".Item" + std::to_string(UnnamedCount);
     }
     ScanObjectBlock(s);
@@ -105,28 +109,61 @@ void HandleObjectHeader(FormScanState& s, std::size_t keywordLength, int& Unname
     s.NameStack.pop_back();
 }
 
-void DispatchLine(FormScanState& s, int& UnnamedCount) {
-    const std::string& line = s.Line;
-    if (std::size_t keywordLength = ObjectKeywordLength(line)) {
-        HandleObjectHeader(s, keywordLength, UnnamedCount);
-    } else if (StartsWithUpper(line, "CAPTION = ")) {
-        if (s.ComponentName.starts_with("??"))
-            WriteTranslatedValue(s, s.ComponentName.substr(2));
-        else
-            WriteTranslatedValue(s, s.ComponentName + ".Caption");
-    } else if (StartsWithUpper(line, "HINT = ")) {
-        WriteTranslatedValue(s, s.ComponentName + ".Hint");
-    } else if (StartsWithUpper(line, "ITEMS.STRINGS = ")) {
-        TranslateStringList(s, StringListKind::Items);
-    } else if (StartsWithUpper(line, "RUNTIMEMESSAGES.STRINGS = ")) {
-        TranslateStringList(s, StringListKind::RuntimeMessages);
-    } else if (StartsWithUpper(line, "LINES.STRINGS = ")) {
-        TranslateStringList(s, StringListKind::Lines);
-    } else if (EqualsUpper(s.ComponentName, "PAGEWRIGHT")) {
-        HandlePageValues(s);
-    } else {
-        s.output.WriteLine(s.RawLine);
+const std::string& BuildKey(FormScanState& s, std::string_view suffix) {
+    s.KeyBuffer.assign(s.ComponentName);
+    s.KeyBuffer.append(suffix);
+    return s.KeyBuffer;
+}
+
+// Rows 1 to 6 of the dispatch; false when none of them takes the line. The
+// first character picks the candidates, the tests themselves are the full ones.
+bool DispatchKeywordLine(FormScanState& s, int& UnnamedCount) {
+    const std::string_view line = s.Line;
+    if (line.empty()) return false;
+    switch (UpperAscii(line.front())) {
+        case 'O':
+        case 'I':
+            if (std::size_t keywordLength = ObjectKeywordLength(line)) {
+                HandleObjectHeader(s, keywordLength, UnnamedCount);
+                return true;
+            }
+            if (StartsWithUpper(line, "ITEMS.STRINGS = ")) {
+                TranslateStringList(s, StringListKind::Items);
+                return true;
+            }
+            return false;
+        case 'C':
+            if (!StartsWithUpper(line, "CAPTION = ")) return false;
+            if (s.ComponentName.starts_with("??")) {
+                s.KeyBuffer.assign(s.ComponentName, 2);
+                WriteTranslatedValue(s, s.KeyBuffer);
+            } else {
+                WriteTranslatedValue(s, BuildKey(s, ".Caption"));
+            }
+            return true;
+        case 'H':
+            if (!StartsWithUpper(line, "HINT = ")) return false;
+            WriteTranslatedValue(s, BuildKey(s, ".Hint"));
+            return true;
+        case 'R':
+            if (!StartsWithUpper(line, "RUNTIMEMESSAGES.STRINGS = ")) return false;
+            TranslateStringList(s, StringListKind::RuntimeMessages);
+            return true;
+        case 'L':
+            if (!StartsWithUpper(line, "LINES.STRINGS = ")) return false;
+            TranslateStringList(s, StringListKind::Lines);
+            return true;
+        default:
+            return false;
     }
+}
+
+void DispatchLine(FormScanState& s, int& UnnamedCount) {
+    if (DispatchKeywordLine(s, UnnamedCount)) return;
+    if (EqualsUpper(s.ComponentName, "PAGEWRIGHT"))
+        HandlePageValues(s);
+    else
+        s.output.WriteLine(s.RawLine);
 }
 
 // A property line whose value is a collection: "Name = <".
@@ -163,10 +200,33 @@ void ThrowUnexpectedEnd(const LineReader& input) {
     throw e;
 }
 
+void FormScanState::TrimRawLine() {
+    const char* d = RawLine.data();
+    std::size_t b = 0, e = RawLine.size();
+    if constexpr (std::endian::native == std::endian::little) {
+        // Indentation eight blanks at a time: the first byte that is not a
+        // blank is the lowest non-zero byte of the word xor eight blanks.
+        while (b + 8 <= e) {
+            std::uint64_t word;
+            std::memcpy(&word, d + b, 8);
+            word ^= 0x2020202020202020ull;
+            if (word != 0) {
+                b += static_cast<std::size_t>(std::countr_zero(word)) / 8;
+                break;
+            }
+            b += 8;
+        }
+    }
+    while (b < e && d[b] == ' ') ++b;
+    while (e > b && d[e - 1] == ' ') --e;
+    FullLine = std::string_view(d + b, e - b);
+    // The cut matters only for lines longer than the working copy.
+    Line = RawLine.size() <= kTrimmedLineLimit ? FullLine : TrimBlanksLimited(RawLine, kTrimmedLineLimit);
+}
+
 void FormScanState::ReadNextLine() {
     if (!input.ReadLine(RawLine)) ThrowUnexpectedEnd(input);
-    std::string_view t = TrimBlanksLimited(RawLine, kTrimmedLineLimit);
-    Line.assign(t.data(), t.size());
+    TrimRawLine();
 }
 
 void ScanObjectBlock(FormScanState& s) {
@@ -178,7 +238,7 @@ void ScanObjectBlock(FormScanState& s) {
         s.ReadNextLine();
         // Decided on the whole line, so that no cut can make a longer line
         // look like the end of a level.
-        std::string_view full = TrimBlanks(s.RawLine);
+        const std::string_view full = s.FullLine;
         bool endsLevel = false;
         if (openCollections > 0) {
             if (full == "end>") --openCollections;
@@ -197,12 +257,12 @@ void TranslateFormText(LineReader& input, LineWriter& output, TextLookup& lookup
     FormScanState s(input, output, lookup, formName);
     if (!input.ReadLine(s.RawLine)) ThrowUnexpectedEnd(input);
     output.WriteLine(s.RawLine);
-    s.Line = s.RawLine;
-    TrimSpaces(s.Line);
+    std::string first = s.RawLine;
+    TrimSpaces(first);
     // The root's name follows its keyword; an inherited form's name starts
     // later than an ordinary one's.
-    std::size_t keywordLength = StartsWithUpper(s.Line, "INHERITED ") ? 10 : 7;
-    formName = NameAfterKeyword(s.Line, keywordLength);
+    std::size_t keywordLength = StartsWithUpper(first, "INHERITED ") ? 10 : 7;
+    formName = NameAfterKeyword(first, keywordLength);
     if (EqualsUpper(formName, "REPORTDESIGNERFORM") || EqualsUpper(formName, "REPORTDESIGNERFORM3") ||
         EqualsUpper(formName, "REPORTPRINTFORM"))
         formName = "RepFormDB";

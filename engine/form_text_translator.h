@@ -34,17 +34,24 @@ struct FormScanState {
     // The section of every lookup; belongs to the caller, set from the first line.
     std::string& FormName;
 
-    std::string Line;     // the current line trimmed, at most 255 characters
-    std::string RawLine;  // the current line exactly as read
+    std::string RawLine;    // the current line exactly as read
+    // RawLine trimmed, at most 255 characters: a view into RawLine, set
+    // whenever RawLine is.
+    std::string_view Line;
+    // RawLine trimmed without any cut: what decides the structure.
+    std::string_view FullLine;
     std::string ComponentName;
     std::vector<std::string> NameStack;  // ComponentName of every enclosing level
     std::int32_t ItemCount = 0;          // entries of the current string list so far
     std::string EntryTranslation;
     bool SkippingPageValues = false;
+    std::string KeyBuffer;  // reused for building lookup keys
 
-    // Reads the next line into RawLine and its trimmed copy into Line. The
-    // end of the input here is an error: a level is still open.
+    // Reads the next line into RawLine and sets Line and FullLine. The end
+    // of the input here is an error: a level is still open.
     void ReadNextLine();
+    // Sets Line and FullLine from RawLine.
+    void TrimRawLine();
 };
 
 // Cuts to the first 255 characters, then removes blanks (character 32 only)

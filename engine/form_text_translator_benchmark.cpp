@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
+#include <time.h>
 
 #include <chrono>
 #include <filesystem>
@@ -113,18 +114,34 @@ double MaxRssMb() {
     return usage.ru_maxrss / 1024.0;
 }
 
-// Seconds per pass of the fastest copy run so far, for the ratio.
-double g_copySecondsPerPass = 0;
+// Real and processor seconds per pass of the fastest copy run so far, for
+// the ratios. On a busy machine the processor time is the steadier figure.
+struct PassTime {
+    double real = 0;
+    double cpu = 0;
+};
+PassTime g_copy;
 
-double SecondsPerPass(std::chrono::steady_clock::time_point start, const benchmark::State& state) {
-    std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-    return elapsed.count() / static_cast<double>(state.iterations());
+double CpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return ts.tv_sec + ts.tv_nsec / 1e9;
 }
+
+struct PassClock {
+    std::chrono::steady_clock::time_point realStart = std::chrono::steady_clock::now();
+    double cpuStart = CpuSeconds();
+    PassTime PerPass(const benchmark::State& state) const {
+        std::chrono::duration<double> real = std::chrono::steady_clock::now() - realStart;
+        double n = static_cast<double>(state.iterations());
+        return PassTime{real.count() / n, (CpuSeconds() - cpuStart) / n};
+    }
+};
 
 void BM_LineCopy(benchmark::State& state) {
     Fixture& f = Shared();
     std::string line;
-    auto start = std::chrono::steady_clock::now();
+    PassClock clock;
     for (auto _ : state) {
         platform::InputFile in(f.textPath);
         InputFileSource source(in);
@@ -135,8 +152,9 @@ void BM_LineCopy(benchmark::State& state) {
         while (reader.ReadLine(line)) writer.WriteLine(line);
         writer.Flush();
     }
-    double perPass = SecondsPerPass(start, state);
-    if (g_copySecondsPerPass == 0 || perPass < g_copySecondsPerPass) g_copySecondsPerPass = perPass;
+    PassTime pass = clock.PerPass(state);
+    if (g_copy.real == 0 || pass.real < g_copy.real) g_copy.real = pass.real;
+    if (g_copy.cpu == 0 || pass.cpu < g_copy.cpu) g_copy.cpu = pass.cpu;
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.textBytes));
     state.counters["text_mb"] = f.textBytes / 1048576.0;
     state.counters["max_rss_mb"] = MaxRssMb();
@@ -145,7 +163,7 @@ void BM_LineCopy(benchmark::State& state) {
 void BM_TranslateFormText(benchmark::State& state) {
     Fixture& f = Shared();
     LanguageFileLookup lookup(f.language);
-    auto start = std::chrono::steady_clock::now();
+    PassClock clock;
     for (auto _ : state) {
         platform::InputFile in(f.textPath);
         InputFileSource source(in);
@@ -159,15 +177,44 @@ void BM_TranslateFormText(benchmark::State& state) {
     }
     // Time of a translation over the time of the fastest copy measured
     // before it (run BM_LineCopy first, as registered).
-    if (g_copySecondsPerPass > 0) state.counters["ratio_to_copy"] = SecondsPerPass(start, state) / g_copySecondsPerPass;
+    PassTime pass = clock.PerPass(state);
+    if (g_copy.real > 0) {
+        state.counters["ratio_to_copy_real"] = pass.real / g_copy.real;
+        state.counters["ratio_to_copy_cpu"] = pass.cpu / g_copy.cpu;
+    }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.textBytes));
     state.counters["text_mb"] = f.textBytes / 1048576.0;
     state.counters["language_keys"] = static_cast<double>(kLanguageKeys);
     state.counters["max_rss_mb"] = MaxRssMb();
 }
 
+// The scan alone, with a language file that has none of the form's keys.
+void BM_TranslateFormTextNothingFound(benchmark::State& state) {
+    Fixture& f = Shared();
+    LanguageFile empty = LanguageFile::Parse("[Other]\r\nX=1\r\n");
+    LanguageFileLookup lookup(empty);
+    PassClock clock;
+    for (auto _ : state) {
+        platform::InputFile in(f.textPath);
+        InputFileSource source(in);
+        LineReader reader(source);
+        platform::OutputFile out("/dev/null");
+        OutputFileSink sink(out);
+        LineWriter writer(sink);
+        std::string formName;
+        TranslateFormText(reader, writer, lookup, formName);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.textBytes));
+    PassTime pass = clock.PerPass(state);
+    if (g_copy.real > 0) {
+        state.counters["ratio_to_copy_real"] = pass.real / g_copy.real;
+        state.counters["ratio_to_copy_cpu"] = pass.cpu / g_copy.cpu;
+    }
+}
+
 BENCHMARK(BM_LineCopy)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TranslateFormText)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TranslateFormTextNothingFound)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace vsk::engine

@@ -1,10 +1,16 @@
 #include "engine/language_file.h"
 
+#include <algorithm>
+
 #include "engine/text_lines.h"
 #include "platform/files.h"
 
 namespace vsk::engine {
 namespace {
+
+// How many entries before and after the one found last a lookup tries first.
+constexpr std::size_t kNearBefore = 4;
+constexpr std::size_t kNearAfter = 8;
 
 unsigned char FoldAscii(unsigned char c) { return (c >= 'a' && c <= 'z') ? c - 32 : c; }
 
@@ -48,22 +54,78 @@ void LanguageFile::AddSection(std::string_view name, int line) {
         // Lookups find the first section of a name only; a repeated one is
         // kept for listing but its keys are never used.
         sections_.push_back(Section{std::string(name), line, {}, false});
-        keyIndex_.emplace_back();
         current_ = -1;
         return;
     }
     sectionIndex_.emplace(std::string(name), sections_.size());
     current_ = static_cast<long>(sections_.size());
     sections_.push_back(Section{std::string(name), line, {}, false});
-    keyIndex_.emplace_back();
 }
 
 void LanguageFile::AddEntry(std::string_view key, std::string_view value, bool hasValue, int line) {
     if (sections_.empty()) AddSection("", 0);
-    // A repeated section is listed with its lines, but has no index.
+    // A repeated section is listed with its lines, but gets no index.
     Section& section = current_ >= 0 ? sections_[current_] : sections_.back();
-    if (current_ >= 0) keyIndex_[current_].emplace(std::string(key), section.entries.size());
+    if (current_ >= 0)
+        refs_.push_back(EntryRef{static_cast<std::uint32_t>(current_), static_cast<std::uint32_t>(section.entries.size())});
     section.entries.push_back(Entry{std::string(key), std::string(value), hasValue, line, false});
+}
+
+std::uint64_t LanguageFile::KeyHash(std::size_t section, std::string_view key) {
+    std::uint64_t h = FoldedHash{}(key) ^ (section * 0x9E3779B97F4A7C15ull);
+    // Final mix, so that every bit of the hash reaches the slot index.
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDull;
+    h ^= h >> 33;
+    return h;
+}
+
+void LanguageFile::BuildKeyIndex() {
+    std::size_t capacity = 16;
+    while (capacity < 2 * refs_.size()) capacity *= 2;
+    slots_.assign(capacity, Slot{});
+    std::vector<EntryRef> kept;
+    kept.reserve(refs_.size());
+    for (const EntryRef& ref : refs_) {
+        const std::string& key = sections_[ref.section].entries[ref.entry].key;
+        std::uint64_t h = KeyHash(ref.section, key);
+        std::size_t i = h & (capacity - 1);
+        bool repeated = false;
+        for (; slots_[i].entry != 0; i = (i + 1) & (capacity - 1)) {
+            const EntryRef& other = kept[slots_[i].entry - 1];
+            if (slots_[i].tag == static_cast<std::uint32_t>(h >> 32) && other.section == ref.section &&
+                FoldedEqual{}(sections_[other.section].entries[other.entry].key, key)) {
+                repeated = true;  // the first of repeated keys wins
+                break;
+            }
+        }
+        if (repeated) continue;
+        kept.push_back(ref);
+        slots_[i] = Slot{static_cast<std::uint32_t>(h >> 32), static_cast<std::uint32_t>(kept.size())};
+    }
+    refs_ = std::move(kept);
+
+    std::size_t blocks = 1;
+    while (blocks * 512 < refs_.size() * 8) blocks *= 2;
+    filter_.assign(blocks * 8, 0);
+    filterMask_ = blocks - 1;
+    for (const EntryRef& ref : refs_) {
+        std::uint64_t h = KeyHash(ref.section, RefEntry(ref).key);
+        std::uint64_t* block = &filter_[((h >> 40) & filterMask_) * 8];
+        for (int k = 0; k < 3; ++k) {
+            unsigned bit = (h >> (k * 9)) & 511;
+            block[bit >> 6] |= std::uint64_t{1} << (bit & 63);
+        }
+    }
+}
+
+bool LanguageFile::MayHold(std::uint64_t h) const {
+    const std::uint64_t* block = &filter_[((h >> 40) & filterMask_) * 8];
+    for (int k = 0; k < 3; ++k) {
+        unsigned bit = (h >> (k * 9)) & 511;
+        if (!(block[bit >> 6] & (std::uint64_t{1} << (bit & 63)))) return false;
+    }
+    return true;
 }
 
 LanguageFile LanguageFile::Parse(std::string_view text, const std::string& name) {
@@ -92,6 +154,7 @@ LanguageFile LanguageFile::Parse(std::string_view text, const std::string& name)
                       StripMatchingQuotes(TrimProfileBlanks(line.substr(eq + 1))), true,
                       reader.LineNumber());
     }
+    file.BuildKeyIndex();
     return file;
 }
 
@@ -104,15 +167,40 @@ LanguageFile LanguageFile::Load(const std::string& path) {
 
 const std::string* LanguageFile::Find(std::string_view section, std::string_view key) const {
     auto s = sectionIndex_.find(TrimProfileBlanks(section));
-    if (s == sectionIndex_.end()) return nullptr;
-    const Section& sec = sections_[s->second];
-    sec.lookedUp = true;
-    const Index& keys = keyIndex_[s->second];
-    auto k = keys.find(TrimProfileBlanks(key));
-    if (k == keys.end()) return nullptr;
-    const Entry& entry = sec.entries[k->second];
-    entry.lookedUp = true;
-    return entry.hasValue ? &entry.value : nullptr;
+    if (s == sectionIndex_.end() || slots_.empty()) return nullptr;
+    const std::size_t sectionIndex = s->second;
+    sections_[sectionIndex].lookedUp = true;
+    key = TrimProfileBlanks(key);
+
+    // The entries around the one found last come first: they are in the
+    // cache, where the key table would cost a trip to memory.
+    std::size_t from = lastFound_ > kNearBefore ? lastFound_ - kNearBefore : 0;
+    std::size_t to = std::min(refs_.size(), lastFound_ + kNearAfter + 1);
+    for (std::size_t j = from; j < to; ++j) {
+        const EntryRef& ref = refs_[j];
+        if (ref.section != sectionIndex) continue;
+        const Entry& entry = RefEntry(ref);
+        if (!FoldedEqual{}(entry.key, key)) continue;
+        lastFound_ = j;
+        entry.lookedUp = true;
+        return entry.hasValue ? &entry.value : nullptr;
+    }
+
+    std::uint64_t h = KeyHash(sectionIndex, key);
+    if (!MayHold(h)) return nullptr;
+    std::uint32_t tag = static_cast<std::uint32_t>(h >> 32);
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = h & mask; slots_[i].entry != 0; i = (i + 1) & mask) {
+        if (slots_[i].tag != tag) continue;
+        const EntryRef& ref = refs_[slots_[i].entry - 1];
+        if (ref.section != sectionIndex) continue;
+        const Entry& entry = RefEntry(ref);
+        if (!FoldedEqual{}(entry.key, key)) continue;
+        lastFound_ = slots_[i].entry - 1;
+        entry.lookedUp = true;
+        return entry.hasValue ? &entry.value : nullptr;
+    }
+    return nullptr;
 }
 
 }  // namespace vsk::engine

@@ -11,6 +11,7 @@
 // long. Lines before the first section header belong to a section with an
 // empty name.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -59,15 +60,40 @@ private:
         using is_transparent = void;
         bool operator()(std::string_view a, std::string_view b) const noexcept;
     };
-    using Index = std::unordered_map<std::string, std::size_t, FoldedHash, FoldedEqual>;
+    // One open-addressing table for the keys of all sections: a lookup
+    // touches one small slot and then the entry itself, which lies next to
+    // the entries looked up just before it when the file follows the form.
+    struct Slot {
+        std::uint32_t tag = 0;    // upper bits of the hash
+        std::uint32_t entry = 0;  // 1 + index into refs_; 0 for an empty slot
+    };
+    struct EntryRef {
+        std::uint32_t section;
+        std::uint32_t entry;
+    };
 
     void AddSection(std::string_view name, int line);
     void AddEntry(std::string_view key, std::string_view value, bool hasValue, int line);
+    void BuildKeyIndex();
+    static std::uint64_t KeyHash(std::size_t section, std::string_view key);
+    bool MayHold(std::uint64_t hash) const;
+    const Entry& RefEntry(const EntryRef& ref) const { return sections_[ref.section].entries[ref.entry]; }
 
     std::string name_;
     std::vector<Section> sections_;
-    std::vector<Index> keyIndex_;  // per section: key -> entry (first wins)
-    Index sectionIndex_;           // name -> section (first wins)
+    // Name -> section; the first section of a name wins.
+    std::unordered_map<std::string, std::size_t, FoldedHash, FoldedEqual> sectionIndex_;
+    std::vector<Slot> slots_;  // size a power of two, at most half full
+    std::vector<EntryRef> refs_;  // the indexed entries, in file order
+    // A blocked Bloom filter over the same hashes: most keys that the file
+    // lacks are told apart in one cache line that stays in the cache, where
+    // the slot table would cost a trip to memory.
+    std::vector<std::uint64_t> filter_;  // blocks of 8 words (one cache line)
+    std::size_t filterMask_ = 0;         // number of blocks - 1
+    // The entry found last. Forms are looked up in the order of their
+    // components, and language files list them in that order too, so the
+    // next key is usually one of the next few entries.
+    mutable std::size_t lastFound_ = 0;
     // Where entries of the current section go; -1 while a repeated section's
     // lines are skipped.
     long current_ = -1;

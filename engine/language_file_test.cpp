@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -131,6 +132,94 @@ TEST(LanguageFile, LoadReadsAFileAndFailsForAMissingOne) {
         EXPECT_EQ(e.Message(), "Cannot open file " + path);
     }
     EXPECT_THROW(LanguageFile::Load(VSK_BINARY_DIR), EFOpenError) << "a folder is no language file";
+}
+
+}  // namespace
+}  // namespace vsk::engine
+
+namespace vsk::engine {
+namespace {
+
+// Many sections holding the same keys: whatever order the lookups come in,
+// each answers from its own section, and absent keys stay absent.
+TEST(LanguageFile, SameKeysInManySectionsInAnyLookupOrder) {
+    std::string ini;
+    for (int s = 0; s < 30; ++s) {
+        ini += "[Form" + std::to_string(s) + "]\n";
+        for (int k = 0; k < 40; k += 2) ini += "C" + std::to_string(k) + ".Caption=" + std::to_string(s) + "/" + std::to_string(k) + "\n";
+    }
+    LanguageFile file = LanguageFile::Parse(ini);
+    auto check = [&](int s, int k) {
+        const std::string* v = file.Find("Form" + std::to_string(s), "c" + std::to_string(k) + ".CAPTION");
+        if (k % 2 == 0 && k < 40) {
+            ASSERT_NE(v, nullptr) << s << "/" << k;
+            EXPECT_EQ(*v, std::to_string(s) + "/" + std::to_string(k));
+        } else {
+            EXPECT_EQ(v, nullptr) << s << "/" << k;
+        }
+    };
+    for (int s = 0; s < 30; ++s)
+        for (int k = 0; k < 42; ++k) check(s, k);
+    for (int s = 29; s >= 0; --s)
+        for (int k = 41; k >= 0; --k) check(s, k);
+    for (int i = 0; i < 5000; ++i) check((i * 7919) % 30, (i * 104729) % 42);
+}
+
+}  // namespace
+}  // namespace vsk::engine
+
+namespace vsk::engine {
+namespace {
+
+// The index against the plainest reading of the rules: the first section of
+// a name (ASCII case folded), in it the first line with that key.
+std::optional<std::string> ReferenceFind(const std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>>& file,
+                                         const std::string& section, const std::string& key) {
+    auto fold = [](std::string s) {
+        for (char& c : s)
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+        return s;
+    };
+    for (const auto& [name, entries] : file) {
+        if (fold(name) != fold(section)) continue;
+        for (const auto& [k, v] : entries)
+            if (fold(k) == fold(key)) return v;
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+TEST(LanguageFile, AgreesWithAPlainReadingOnRandomFiles) {
+    std::mt19937 rng(20261215);
+    const std::vector<std::string> names = {"a", "A", "b", "Form1", "FORM1", "c.Item1", "C.ITEM1", "c.Item10", "x"};
+    for (int round = 0; round < 300; ++round) {
+        std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>> model;
+        std::string ini;
+        int sections = 1 + rng() % 4;
+        for (int s = 0; s < sections; ++s) {
+            std::string section = names[rng() % names.size()];
+            ini += "[" + section + "]\n";
+            model.push_back({section, {}});
+            int keys = rng() % 12;
+            for (int k = 0; k < keys; ++k) {
+                std::string key = names[rng() % names.size()];
+                std::string value = "v" + std::to_string(round) + "_" + std::to_string(s) + "_" + std::to_string(k);
+                ini += key + "=" + value + "\n";
+                model.back().second.push_back({key, value});
+            }
+        }
+        LanguageFile file = LanguageFile::Parse(ini);
+        for (int q = 0; q < 60; ++q) {
+            std::string section = names[rng() % names.size()];
+            std::string key = names[rng() % names.size()];
+            std::optional<std::string> expected = ReferenceFind(model, section, key);
+            const std::string* found = file.Find(section, key);
+            ASSERT_EQ(found != nullptr, expected.has_value()) << ini << "[" << section << "] " << key;
+            if (found) {
+                ASSERT_EQ(*found, *expected) << ini << "[" << section << "] " << key;
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
 
 #include <filesystem>
 
-#include "engine/form_conversions.h"
+#include "formfile/form_file_to_text.h"
+#include "formfile/text_to_form_file.h"
 #include "engine/language_file.h"
 #include "engine/test_support.h"
 #include "platform/files.h"

@@ -12,18 +12,21 @@ std::string NextNonBlankLine(LineReader& input, std::string& scratch) {
     }
 }
 
-std::string EntryKey(const FormScanState& s, StringListKind kind) {
+const std::string& EntryKey(FormScanState& s, StringListKind kind) {
     if (kind == StringListKind::RuntimeMessages && EqualsUpper(s.FormName, "REPFORMDB") &&
         EqualsUpper(s.ComponentName, "VSKLOADER1"))
-        return "VskComposer1.Item" + std::to_string(s.ItemCount);
-    return s.ComponentName + ".Item" + std::to_string(s.ItemCount);
+        s.KeyBuffer.assign("VskComposer1");
+    else
+        s.KeyBuffer.assign(s.ComponentName);
+    s.KeyBuffer.append(".Item");
+    s.KeyBuffer.append(std::to_string(s.ItemCount));
+    return s.KeyBuffer;
 }
 
 // The rest of the header after "<Name>.Strings = ": "(" when entries follow.
-bool EntriesFollow(const std::string& rawHeader, StringListKind kind) {
+bool EntriesFollow(std::string_view fullHeader, StringListKind kind) {
     std::size_t keywordLength = kind == StringListKind::RuntimeMessages ? 26 : 16;
-    std::string_view full = TrimBlanks(rawHeader);
-    return TrimBlanks(full.substr(keywordLength)) == "(";
+    return TrimBlanks(fullHeader.substr(keywordLength)) == "(";
 }
 
 }  // namespace
@@ -51,10 +54,10 @@ std::string ReadListEntry(LineReader& input) {
 void TranslateStringList(FormScanState& s, StringListKind kind) {
     s.output.WriteLine(s.RawLine);
     s.ItemCount = 0;
-    if (!EntriesFollow(s.RawLine, kind)) return;
+    if (!EntriesFollow(TrimBlanks(s.RawLine), kind)) return;
     for (;;) {
         s.RawLine = ReadListEntry(s.input);
-        s.Line = s.RawLine;
+        s.TrimRawLine();
         ++s.ItemCount;
         const std::string& entry = s.RawLine;
         bool closesList = entry.back() == ')';

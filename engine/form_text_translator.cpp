@@ -56,12 +56,14 @@ std::string_view ValuePrefix(std::string_view raw) {
 }
 
 void WriteTranslatedValue(FormScanState& s, const std::string& key) {
-    const std::string answer = s.lookup.LookupTranslation(s.FormName, key);
+    std::string_view prefix = ValuePrefix(s.RawLine);
+    const std::string answer =
+        s.lookup.LookupTranslation(s.FormName, key, std::string_view(s.RawLine).substr(prefix.size()));
     if (answer == kNoTranslation) {
         s.output.WriteLine(s.RawLine);
         return;
     }
-    s.output.Write(ValuePrefix(s.RawLine));
+    s.output.Write(prefix);
     s.output.Write("'");
     s.output.Write(answer);
     s.output.Write("'");

@@ -14,7 +14,8 @@ std::string EscapeApostrophes(std::string_view value) {
     return out;
 }
 
-std::string LanguageFileLookup::LookupTranslation(const std::string& formName, const std::string& key) {
+std::string LanguageFileLookup::LookupTranslation(const std::string& formName, const std::string& key,
+                                                  std::string_view) {
     const std::string* value = file_.Find(formName, key);
     if (value == nullptr || *value == kNoTranslation) return std::string(kNoTranslation);
     return EscapeApostrophes(*value);

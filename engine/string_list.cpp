@@ -59,15 +59,19 @@ void TranslateStringList(FormScanState& s, StringListKind kind) {
         s.RawLine = ReadListEntry(s.input);
         s.TrimRawLine();
         ++s.ItemCount;
-        s.EntryTranslation = s.lookup.LookupTranslation(s.FormName, EntryKey(s, kind));
         const std::string& entry = s.RawLine;
         bool closesList = entry.back() == ')';
+        std::size_t quote = entry.find('\'');
+        std::string_view prefix =
+            quote == std::string::npos ? std::string_view() : std::string_view(entry).substr(0, quote);
+        // What a translation replaces: the entry from its first apostrophe
+        // on, without the list's closing bracket.
+        std::string_view replaced = std::string_view(entry).substr(prefix.size());
+        if (closesList) replaced.remove_suffix(1);
+        s.EntryTranslation = s.lookup.LookupTranslation(s.FormName, EntryKey(s, kind), replaced);
         if (s.EntryTranslation == kNoTranslation) {
             s.output.WriteLine(entry);
         } else {
-            std::size_t quote = entry.find('\'');
-            std::string_view prefix =
-                quote == std::string::npos ? std::string_view() : std::string_view(entry).substr(0, quote);
             s.output.Write(prefix);
             s.output.Write("'");
             s.output.Write(s.EntryTranslation);

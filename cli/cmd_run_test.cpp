@@ -7,7 +7,8 @@
 
 #include "cli/cli.h"
 #include "cli/form_tree.h"
-#include "engine/form_conversions.h"
+#include "formfile/form_file_to_text.h"
+#include "formfile/text_to_form_file.h"
 #include "platform/files.h"
 #include "platform/test_tree.h"
 

@@ -6,7 +6,8 @@
 #include <random>
 #include <stdexcept>
 
-#include "engine/form_conversions.h"
+#include "formfile/form_file_to_text.h"
+#include "formfile/text_to_form_file.h"
 #include "platform/files.h"
 
 namespace vsk::cli {

@@ -1,9 +1,10 @@
 #include "engine/run.h"
 
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstring>
@@ -12,7 +13,8 @@
 #include <map>
 #include <regex>
 
-#include "engine/form_conversions.h"
+#include "formfile/form_file_to_text.h"
+#include "formfile/text_to_form_file.h"
 #include "platform/errors.h"
 #include "platform/failing_file_system.h"
 #include "platform/files.h"
@@ -55,10 +57,12 @@ public:
     }
 };
 
+// The process's open files where the system lists them (-1 elsewhere).
 int OpenDescriptors() {
+    std::error_code ec;
     int n = 0;
-    for ([[maybe_unused]] const auto& e : fs::directory_iterator("/proc/self/fd")) ++n;
-    return n;
+    for (fs::directory_iterator it("/proc/self/fd", ec), end; !ec && it != end; it.increment(ec)) ++n;
+    return ec ? -1 : n;
 }
 
 // The section name of a form: its root object's name, from the text form.
@@ -220,7 +224,11 @@ class RunFailure : public RunOnTree, public ::testing::WithParamInterface<Failur
 
 std::string TruncatedAfterHeader(const std::string& form) { return form.substr(0, form.size() / 2); }
 
+#ifdef _WIN32
+bool Root() { return false; }
+#else
 bool Root() { return ::geteuid() == 0; }
+#endif
 
 const char* const kUnparsable = "object Form1: TForm1\r\n  Caption = 'unterminated\r\nend\r\n";
 

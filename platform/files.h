@@ -43,8 +43,9 @@ private:
 };
 
 // A file created (or emptied) for writing, closed by the destructor. With
-// Links::Refuse it is never opened through a link and must be a regular file
-// with no other name (no hard link to a file elsewhere).
+// Links::Refuse an existing file is replaced by a new one, and only when it
+// is a regular file: never written through a link or into another name of a
+// file elsewhere.
 class OutputFile : public WriteStream {
 public:
     explicit OutputFile(const std::string& path, Links links = Links::Follow);  // EFCreateError

@@ -23,14 +23,6 @@ std::string RandomTag() {
     return s;
 }
 
-// A file opened with O_NONBLOCK so that a pipe or device under a form's name
-// cannot stall the run; regular files ignore the flag, but it is taken off
-// again once the file is known to be one.
-void MakeBlocking(int fd) {
-    int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-}
-
 void CloseQuietly(std::intptr_t& handle) {
     if (handle >= 0) ::close(static_cast<int>(handle));
     handle = -1;
@@ -99,6 +91,8 @@ std::vector<FolderEntry> ListFolder(const std::string& folderPath, Links links) 
 }
 
 InputFile::InputFile(const std::string& path, Links links) : path_(path) {
+    // O_NONBLOCK: a pipe or device under a form's name cannot stall the
+    // open; it is refused below, and regular files ignore the flag.
     int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | (links == Links::Refuse ? O_NOFOLLOW : 0);
     int fd = ::open(path.c_str(), flags);
     if (fd < 0) throw OpenError(path, Reason(errno));
@@ -108,7 +102,6 @@ InputFile::InputFile(const std::string& path, Links links) : path_(path) {
         CloseQuietly(handle_);
         throw OpenError(path, "not a regular file");
     }
-    MakeBlocking(fd);
 }
 
 InputFile::~InputFile() { CloseQuietly(handle_); }
@@ -136,22 +129,20 @@ OutputFile::OutputFile(const std::string& path, Links links) : path_(path) {
         handle_ = fd;
         return;
     }
-    // Emptied only once it is known to be a regular file of ours alone: a
-    // link, a pipe or a second name of some other file is refused untouched.
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    // Made anew rather than emptied in place: an existing file is removed
+    // only when it is a regular file, so a link, pipe or folder of that name
+    // is refused untouched, and the exclusive creation never goes through a
+    // link that appeared meanwhile nor writes into a second name of another
+    // file. (Emptying in place would also make some file systems write the
+    // old data out first.)
+    struct stat st{};
+    if (::lstat(path.c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode)) throw CreateError(path, "not a regular file");
+        if (::unlink(path.c_str()) != 0 && errno != ENOENT) throw CreateError(path, Reason(errno));
+    }
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) throw CreateError(path, Reason(errno));
     handle_ = fd;
-    struct stat st{};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) {
-        CloseQuietly(handle_);
-        throw CreateError(path, "not a regular file of its own");
-    }
-    if (::ftruncate(fd, 0) != 0) {
-        int err = errno;
-        CloseQuietly(handle_);
-        throw CreateError(path, Reason(err));
-    }
-    MakeBlocking(fd);
 }
 
 OutputFile::~OutputFile() { CloseQuietly(handle_); }

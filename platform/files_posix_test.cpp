@@ -89,10 +89,10 @@ TEST(InputFile, RefusesLinksWhenAskedAndAnythingButRegularFiles) {
     EXPECT_EQ(ReadWholeFile(tree.Path("l.DFM")), "content");  // followed where allowed
 }
 
-TEST(OutputFile, ScratchFileIsEmptiedButNeverThroughALinkOrASecondName) {
+TEST(OutputFile, ScratchFileIsMadeAnewButNeverThroughALinkOrIntoAnotherFile) {
     test::TempTree tree;
     tree.Write("victim", "keep me");
-    tree.Write("$TEMP.$$$", "old data of the last form");
+    tree.Write("$TEMP.$$$", "old data of the last form, longer than the new");
     {
         OutputFile f(tree.Path("$TEMP.$$$"), Links::Refuse);
         f.Write("new");
@@ -100,16 +100,25 @@ TEST(OutputFile, ScratchFileIsEmptiedButNeverThroughALinkOrASecondName) {
     }
     EXPECT_EQ(tree.Read("$TEMP.$$$"), "new");
 
+    // A second name of another file: that file is left as it is.
+    fs::create_hard_link(tree.Path("victim"), tree.Path("hard.$$$"));
+    {
+        OutputFile f(tree.Path("hard.$$$"), Links::Refuse);
+        f.Write("scratch");
+    }
+    EXPECT_EQ(tree.Read("hard.$$$"), "scratch");
+    EXPECT_EQ(tree.Read("victim"), "keep me");
+
     fs::create_symlink(tree.Path("victim"), tree.Path("link.$$$"));
     fs::create_symlink(tree.Path("nowhere"), tree.Path("dangling.$$$"));
-    fs::create_hard_link(tree.Path("victim"), tree.Path("hard.$$$"));
     ASSERT_EQ(::mkfifo(tree.Path("fifo.$$$").c_str(), 0644), 0);
     tree.Write("dir.$$$/x", "x");
-    for (const char* name : {"link.$$$", "dangling.$$$", "hard.$$$", "fifo.$$$", "dir.$$$"})
+    for (const char* name : {"link.$$$", "dangling.$$$", "fifo.$$$", "dir.$$$"})
         EXPECT_EQ(MessageOf<EFCreateError>([&] { OutputFile f(tree.Path(name), Links::Refuse); }),
                   "Cannot create file " + tree.Path(name));
     EXPECT_EQ(tree.Read("victim"), "keep me");
     EXPECT_FALSE(tree.Exists("nowhere"));
+    EXPECT_TRUE(fs::is_symlink(tree.Path("link.$$$")));
 }
 
 TEST(ReplacementFile, CommitPutsTheNewContentInPlaceKeepingPermissionBits) {
@@ -126,6 +135,16 @@ TEST(ReplacementFile, CommitPutsTheNewContentInPlaceKeepingPermissionBits) {
     EXPECT_EQ(tree.Read("F.DFM"), "new content");
     EXPECT_EQ(ModeOf(tree.Path("F.DFM")), 0640u);
     EXPECT_EQ(Names(tree.Root()), (std::vector<std::string>{"F.DFM"}));
+}
+
+TEST(ReplacementFile, MissingTargetIsCreatedOnlyWhenAskedFor) {
+    test::TempTree tree;
+    {
+        ReplacementFile r(tree.Path("new.txt"), ReplacementFile::IfMissing::Create);
+        r.Write("content");
+        r.Commit();
+    }
+    EXPECT_EQ(tree.Read("new.txt"), "content");
 }
 
 TEST(ReplacementFile, DroppedWithoutCommitLeavesTheTargetAndNoTrace) {

@@ -1,8 +1,7 @@
 #pragma once
 // Scratch folder trees for the engine's tests.
-#include <unistd.h>
-
 #include <filesystem>
+#include <random>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -14,9 +13,12 @@ namespace vsk::test {
 class TempTree {
 public:
     TempTree() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vsk-run-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        root_ = pattern + "/";
+        std::random_device random;
+        for (int attempt = 0; attempt < 100 && root_.empty(); ++attempt) {
+            auto folder = std::filesystem::temp_directory_path() / ("vsk-test-" + std::to_string(random()));
+            if (std::filesystem::create_directory(folder)) root_ = folder.generic_string() + "/";
+        }
+        if (root_.empty()) throw std::runtime_error("cannot make a scratch folder");
     }
     ~TempTree() {
         std::error_code ec;
@@ -30,7 +32,7 @@ public:
     TempTree(const TempTree&) = delete;
     TempTree& operator=(const TempTree&) = delete;
 
-    // Ends in "/".
+    // Ends in "/" (Windows takes it as a separator too).
     const std::string& Root() const { return root_; }
     std::string Path(const std::string& relative) const { return root_ + relative; }
 

@@ -1,6 +1,10 @@
 # Sourced by the set-up scripts: installs the Debian packages that are missing.
 # The packages every build needs; the scripts add their own.
 VSK_BASE_PACKAGES=(cmake g++ make libgtest-dev libbenchmark-dev)
+# The windows: Qt 6 Widgets, and Liberation Sans in place of the Windows fonts.
+VSK_UI_PACKAGES=(qt6-base-dev fonts-liberation)
+# Driving the utility in a real X server: the desktop test and the screenshots.
+VSK_DESKTOP_PACKAGES=(xvfb xdotool)
 
 vsk_ensure_packages() {
     local missing=()

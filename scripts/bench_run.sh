@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Measures `vsktrans run` on a generated installation tree and compares it, in
+# the same session and on the same disk, with `cp -r` of the tree and with the
+# minimal safe in-place rewrite of the same files (read, write beside, flush,
+# rename: `vskbench rewrite`). Each one works on a fresh copy of the tree.
+#
+#   bash scripts/bench_run.sh [FORMS [REPEATS]]      (defaults: 2000 forms, 3 rounds)
+#
+# VSK_BENCH_DIR sets the scratch folder (default: a folder under /tmp, on
+# disk; the figures depend on the disk's flush time). Target: the run takes at
+# most 3 times the minimal rewrite.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+forms=${1:-2000}
+repeats=${2:-3}
+build=${VSK_BUILD_DIR:-build}
+work=${VSK_BENCH_DIR:-/tmp/vsk-bench-$$}
+corpus=${VSK_SHARED_DIR:-$PWD/../shared}/corpus/binary
+
+cmake -S . -B "$build" -DVSK_BUILD_UI=OFF >/dev/null
+cmake --build "$build" -j2 --target vsktrans vskbench >/dev/null
+vsktrans=$build/cli/vsktrans
+vskbench=$build/cli/vskbench
+
+rm -rf "$work"
+mkdir -p "$work"
+trap 'rm -rf "$work"' EXIT
+[ -d "$corpus" ] || { echo "note: no corpus at $corpus; generated forms only"; corpus=""; }
+"$vskbench" make-tree "$work/tree" "$work/VSKLANG.BEN" "$forms" 1 $corpus
+
+now() { date +%s.%N; }
+# Seconds one command takes on a fresh copy; the copy is written out first so
+# that no command pays for another's dirty pages.
+timed() {  # name, command...
+    rm -rf "$work/copy"
+    if [ "$1" != cp ]; then cp -r "$work/tree" "$work/copy"; fi
+    sync
+    local t0 t1
+    t0=$(now)
+    shift
+    "$@" >/dev/null
+    sync
+    t1=$(now)
+    awk -v a="$t0" -v b="$t1" 'BEGIN { print b - a }'
+}
+
+declare -a cps rewrites runs
+for ((i = 0; i < repeats; i++)); do
+    cps+=("$(timed cp cp -r "$work/tree" "$work/copy")")
+    rewrites+=("$(timed rewrite "$vskbench" rewrite "$work/copy")")
+    runs+=("$(timed run "$vsktrans" run "$work/VSKLANG.BEN" "$work/copy")")
+    printf 'round %d: cp -r %.3f s, minimal rewrite %.3f s, vsktrans run %.3f s\n' \
+        $((i + 1)) "${cps[i]}" "${rewrites[i]}" "${runs[i]}"
+done
+median() { printf '%s\n' "$@" | sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
+cp_m=$(median "${cps[@]}")
+rw_m=$(median "${rewrites[@]}")
+run_m=$(median "${runs[@]}")
+printf 'median of %d rounds, %d form files:\n' "$repeats" "$forms"
+printf '  vsktrans run      %8.3f s\n  cp -r             %8.3f s   run / cp -r            = %6.1f\n' "$run_m" "$cp_m" "$(awk -v a="$run_m" -v b="$cp_m" 'BEGIN { print a / b }')"
+printf '  minimal rewrite   %8.3f s   run / minimal rewrite  = %6.2f   (target <= 3)\n' "$rw_m" "$(awk -v a="$run_m" -v b="$rw_m" 'BEGIN { print a / b }')"

@@ -1,0 +1,11 @@
+// Vesko Translator: put it into the Vesko folder, start it, choose a language.
+#include "ui/application.h"
+#include "ui/main_form.h"
+
+int main(int argc, char** argv) {
+    vsk::ui::TApplication application(argc, argv);
+    vsk::ui::TMainForm MainForm;
+    application.SetMainForm(&MainForm);
+    MainForm.show();
+    return application.exec();
+}

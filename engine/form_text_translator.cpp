@@ -158,9 +158,9 @@ bool DispatchKeywordLine(FormScanState& s, int& UnnamedCount) {
     }
 }
 
-void DispatchLine(FormScanState& s, int& UnnamedCount) {
+void DispatchLine(FormScanState& s, int& UnnamedCount, bool pageWright) {
     if (DispatchKeywordLine(s, UnnamedCount)) return;
-    if (EqualsUpper(s.ComponentName, "PAGEWRIGHT"))
+    if (pageWright)
         HandlePageValues(s);
     else
         s.output.WriteLine(s.RawLine);
@@ -234,6 +234,9 @@ void ScanObjectBlock(FormScanState& s) {
     // Inside a collection value ("<" ... "end>") every item ends with an
     // "end" line of its own, which must not end the object.
     int openCollections = 0;
+    // ComponentName stays the same for every line of this level: a nested
+    // object puts it back when it ends.
+    const bool pageWright = EqualsUpper(s.ComponentName, "PAGEWRIGHT");
     for (;;) {
         s.ReadNextLine();
         // Decided on the whole line, so that no cut can make a longer line
@@ -246,7 +249,7 @@ void ScanObjectBlock(FormScanState& s) {
             endsLevel = full == "end";
         }
         bool opensCollection = !endsLevel && OpensCollection(full);
-        DispatchLine(s, UnnamedCount);
+        DispatchLine(s, UnnamedCount, pageWright);
         if (endsLevel) return;
         if (opensCollection) ++openCollections;
     }

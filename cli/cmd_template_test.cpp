@@ -74,20 +74,20 @@ TEST(TemplateCommand, AFormThatWouldStopTheRunIsNamedAndFailsTheCommand) {
 // back every form byte for byte: real forms and generated ones.
 TEST(TemplateCommand, ARunWithTheTreesOwnTemplateLeavesEveryFormAsItWas) {
     test::TempTree work;
-    FormTreeSpec spec;
-    spec.folder = work.Path("tree");
-    spec.languageFile = work.Path("unused.ini");
-    spec.forms = 120;
-    spec.formsPerFolder = 10;
-    spec.seed = 7;
+    FormTreeSpec treeSpec;
+    treeSpec.folder = work.Path("tree");
+    treeSpec.languageFile = work.Path("unused.ini");
+    treeSpec.forms = 120;
+    treeSpec.formsPerFolder = 10;
+    treeSpec.seed = 7;
     std::string corpus = VSK_SHARED_DIR "/corpus/binary";
     if (fs::is_directory(corpus))
-        spec.corpusFolder = corpus;
+        treeSpec.corpusFolder = corpus;
     else
         std::cout << "no corpus at " << corpus << ": generated forms only\n";
-    FormTreeStats stats = MakeFormTree(spec);
+    FormTreeStats stats = MakeFormTree(treeSpec);
 
-    Result t = Vsktrans({"template", spec.folder});
+    Result t = Vsktrans({"template", treeSpec.folder});
     ASSERT_EQ(t.status, kSuccess) << t.err;
     work.Write("TEMPLATE.INI", t.out);
     std::size_t keys = 0;
@@ -95,11 +95,11 @@ TEST(TemplateCommand, ARunWithTheTreesOwnTemplateLeavesEveryFormAsItWas) {
         keys += at + 2 < t.out.size() && t.out[at + 2] != ';' && t.out[at + 2] != '[' && t.out[at + 2] != '\r';
     EXPECT_GT(keys, static_cast<std::size_t>(stats.texts) / 2);
 
-    auto before = Snapshot(spec.folder);
-    Result run = Vsktrans({"run", work.Path("TEMPLATE.INI"), spec.folder});
+    auto before = Snapshot(treeSpec.folder);
+    Result run = Vsktrans({"run", work.Path("TEMPLATE.INI"), treeSpec.folder});
     ASSERT_EQ(run.status, kSuccess) << run.err;
-    auto after = Snapshot(spec.folder);
-    for (const char* temp : {"/$TEMP.$$$", "/$TEMP2.$$$"}) EXPECT_EQ(after.count(spec.folder + temp), 0u);
+    auto after = Snapshot(treeSpec.folder);
+    for (const char* temp : {"/$TEMP.$$$", "/$TEMP2.$$$"}) EXPECT_EQ(after.count(treeSpec.folder + temp), 0u);
     ASSERT_EQ(after.size(), before.size());
     int checked = 0;
     for (const auto& [path, content] : before) {
@@ -114,9 +114,9 @@ TEST(TemplateCommand, ARunWithTheTreesOwnTemplateLeavesEveryFormAsItWas) {
     ASSERT_NE(at, std::string::npos);
     changed.insert(changed.find('\r', at), " (changed)");
     work.Write("TEMPLATE.INI", changed);
-    ASSERT_EQ(Vsktrans({"run", work.Path("TEMPLATE.INI"), spec.folder}).status, kSuccess);
+    ASSERT_EQ(Vsktrans({"run", work.Path("TEMPLATE.INI"), treeSpec.folder}).status, kSuccess);
     int differ = 0;
-    for (const auto& [path, content] : Snapshot(spec.folder)) differ += content != before[path];
+    for (const auto& [path, content] : Snapshot(treeSpec.folder)) differ += content != before[path];
     EXPECT_EQ(differ, 1);
 }
 

@@ -17,19 +17,19 @@ namespace vsk::formfile {
 namespace {
 
 // "06 41 42" -> bytes; a quoted 'xyz' stands for its ASCII bytes.
-std::string Bytes(const std::string& spec) {
+std::string Bytes(const std::string& pattern) {
     std::string out;
     std::size_t i = 0;
-    while (i < spec.size()) {
-        char c = spec[i];
+    while (i < pattern.size()) {
+        char c = pattern[i];
         if (c == ' ') {
             ++i;
         } else if (c == '\'') {
-            std::size_t close = spec.find('\'', i + 1);
-            out += spec.substr(i + 1, close - i - 1);
+            std::size_t close = pattern.find('\'', i + 1);
+            out += pattern.substr(i + 1, close - i - 1);
             i = close + 1;
         } else {
-            out += static_cast<char>(std::stoi(spec.substr(i, 2), nullptr, 16));
+            out += static_cast<char>(std::stoi(pattern.substr(i, 2), nullptr, 16));
             i += 2;
         }
     }

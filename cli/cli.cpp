@@ -13,6 +13,10 @@ const std::vector<Command>& Commands() {
         // Each subcommand adds its row here; its code lives in cmd_<name>.cpp.
         {"run", "LANGUAGE_FILE FOLDER",
          "translate every form file below FOLDER in place (temporary files in FOLDER)", CmdRun},
+        {"check", "[--json] LANGUAGE_FILE FOLDER",
+         "what run would translate, miss and stop on, changing nothing (exit 1: it would stop)", CmdCheck},
+        {"template", "FOLDER", "write a language file with every text that run looks up in FOLDER's forms",
+         CmdTemplate},
         {"totext", "IN.dfm OUT.txt", "write the text form of a binary form file", CmdToText},
         {"tobinary", "IN.txt OUT.dfm", "converts a form's text form to a binary form file", CmdToBinary},
         {"translate-text", "LANGUAGE_FILE IN OUT", "writes the translated text form of IN to OUT",

@@ -50,6 +50,13 @@ TEST_F(ToBinary, WritesTheFormFile) {
     ASSERT_EQ(Run({Path("in.txt"), Path("out.dfm")}), kSuccess) << err_.str();
     EXPECT_EQ(Read(Path("out.dfm")), formfile::TextToFormFile(text));
     EXPECT_EQ(err_.str(), "");
+    // Nothing else is left beside it.
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2);
+
+    // An existing OUT is replaced.
+    Write(Path("old.dfm"), "previous content, longer than the new form file ........................");
+    ASSERT_EQ(Run({Path("in.txt"), Path("old.dfm")}), kSuccess) << err_.str();
+    EXPECT_EQ(Read(Path("old.dfm")), formfile::TextToFormFile(text));
 }
 
 TEST_F(ToBinary, AFailureLeavesNoOutput) {
@@ -74,6 +81,10 @@ TEST_F(ToBinary, MissingInputAndWrongArguments) {
     EXPECT_EQ(Run({Path("missing.txt"), Path("out.dfm")}), kFailure);
     EXPECT_NE(err_.str().find("missing.txt"), std::string::npos) << err_.str();
     EXPECT_FALSE(fs::exists(Path("out.dfm")));
+    Write(Path("in.txt"), "object A: T\r\nend\r\n");
+    EXPECT_EQ(Run({Path("in.txt"), Path("no-such-folder/out.dfm")}), kFailure);
+    EXPECT_NE(err_.str().find("Cannot create file"), std::string::npos) << err_.str();
+    EXPECT_FALSE(fs::exists(Path("no-such-folder")));
     EXPECT_EQ(Run({Path("in.txt")}), kUsage);
     EXPECT_EQ(Run({}), kUsage);
 }

@@ -15,5 +15,9 @@ int CmdToBinary(const std::vector<std::string>& args, Streams io);
 int CmdTranslateText(const std::vector<std::string>& args, Streams io);
 // vsktrans run LANGUAGE_FILE FOLDER
 int CmdRun(const std::vector<std::string>& args, Streams io);
+// vsktrans check [--json] LANGUAGE_FILE FOLDER: a run that changes nothing, and its report
+int CmdCheck(const std::vector<std::string>& args, Streams io);
+// vsktrans template FOLDER: a language file with every text the run looks up
+int CmdTemplate(const std::vector<std::string>& args, Streams io);
 
 }  // namespace vsk::cli

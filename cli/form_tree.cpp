@@ -110,21 +110,21 @@ std::string GeneratedFormText(int index, int components, std::uint64_t seed, Tex
     return t;
 }
 
-FormTreeStats MakeFormTree(const FormTreeSpec& spec) {
+FormTreeStats MakeFormTree(const FormTreeSpec& treeSpec) {
     FormTreeStats stats;
-    fs::create_directories(spec.folder);
-    std::mt19937_64 rng(spec.seed);
+    fs::create_directories(treeSpec.folder);
+    std::mt19937_64 rng(treeSpec.seed);
 
     std::vector<fs::path> corpus;
-    if (!spec.corpusFolder.empty() && fs::is_directory(spec.corpusFolder))
-        for (const auto& e : fs::directory_iterator(spec.corpusFolder))
+    if (!treeSpec.corpusFolder.empty() && fs::is_directory(treeSpec.corpusFolder))
+        for (const auto& e : fs::directory_iterator(treeSpec.corpusFolder))
             if (e.is_regular_file()) corpus.push_back(e.path());
     std::sort(corpus.begin(), corpus.end());
 
     // Folders: a breadth of top folders, some with subfolders, some deeper.
-    std::vector<fs::path> folders{fs::path(spec.folder)};
+    std::vector<fs::path> folders{fs::path(treeSpec.folder)};
     std::vector<int> depths{0};
-    std::size_t wanted = static_cast<std::size_t>(std::max(1, spec.forms / std::max(1, spec.formsPerFolder)));
+    std::size_t wanted = static_cast<std::size_t>(std::max(1, treeSpec.forms / std::max(1, treeSpec.formsPerFolder)));
     for (int i = 1; folders.size() < wanted; ++i) {
         std::size_t parent = std::uniform_int_distribution<std::size_t>(0, folders.size() - 1)(rng);
         if (depths[parent] >= 3) parent = 0;
@@ -146,7 +146,7 @@ FormTreeStats MakeFormTree(const FormTreeSpec& spec) {
     };
     std::bernoulli_distribution half(0.5);
 
-    for (int i = 0; i < spec.forms; ++i) {
+    for (int i = 0; i < treeSpec.forms; ++i) {
         const fs::path& folder = folders[static_cast<std::size_t>(i) % folders.size()];
         std::string content;
         std::string name;
@@ -178,7 +178,7 @@ FormTreeStats MakeFormTree(const FormTreeSpec& spec) {
         if (!fromCorpus) {
             TextKeys keys;
             int components = std::uniform_int_distribution<int>(4, 60)(rng);
-            content = formfile::TextToFormFile(GeneratedFormText(i, components, spec.seed, &keys));
+            content = formfile::TextToFormFile(GeneratedFormText(i, components, treeSpec.seed, &keys));
             name = "GenForm" + std::to_string(i) + (i % 4 == 0 ? ".dfm" : ".DFM");
             stats.texts += static_cast<int>(keys.size());
             for (const auto& [section, key] : keys)
@@ -189,7 +189,7 @@ FormTreeStats MakeFormTree(const FormTreeSpec& spec) {
         stats.bytes += content.size();
         ++stats.forms;
     }
-    WriteFile(spec.languageFile, language);
+    WriteFile(treeSpec.languageFile, language);
     return stats;
 }
 

@@ -30,7 +30,7 @@ struct FormTreeStats {
 
 // Builds the tree. Corpus forms are taken only when both conversions accept
 // them. Throws on any failure to write.
-FormTreeStats MakeFormTree(const FormTreeSpec& spec);
+FormTreeStats MakeFormTree(const FormTreeSpec& treeSpec);
 
 // The text form of one generated form file, named GenForm<index>, with
 // `components` components (panels nesting buttons, labels, list boxes with

@@ -82,21 +82,21 @@ TEST(RunKilled, EveryFormFileHoldsItsOldOrItsNewContent) {
         ~Cleanup() { fs::remove_all(p); }
     } cleanup{work};
 
-    FormTreeSpec spec;
-    spec.folder = (work / "pristine").string();
-    spec.languageFile = (work / "VSKLANG.TST").string();
-    spec.forms = 120;
-    spec.formsPerFolder = 8;
-    spec.seed = seed;
-    spec.corpusFolder = kCorpus;
-    MakeFormTree(spec);
-    const auto oldForms = FormFiles(spec.folder);
+    FormTreeSpec treeSpec;
+    treeSpec.folder = (work / "pristine").string();
+    treeSpec.languageFile = (work / "VSKLANG.TST").string();
+    treeSpec.forms = 120;
+    treeSpec.formsPerFolder = 8;
+    treeSpec.seed = seed;
+    treeSpec.corpusFolder = kCorpus;
+    MakeFormTree(treeSpec);
+    const auto oldForms = FormFiles(treeSpec.folder);
 
     // The new content of every form: one complete run on a copy.
     const fs::path tree = work / "tree";
-    fs::copy(spec.folder, tree, fs::copy_options::recursive);
+    fs::copy(treeSpec.folder, tree, fs::copy_options::recursive);
     auto start = Clock::now();
-    ASSERT_TRUE(CompletedNormally(Wait(StartRun(spec.languageFile, tree.string()))));
+    ASSERT_TRUE(CompletedNormally(Wait(StartRun(treeSpec.languageFile, tree.string()))));
     const auto fullRun = Clock::now() - start;
     auto newForms = FormFiles(tree);
     ASSERT_EQ(newForms.size(), oldForms.size());
@@ -110,9 +110,9 @@ TEST(RunKilled, EveryFormFileHoldsItsOldOrItsNewContent) {
     while (kills < 55 && attempts < 300) {
         ++attempts;
         fs::remove_all(tree);
-        fs::copy(spec.folder, tree, fs::copy_options::recursive);
+        fs::copy(treeSpec.folder, tree, fs::copy_options::recursive);
         std::int64_t delay = moment(rng);
-        pid_t pid = StartRun(spec.languageFile, tree.string());
+        pid_t pid = StartRun(treeSpec.languageFile, tree.string());
         std::this_thread::sleep_for(std::chrono::microseconds(delay));
         ::kill(pid, SIGKILL);
         int status = Wait(pid);
@@ -134,7 +134,7 @@ TEST(RunKilled, EveryFormFileHoldsItsOldOrItsNewContent) {
             ASSERT_TRUE(now.count(name)) << name << " is gone after a kill at " << delay << " us (seed " << seed << ")";
 
         // The next run completes and cleans up after the killed one.
-        ASSERT_TRUE(CompletedNormally(Wait(StartRun(spec.languageFile, tree.string()))))
+        ASSERT_TRUE(CompletedNormally(Wait(StartRun(treeSpec.languageFile, tree.string()))))
             << "the run after a kill at " << delay << " us failed (seed " << seed << ")";
         for (const auto& e : fs::recursive_directory_iterator(tree)) {
             std::string name = e.path().filename().string();

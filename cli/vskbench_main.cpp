@@ -56,13 +56,13 @@ int Rewrite(const std::string& folder) {
 }
 
 int MakeTree(int argc, char** argv) {
-    vsk::cli::FormTreeSpec spec;
-    spec.folder = argv[2];
-    spec.languageFile = argv[3];
-    if (argc > 4) spec.forms = std::stoi(argv[4]);
-    if (argc > 5) spec.seed = std::stoull(argv[5]);
-    if (argc > 6) spec.corpusFolder = argv[6];
-    vsk::cli::FormTreeStats s = vsk::cli::MakeFormTree(spec);
+    vsk::cli::FormTreeSpec treeSpec;
+    treeSpec.folder = argv[2];
+    treeSpec.languageFile = argv[3];
+    if (argc > 4) treeSpec.forms = std::stoi(argv[4]);
+    if (argc > 5) treeSpec.seed = std::stoull(argv[5]);
+    if (argc > 6) treeSpec.corpusFolder = argv[6];
+    vsk::cli::FormTreeStats s = vsk::cli::MakeFormTree(treeSpec);
     std::cout << s.forms << " form files (" << s.corpusForms << " from the corpus) in " << s.folders
               << " folders, " << s.bytes << " bytes; " << s.translations << " of " << s.texts
               << " texts translated\n";

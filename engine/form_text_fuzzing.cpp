@@ -15,8 +15,9 @@ namespace {
 class FuzzLookup final : public TextLookup {
 public:
     FuzzLookup(const LanguageFile& file, bool translateAll) : file_(file), translateAll_(translateAll) {}
-    std::string LookupTranslation(const std::string& formName, const std::string& key) override {
-        std::string answer = file_.LookupTranslation(formName, key);
+    std::string LookupTranslation(const std::string& formName, const std::string& key,
+                                  std::string_view currentText) override {
+        std::string answer = file_.LookupTranslation(formName, key, currentText);
         if (answer == kNoTranslation && translateAll_) answer = EscapeApostrophes("'" + key + "')");
         return answer;
     }

@@ -56,12 +56,14 @@ std::string_view ValuePrefix(std::string_view raw) {
 }
 
 void WriteTranslatedValue(FormScanState& s, const std::string& key) {
-    const std::string answer = s.lookup.LookupTranslation(s.FormName, key);
+    std::string_view prefix = ValuePrefix(s.RawLine);
+    const std::string answer =
+        s.lookup.LookupTranslation(s.FormName, key, std::string_view(s.RawLine).substr(prefix.size()));
     if (answer == kNoTranslation) {
         s.output.WriteLine(s.RawLine);
         return;
     }
-    s.output.Write(ValuePrefix(s.RawLine));
+    s.output.Write(prefix);
     s.output.Write("'");
     s.output.Write(answer);
     s.output.Write("'");
@@ -156,9 +158,9 @@ bool DispatchKeywordLine(FormScanState& s, int& UnnamedCount) {
     }
 }
 
-void DispatchLine(FormScanState& s, int& UnnamedCount) {
+void DispatchLine(FormScanState& s, int& UnnamedCount, bool pageWright) {
     if (DispatchKeywordLine(s, UnnamedCount)) return;
-    if (EqualsUpper(s.ComponentName, "PAGEWRIGHT"))
+    if (pageWright)
         HandlePageValues(s);
     else
         s.output.WriteLine(s.RawLine);
@@ -232,6 +234,9 @@ void ScanObjectBlock(FormScanState& s) {
     // Inside a collection value ("<" ... "end>") every item ends with an
     // "end" line of its own, which must not end the object.
     int openCollections = 0;
+    // ComponentName stays the same for every line of this level: a nested
+    // object puts it back when it ends.
+    const bool pageWright = EqualsUpper(s.ComponentName, "PAGEWRIGHT");
     for (;;) {
         s.ReadNextLine();
         // Decided on the whole line, so that no cut can make a longer line
@@ -244,7 +249,7 @@ void ScanObjectBlock(FormScanState& s) {
             endsLevel = full == "end";
         }
         bool opensCollection = !endsLevel && OpensCollection(full);
-        DispatchLine(s, UnnamedCount);
+        DispatchLine(s, UnnamedCount, pageWright);
         if (endsLevel) return;
         if (opensCollection) ++openCollections;
     }

@@ -10,9 +10,11 @@
 #include <sys/resource.h>
 #include <time.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/form_text_translator.h"
 #include "engine/language_file.h"
@@ -66,8 +68,32 @@ void AppendComponent(std::string& t, long i) {
 struct Fixture {
     std::string textPath;
     std::size_t textBytes = 0;
+    long components = 0;
     LanguageFile language;
 };
+
+// Every key the form asks for, in the order of the form: what a language
+// file made from this form would hold.
+std::vector<std::string> FormKeys(long components) {
+    std::vector<std::string> keys = {"BenchForm.Caption"};
+    for (long c = 0; c < components; ++c) {
+        std::string n = Num(c);
+        keys.push_back("Panel" + n + ".Caption");
+        keys.push_back("Panel" + n + ".Hint");
+        keys.push_back("Label" + n + ".Caption");
+        if (c % 2 == 0)
+            for (int item = 1; item <= 3; ++item) keys.push_back("ListBox" + n + ".Item" + Num(item));
+        if (c % 4 == 1) keys.push_back("ListView" + n + ".Caption");
+    }
+    return keys;
+}
+
+// The translation of a key; some hold an apostrophe, as real texts do.
+std::string TranslationOf(const std::string& key, std::size_t index) {
+    if (index % 3 == 0) return "Hvad " + key + " er til, og hvorfor det's der";
+    if (index % 3 == 1) return "Oversat tekst til " + key;
+    return "Kort";
+}
 
 Fixture& Shared() {
     static Fixture* fixture = [] {
@@ -88,19 +114,17 @@ Fixture& Shared() {
         out.Write(chunk);
         f->textBytes += chunk.size();
         out.Close();
+        f->components = i;
 
-        // 100,000 keys: captions, hints and list entries of the components,
-        // about half of what the form asks for.
-        std::string ini = "[BenchForm]\r\nBenchForm.Caption=Ydelsesm\xE5ling\r\n";
-        int keys = 1;
-        for (long c = 0; keys < kLanguageKeys; c += 2) {
-            std::string n = Num(c);
-            ini += "Panel" + n + ".Caption=Panelets tekst nummer " + n + "\r\n";
-            ini += "Label" + n + ".Caption=Kundens navn " + n + ":\r\n";
-            ini += "Panel" + n + ".Hint=Hvad panel " + n + " er til, og hvorfor det's der\r\n";
-            ini += "ListBox" + n + ".Item1=Privat\r\n";
-            ini += "ListBox" + n + ".Item3=Offentlig institution, kommune eller andet organ\r\n";
-            keys += 5;
+        // 100,000 keys spread evenly over the whole form, in its order: most
+        // of the form's captions, hints and list entries are found, the rest
+        // are left untranslated as in a language file not quite up to date.
+        std::vector<std::string> all = FormKeys(f->components);
+        std::string ini = "[BenchForm]\r\n";
+        const std::size_t wanted = std::min<std::size_t>(kLanguageKeys, all.size());
+        for (std::size_t k = 0; k < wanted; ++k) {
+            std::size_t index = k * all.size() / wanted;
+            ini += all[index] + "=" + TranslationOf(all[index], index) + "\r\n";
         }
         f->language = LanguageFile::Parse(ini);
         return f;
@@ -185,6 +209,7 @@ void BM_TranslateFormText(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.textBytes));
     state.counters["text_mb"] = f.textBytes / 1048576.0;
     state.counters["language_keys"] = static_cast<double>(kLanguageKeys);
+    state.counters["form_keys"] = static_cast<double>(FormKeys(f.components).size());
     state.counters["max_rss_mb"] = MaxRssMb();
 }
 

@@ -357,7 +357,8 @@ TEST(TranslateFormText, RealFormsComeOutUnchangedWithAnEmptyLanguageFile) {
 // Answers every key, with the characters that need care in the text form.
 class TranslateEverything : public TextLookup {
 public:
-    std::string LookupTranslation(const std::string& formName, const std::string& key) override {
+    std::string LookupTranslation(const std::string& formName, const std::string& key,
+                                  std::string_view) override {
         ++count;
         return EscapeApostrophes("'" + formName + "/" + key + " (\xE6)'");
     }

@@ -1,6 +1,7 @@
 #include "engine/language_file.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/text_lines.h"
 #include "platform/files.h"
@@ -13,6 +14,23 @@ constexpr std::size_t kNearBefore = 4;
 constexpr std::size_t kNearAfter = 8;
 
 unsigned char FoldAscii(unsigned char c) { return (c >= 'a' && c <= 'z') ? c - 32 : c; }
+
+std::uint64_t LoadWord(const char* p) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    return w;
+}
+
+// FoldAscii on each of the eight bytes of a word at once: a byte below 0x80
+// whose low seven bits lie in 'a'..'z' loses bit 5.
+std::uint64_t FoldAsciiWord(std::uint64_t w) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    const std::uint64_t low7 = w & (0x7F * kOnes);
+    const std::uint64_t atLeastA = low7 + (0x80 - 'a') * kOnes;   // bit 7 set from 'a' up
+    const std::uint64_t aboveZ = low7 + (0x80 - 'z' - 1) * kOnes;  // bit 7 set above 'z'
+    const std::uint64_t lower = atLeastA & ~aboveZ & ~w & (0x80 * kOnes);
+    return w ^ (lower >> 2);
+}
 
 std::string_view StripMatchingQuotes(std::string_view v) {
     if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
@@ -32,19 +50,37 @@ std::string_view TrimProfileBlanks(std::string_view s) {
 }
 
 std::size_t LanguageFile::FoldedHash::operator()(std::string_view s) const noexcept {
-    // FNV-1a over the upper-cased bytes.
-    std::size_t h = 1469598103934665603ull;
-    for (char c : s) {
-        h ^= FoldAscii(static_cast<unsigned char>(c));
-        h *= 1099511628211ull;
+    // Eight upper-cased bytes at a time: every lookup hashes its key, so
+    // this is on the path of every Caption, Hint and list entry.
+    const char* p = s.data();
+    std::size_t n = s.size();
+    std::uint64_t h = 0x243F6A8885A308D3ull ^ (n * 0x9E3779B97F4A7C15ull);
+    auto mix = [&h](std::uint64_t word) {
+        h = (h ^ FoldAsciiWord(word)) * 0x9FB21C651E98DF25ull;
+        h ^= h >> 29;
+    };
+    if (n >= 8) {
+        for (; n > 8; p += 8, n -= 8) mix(LoadWord(p));
+        // The last eight bytes, overlapping the word before when the size
+        // is no multiple of eight; the size is part of the seed.
+        mix(LoadWord(s.data() + s.size() - 8));
+    } else {
+        std::uint64_t tail = 0;
+        for (std::size_t i = 0; i < n; ++i) tail |= std::uint64_t{static_cast<unsigned char>(p[i])} << (8 * i);
+        mix(tail);
     }
     return h;
 }
 
 bool LanguageFile::FoldedEqual::operator()(std::string_view a, std::string_view b) const noexcept {
     if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (FoldAscii(static_cast<unsigned char>(a[i])) != FoldAscii(static_cast<unsigned char>(b[i])))
+    const char* p = a.data();
+    const char* q = b.data();
+    std::size_t n = a.size();
+    for (; n >= 8; p += 8, q += 8, n -= 8)
+        if (FoldAsciiWord(LoadWord(p)) != FoldAsciiWord(LoadWord(q))) return false;
+    for (std::size_t i = 0; i < n; ++i)
+        if (FoldAscii(static_cast<unsigned char>(p[i])) != FoldAscii(static_cast<unsigned char>(q[i])))
             return false;
     return true;
 }
@@ -67,7 +103,7 @@ void LanguageFile::AddEntry(std::string_view key, std::string_view value, bool h
     // A repeated section is listed with its lines, but gets no index.
     Section& section = current_ >= 0 ? sections_[current_] : sections_.back();
     if (current_ >= 0)
-        refs_.push_back(EntryRef{static_cast<std::uint32_t>(current_), static_cast<std::uint32_t>(section.entries.size())});
+        refs_.push_back(EntryRef{0, static_cast<std::uint32_t>(current_), static_cast<std::uint32_t>(section.entries.size())});
     section.entries.push_back(Entry{std::string(key), std::string(value), hasValue, line, false});
 }
 
@@ -88,19 +124,19 @@ void LanguageFile::BuildKeyIndex() {
     kept.reserve(refs_.size());
     for (const EntryRef& ref : refs_) {
         const std::string& key = sections_[ref.section].entries[ref.entry].key;
-        std::uint64_t h = KeyHash(ref.section, key);
+        const std::uint64_t h = KeyHash(ref.section, key);
         std::size_t i = h & (capacity - 1);
         bool repeated = false;
         for (; slots_[i].entry != 0; i = (i + 1) & (capacity - 1)) {
             const EntryRef& other = kept[slots_[i].entry - 1];
-            if (slots_[i].tag == static_cast<std::uint32_t>(h >> 32) && other.section == ref.section &&
+            if (other.hash == h && other.section == ref.section &&
                 FoldedEqual{}(sections_[other.section].entries[other.entry].key, key)) {
                 repeated = true;  // the first of repeated keys wins
                 break;
             }
         }
         if (repeated) continue;
-        kept.push_back(ref);
+        kept.push_back(EntryRef{h, ref.section, ref.entry});
         slots_[i] = Slot{static_cast<std::uint32_t>(h >> 32), static_cast<std::uint32_t>(kept.size())};
     }
     refs_ = std::move(kept);
@@ -110,7 +146,7 @@ void LanguageFile::BuildKeyIndex() {
     filter_.assign(blocks * 8, 0);
     filterMask_ = blocks - 1;
     for (const EntryRef& ref : refs_) {
-        std::uint64_t h = KeyHash(ref.section, RefEntry(ref).key);
+        const std::uint64_t h = ref.hash;
         std::uint64_t* block = &filter_[((h >> 40) & filterMask_) * 8];
         for (int k = 0; k < 3; ++k) {
             unsigned bit = (h >> (k * 9)) & 511;
@@ -165,20 +201,33 @@ LanguageFile LanguageFile::Load(const std::string& path) {
     return Parse(text, path);
 }
 
+bool LanguageFile::FindSection(std::string_view name, std::size_t& index) const {
+    if (!lastSectionValid_ || name != lastSectionAsked_) {
+        auto s = sectionIndex_.find(TrimProfileBlanks(name));
+        lastSectionAsked_.assign(name);
+        lastSectionFound_ = s != sectionIndex_.end();
+        lastSectionIndex_ = lastSectionFound_ ? s->second : 0;
+        lastSectionValid_ = true;
+    }
+    index = lastSectionIndex_;
+    return lastSectionFound_;
+}
+
 const std::string* LanguageFile::Find(std::string_view section, std::string_view key) const {
-    auto s = sectionIndex_.find(TrimProfileBlanks(section));
-    if (s == sectionIndex_.end() || slots_.empty()) return nullptr;
-    const std::size_t sectionIndex = s->second;
+    std::size_t sectionIndex = 0;
+    if (!FindSection(section, sectionIndex) || slots_.empty()) return nullptr;
     sections_[sectionIndex].lookedUp = true;
     key = TrimProfileBlanks(key);
+    const std::uint64_t h = KeyHash(sectionIndex, key);
 
     // The entries around the one found last come first: they are in the
-    // cache, where the key table would cost a trip to memory.
+    // cache, where the key table would cost a trip to memory. Their hashes
+    // lie side by side, so only a likely match reads an entry.
     std::size_t from = lastFound_ > kNearBefore ? lastFound_ - kNearBefore : 0;
     std::size_t to = std::min(refs_.size(), lastFound_ + kNearAfter + 1);
     for (std::size_t j = from; j < to; ++j) {
         const EntryRef& ref = refs_[j];
-        if (ref.section != sectionIndex) continue;
+        if (ref.hash != h || ref.section != sectionIndex) continue;
         const Entry& entry = RefEntry(ref);
         if (!FoldedEqual{}(entry.key, key)) continue;
         lastFound_ = j;
@@ -186,14 +235,13 @@ const std::string* LanguageFile::Find(std::string_view section, std::string_view
         return entry.hasValue ? &entry.value : nullptr;
     }
 
-    std::uint64_t h = KeyHash(sectionIndex, key);
     if (!MayHold(h)) return nullptr;
-    std::uint32_t tag = static_cast<std::uint32_t>(h >> 32);
+    const std::uint32_t tag = static_cast<std::uint32_t>(h >> 32);
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t i = h & mask; slots_[i].entry != 0; i = (i + 1) & mask) {
         if (slots_[i].tag != tag) continue;
         const EntryRef& ref = refs_[slots_[i].entry - 1];
-        if (ref.section != sectionIndex) continue;
+        if (ref.hash != h || ref.section != sectionIndex) continue;
         const Entry& entry = RefEntry(ref);
         if (!FoldedEqual{}(entry.key, key)) continue;
         lastFound_ = slots_[i].entry - 1;

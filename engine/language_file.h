@@ -42,7 +42,8 @@ public:
 
     // The value stored under section and key, or nullptr when the section or
     // the key is absent (or the key's line has no "="). O(1) on average.
-    // Marks what it finds as looked up.
+    // Marks what it finds as looked up and remembers where it found it, so a
+    // file is looked up by one thread at a time.
     const std::string* Find(std::string_view section, std::string_view key) const;
 
     // Every section in file order, repeated ones included; the first of a
@@ -68,6 +69,7 @@ private:
         std::uint32_t entry = 0;  // 1 + index into refs_; 0 for an empty slot
     };
     struct EntryRef {
+        std::uint64_t hash;  // KeyHash of section and key: most keys are told apart by it alone
         std::uint32_t section;
         std::uint32_t entry;
     };
@@ -75,6 +77,8 @@ private:
     void AddSection(std::string_view name, int line);
     void AddEntry(std::string_view key, std::string_view value, bool hasValue, int line);
     void BuildKeyIndex();
+    // The index of the first section of that name, or false when there is none.
+    bool FindSection(std::string_view name, std::size_t& index) const;
     static std::uint64_t KeyHash(std::size_t section, std::string_view key);
     bool MayHold(std::uint64_t hash) const;
     const Entry& RefEntry(const EntryRef& ref) const { return sections_[ref.section].entries[ref.entry]; }
@@ -94,6 +98,12 @@ private:
     // components, and language files list them in that order too, so the
     // next key is usually one of the next few entries.
     mutable std::size_t lastFound_ = 0;
+    // The section asked for last, exactly as asked, and the answer: a form's
+    // lookups all name the same section.
+    mutable std::string lastSectionAsked_;
+    mutable std::size_t lastSectionIndex_ = 0;
+    mutable bool lastSectionFound_ = false;
+    mutable bool lastSectionValid_ = false;
     // Where entries of the current section go; -1 while a repeated section's
     // lines are skipped.
     long current_ = -1;

@@ -20,15 +20,21 @@ class TextLookup {
 public:
     virtual ~TextLookup() = default;
     // Exactly kNoTranslation when there is none; otherwise the translation,
-    // escaped for being placed between two apostrophes.
-    virtual std::string LookupTranslation(const std::string& formName, const std::string& key) = 0;
+    // escaped for being placed between two apostrophes. `currentText` is the
+    // part of the form's text that a translation would replace, as the text
+    // form writes it (quoted runs and character codes: "'It'#39's'"); a
+    // lookup that only translates ignores it, one that lists the form's texts
+    // (a language-file template) needs it.
+    virtual std::string LookupTranslation(const std::string& formName, const std::string& key,
+                                          std::string_view currentText) = 0;
 };
 
 // The lookup in a language file: the section is the form's name.
 class LanguageFileLookup final : public TextLookup {
 public:
     explicit LanguageFileLookup(const LanguageFile& file) : file_(file) {}
-    std::string LookupTranslation(const std::string& formName, const std::string& key) override;
+    std::string LookupTranslation(const std::string& formName, const std::string& key,
+                                  std::string_view currentText) override;
 
 private:
     const LanguageFile& file_;

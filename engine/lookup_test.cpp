@@ -53,7 +53,7 @@ TEST(LanguageFileLookup, AnswersTheMarkerOrTheEscapedValue) {
         {"Form1", "E.Caption", "#0"},  // the blank after it is no part of the value
         {"Form1", "F.Caption", "#00"},
     };
-    for (const Case& c : cases) EXPECT_EQ(lookup.LookupTranslation(c.form, c.key), c.answer) << c.form << "/" << c.key;
+    for (const Case& c : cases) EXPECT_EQ(lookup.LookupTranslation(c.form, c.key, ""), c.answer) << c.form << "/" << c.key;
 }
 
 }  // namespace

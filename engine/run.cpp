@@ -56,85 +56,77 @@ auto OpenTextFile(const char* what, Open&& open) {
     }
 }
 
-// One call of RunTranslation: the state its walk and every form file share.
-class Run {
-public:
-    Run(FileSystem& files, RunObserver& observer, TextLookup& lookup, const std::string& tempFolder)
-        : files_(files), observer_(observer), lookup_(lookup),
-          tempText_(tempFolder + kTempTextFile), tempTranslated_(tempFolder + kTempTranslatedFile) {}
-
-    void TranslateForm(const std::string& formPath) {
-        observer_.ShowFormFile(formPath);
-        observer_.ProcessPendingEvents();
-        try {
-            ConvertToText(formPath);
-            TranslateText();
-            ConvertBack(formPath);
-        } catch (Exception& e) {
-            if (e.file.empty()) e.file = formPath;
-            throw;
-        }
-    }
-
-    void DeleteTempFiles() {
-        files_.DeleteFile(tempText_);
-        files_.DeleteFile(tempTranslated_);
-    }
-
-private:
-    // Steps 3 to 6: the form file to its text form in the first temporary file.
-    void ConvertToText(const std::string& formPath) {
-        auto form = files_.OpenForReading(formPath);
-        auto text = files_.CreateScratchFile(tempText_);
-        text->Write(formfile::FormFileToText(ReadAll(*form)));
-        text->Close();
-        form->Close();
-    }
-
-    // Step 7: the translated text into the second temporary file.
-    void TranslateText() {
-        auto output = OpenTextFile("creating", [&] { return files_.CreateScratchFile(tempTranslated_); });
-        auto input = OpenTextFile("opening", [&] { return files_.OpenForReading(tempText_); });
-        StreamSource source(*input);
-        StreamSink sink(*output);
-        LineReader reader(source);
-        LineWriter writer(sink);
-        TranslateFormText(reader, writer, lookup_, formName_);
-        input->Close();
-        output->Close();
-    }
-
-    // Steps 8 and 9: the translated text back to a form file, put in place
-    // of the old one only when it is complete.
-    void ConvertBack(const std::string& formPath) {
-        std::string text;
-        {
-            auto translated = files_.OpenForReading(tempTranslated_);
-            text = ReadAll(*translated);
-            translated->Close();
-        }
-        std::string form;
-        try {
-            form = formfile::TextToFormFile(text);
-        } catch (Exception& e) {
-            // Its line numbers count in the translated text.
-            if (e.file.empty()) e.file = tempTranslated_;
-            throw;
-        }
-        auto replacement = files_.BeginReplacement(formPath);
-        replacement->Write(form);
-        replacement->Commit();
-    }
-
-    FileSystem& files_;
-    RunObserver& observer_;
-    TextLookup& lookup_;
-    const std::string tempText_;
-    const std::string tempTranslated_;
-    std::string formName_;
-};
-
 }  // namespace
+
+FormFileSequence::FormFileSequence(FileSystem& files, RunObserver& observer, TextLookup& lookup,
+                                   const std::string& tempFolder)
+    : files_(files), observer_(observer), lookup_(lookup),
+      tempText_(tempFolder + kTempTextFile), tempTranslated_(tempFolder + kTempTranslatedFile) {}
+
+void FormFileSequence::TranslateForm(const std::string& formPath) {
+    observer_.ShowFormFile(formPath);
+    observer_.ProcessPendingEvents();
+    // Set again from the form's first line before any lookup; cleared so that
+    // a form that fails before then is not taken for the one before it.
+    formName_.clear();
+    try {
+        ConvertToText(formPath);
+        TranslateText();
+        ConvertBack(formPath);
+    } catch (Exception& e) {
+        if (e.file.empty()) e.file = formPath;
+        throw;
+    }
+}
+
+void FormFileSequence::DeleteTempFiles() {
+    files_.DeleteFile(tempText_);
+    files_.DeleteFile(tempTranslated_);
+}
+
+// Steps 3 to 6: the form file to its text form in the first temporary file.
+void FormFileSequence::ConvertToText(const std::string& formPath) {
+    auto form = files_.OpenForReading(formPath);
+    auto text = files_.CreateScratchFile(tempText_);
+    text->Write(formfile::FormFileToText(ReadAll(*form)));
+    text->Close();
+    form->Close();
+}
+
+// Step 7: the translated text into the second temporary file.
+void FormFileSequence::TranslateText() {
+    auto output = OpenTextFile("creating", [&] { return files_.CreateScratchFile(tempTranslated_); });
+    auto input = OpenTextFile("opening", [&] { return files_.OpenForReading(tempText_); });
+    StreamSource source(*input);
+    StreamSink sink(*output);
+    LineReader reader(source);
+    LineWriter writer(sink);
+    TranslateFormText(reader, writer, lookup_, formName_);
+    input->Close();
+    output->Close();
+}
+
+// Steps 8 and 9: the translated text back to a form file, put in place of
+// the old one only when it is complete.
+void FormFileSequence::ConvertBack(const std::string& formPath) {
+    std::string text;
+    {
+        auto translated = files_.OpenForReading(tempTranslated_);
+        text = ReadAll(*translated);
+        translated->Close();
+    }
+    std::string form;
+    try {
+        form = formfile::TextToFormFile(text);
+    } catch (Exception& e) {
+        // Its line numbers count in the translated text.
+        if (e.file.empty()) e.file = tempTranslated_;
+        throw;
+    }
+    auto replacement = files_.BeginReplacement(formPath);
+    replacement->Write(form);
+    replacement->Commit();
+}
 
 RunResult RunTranslation(const std::string& languageFile, const std::string& startFolder,
                          const RunSettings& settings, RunObserver& observer) {
@@ -147,9 +139,10 @@ RunResult RunTranslation(const std::string& languageFile, const std::string& sta
     // Read once: every lookup of the run is answered from memory.
     const LanguageFile language = LanguageFile::Load(languageFile);
     LanguageFileLookup lookup(language);
-    Run run(files, observer, lookup, StartPath(settings.tempFolder));
-    TranslateFolder(files, StartPath(startFolder), [&](const std::string& formPath) { run.TranslateForm(formPath); });
-    run.DeleteTempFiles();
+    FormFileSequence sequence(files, observer, lookup, StartPath(settings.tempFolder));
+    TranslateFolder(files, StartPath(startFolder),
+                    [&](const std::string& formPath) { sequence.TranslateForm(formPath); });
+    sequence.DeleteTempFiles();
     return RunResult::Completed;
 }
 

@@ -9,6 +9,8 @@ class FileSystem;
 
 namespace vsk::engine {
 
+class TextLookup;
+
 // What the run shows its caller and when it lets the caller's events through.
 // The progress window and the command line implement it.
 class RunObserver {
@@ -38,6 +40,38 @@ struct RunSettings {
 // The names of the two temporary files.
 inline constexpr const char* kTempTextFile = "$TEMP.$$$";
 inline constexpr const char* kTempTranslatedFile = "$TEMP2.$$$";
+
+// The per-file sequence of a run, one form file at a time: the form file to
+// its text form in the first temporary file, translated into the second, and
+// back to a form file that replaces the old one. RunTranslation walks the
+// tree with it; a dry run puts the same sequence over a file layer that keeps
+// what it writes in memory, so that both go through the very same steps.
+class FormFileSequence {
+public:
+    // `tempFolder` is empty or ends in a separator.
+    FormFileSequence(platform::FileSystem& files, RunObserver& observer, TextLookup& lookup,
+                     const std::string& tempFolder);
+
+    // Failures leave by exception, naming the form file where the failure
+    // does not name a file of its own.
+    void TranslateForm(const std::string& formPath);
+    void DeleteTempFiles();
+    // The section of the form file last begun; empty until its text form
+    // has been read.
+    const std::string& FormName() const { return formName_; }
+
+private:
+    void ConvertToText(const std::string& formPath);
+    void TranslateText();
+    void ConvertBack(const std::string& formPath);
+
+    platform::FileSystem& files_;
+    RunObserver& observer_;
+    TextLookup& lookup_;
+    const std::string tempText_;
+    const std::string tempTranslated_;
+    std::string formName_;
+};
 
 // Failures other than the missing language file leave by exception
 // (EFOpenError, EFCreateError, EInvalidImage, EReadError, EParserError,

@@ -173,11 +173,14 @@ TEST(TranslateStringList, TheLoaderComponentOfTheReportFormsUsesTheComposersKeys
 
 class RecordingLookup : public TextLookup {
 public:
-    std::string LookupTranslation(const std::string& formName, const std::string& key) override {
+    std::string LookupTranslation(const std::string& formName, const std::string& key,
+                                  std::string_view currentText) override {
         keys.push_back(formName + "/" + key);
+        texts.emplace_back(currentText);
         return std::string(kNoTranslation);
     }
     std::vector<std::string> keys;
+    std::vector<std::string> texts;
 };
 
 TEST(TranslateStringList, EveryLookupIsVisibleToTheCaller) {
@@ -195,6 +198,42 @@ TEST(TranslateStringList, EveryLookupIsVisibleToTheCaller) {
                                                      "F/L.Item1"}));
     EXPECT_EQ(out, Crlf({"object F: TF", "  Caption = 'c'", "  object L: TListBox", "    Hint = 'h'",
                          "    Items.Strings = (", "'a'", "'b')", "    Lines.Strings = (", "'c')", "  end", "end"}));
+}
+
+// A template of the language file takes each text from what the lookup is
+// told: exactly the part that a translation would replace.
+TEST(TranslateFormText, EveryLookupIsToldTheTextATranslationWouldReplace) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> lines;  // inside "object F: TF" ... "end"
+        std::vector<std::string> texts;
+    } cases[] = {
+        {"a plain caption", {"  Caption = 'Hello'"}, {"'Hello'"}},
+        {"codes in front are kept, so not replaced", {"  Caption = #9'Name'#13#10"}, {"'Name'#13#10"}},
+        {"a value of codes alone is replaced whole", {"  Caption = #39"}, {"#39"}},
+        {"a hint with an apostrophe", {"  Hint = 'It'#39's'"}, {"'It'#39's'"}},
+        {"list entries; the closing bracket is not part of the text",
+         {"  Items.Strings = (", "    'a'", "    #9'b')"},
+         {"'a'", "'b'"}},
+        {"a long entry joined", {"  Lines.Strings = (", "    ", "      'ab' +", "      'cd')"}, {"'abcd'"}},
+        {"an entry of codes alone", {"  Lines.Strings = (", "    #13#10)"}, {"#13#10"}},
+        {"an empty string", {"  Items.Strings = (", "    '')"}, {"''"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> lines{"object F: TF"};
+        lines.insert(lines.end(), c.lines.begin(), c.lines.end());
+        lines.push_back("end");
+        std::string text = Crlf(lines);
+        StringSource source(text);
+        LineReader reader(source);
+        std::string out, formName;
+        StringSink sink(out);
+        LineWriter writer(sink);
+        RecordingLookup lookup;
+        TranslateFormText(reader, writer, lookup, formName);
+        EXPECT_EQ(lookup.texts, c.texts);
+    }
 }
 
 TEST(TranslateStringList, CountsEntriesAndLeavesTheLastOneInTheState) {

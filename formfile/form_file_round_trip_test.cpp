@@ -102,3 +102,41 @@ TEST(FormFileRoundTrip, EveryRealTextComesBackByteForByte) {
 
 }  // namespace
 }  // namespace vsk::formfile
+
+namespace vsk::formfile {
+namespace {
+
+// Floats that no decimal number reads back to (infinities, NaNs, encodings
+// the x87 never produces) still come back bit for bit through the text.
+TEST(FormFileRoundTrip, SpecialFloatsComeBackBitForBit) {
+    auto le = [](std::uint64_t v, int bytes) {
+        std::string s;
+        for (int i = 0; i < bytes; ++i) s += static_cast<char>((v >> (8 * i)) & 0xFF);
+        return s;
+    };
+    auto extended = [&](std::uint16_t word, std::uint64_t mantissa) {
+        return std::string(1, '\x05') + le(mantissa, 8) + le(word, 2);
+    };
+    const std::vector<std::pair<const char*, std::string>> values = {
+        {"+inf", extended(0x7FFF, 0x8000000000000000u)},
+        {"-inf", extended(0xFFFF, 0x8000000000000000u)},
+        {"quiet NaN", extended(0x7FFF, 0xC000000000000001u)},
+        {"signalling NaN", extended(0xFFFF, 0x8000000000000001u)},
+        {"pseudo-denormal", extended(0x0000, 0x8000000000000000u)},
+        {"unnormal", extended(0x3FFF, 0x0000000000000001u)},
+        {"single +inf", std::string(1, '\x0F') + le(0x7F800000u, 4)},
+        {"single NaN", std::string(1, '\x0F') + le(0xFFC00001u, 4)},
+        {"date -inf", std::string(1, '\x11') + le(0xFFF0000000000000u, 8)},
+        {"date NaN", std::string(1, '\x11') + le(0x7FF8000000000123u, 8)},
+    };
+    for (const auto& [what, value] : values) {
+        const std::string binary = std::string("TPF0") + "\x01T" "\x01" "A" "\x01V" + value + std::string(2, '\0');
+        const std::string text = ObjectBinaryToText(binary);
+        std::string back;
+        ASSERT_NO_THROW(back = ObjectTextToBinary(text)) << what << ": " << text;
+        EXPECT_EQ(back, binary) << what << ": " << text;
+    }
+}
+
+}  // namespace
+}  // namespace vsk::formfile

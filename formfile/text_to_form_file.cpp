@@ -80,12 +80,12 @@ public:
         begin_ = text.data();
         p_ = begin_;
         end_ = begin_ + text.size();
-        out_.reserve(text.size() / 2 + 64);
+        out_.reserve(text.size() + 64);
     }
 
     std::string Run() {
         NextToken();
-        ParseObject(1);
+        ParseObject(0);
         if (withHeader_) {
             // The size field: the binary form follows the header.
             std::size_t size = out_.size() - headerSize_;
@@ -308,9 +308,18 @@ private:
 
     long double TokenFloat() {
         long double v = 0;
-        if (DecimalToExtended(TokenText(), &v) != DecimalStatus::Ok)
-            FailConvert("'" + std::string(TokenText()) + "' is not a valid floating point value");
-        return v;
+        switch (DecimalToExtended(TokenText(), &v)) {
+            case DecimalStatus::Ok:
+                return v;
+            case DecimalStatus::Overflow:
+                // Beyond the largest extended: read as infinity, the way the
+                // writer spells infinities ("1E5000").
+                return TokenText().front() == '-' ? -std::numeric_limits<long double>::infinity()
+                                                  : std::numeric_limits<long double>::infinity();
+            case DecimalStatus::Malformed:
+                break;
+        }
+        FailConvert("'" + std::string(TokenText()) + "' is not a valid floating point value");
     }
 
     [[noreturn]] void FailRange(const char* type) {
@@ -472,7 +481,7 @@ private:
             FailAt("Class name '" + std::string(className.substr(0, 32)) + "...' is longer than 239 characters",
                    headerLine, headerOffset);
         CheckShortString(objectName, headerLine, headerOffset);
-        if (depth == 1) {
+        if (depth == 0) {
             if (withHeader_) {
                 out_ += MakeResourceHeader(className, 0);
                 headerSize_ = out_.size();
@@ -493,7 +502,7 @@ private:
         while (!IsSymbol("END")) ParseObject(depth + 1);
         PutByte(0);
         // Whatever follows the root's end is not read at all.
-        if (depth > 1) NextToken();
+        if (depth > 0) NextToken();
     }
 
     void ParseProperty(int depth) {
@@ -585,19 +594,66 @@ private:
         }
     }
 
+    // The raw-bits form the writer uses for values no decimal reads back to
+    // (NaNs, encodings the x87 never makes): "0-<word>-<mantissa>" for an
+    // extended, "0-<bits>" with the suffix s or d. Parts are unsigned decimals.
+    bool PutRawFloat() {
+        std::string_view t = TokenText();
+        if (t.size() < 3 || t[0] != '0' || t[1] != '-') return false;
+        std::uint64_t parts[2] = {0, 0};
+        int count = 0;
+        std::size_t i = 2;
+        while (count < 2) {
+            std::size_t start = i;
+            std::uint64_t v = 0;
+            for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i) {
+                auto d = static_cast<std::uint64_t>(t[i] - '0');
+                if (v > (UINT64_MAX - d) / 10) return false;
+                v = v * 10 + d;
+            }
+            if (i == start) return false;
+            parts[count++] = v;
+            if (i == t.size()) break;
+            if (t[i] != '-') return false;
+            ++i;
+        }
+        if (i != t.size()) return false;
+        switch (floatType_) {
+            case 's':
+                if (count != 1 || parts[0] > UINT32_MAX) return false;
+                Put(ValueType::Single);
+                PutLE(static_cast<std::uint32_t>(parts[0]));
+                return true;
+            case 'd':
+                if (count != 1) return false;
+                Put(ValueType::Date);
+                PutLE(parts[0]);
+                return true;
+            case 'c':
+                return false;
+            default:
+                if (count != 2 || parts[0] > 0xFFFF) return false;
+                Put(ValueType::Extended);
+                PutLE(parts[1]);
+                PutLE(static_cast<std::uint16_t>(parts[0]));
+                return true;
+        }
+    }
+
     void PutFloat() {
+        if (PutRawFloat()) return;
         long double v = TokenFloat();
         switch (floatType_) {
             case 's': {
                 auto f = static_cast<float>(v);
-                if (std::isinf(f)) FailRange("single");
+                if (std::isinf(f) && !std::isinf(v)) FailRange("single");
                 Put(ValueType::Single);
                 PutLE(f);
                 return;
             }
             case 'd': {
                 auto d = static_cast<double>(v);
-                if (std::isinf(d)) FailRange("date");
+                if (std::isinf(d) && !std::isinf(v)) FailRange("date");
                 Put(ValueType::Date);
                 PutLE(d);
                 return;
@@ -625,9 +681,19 @@ private:
         NextToken();
         if (!IsChar(']')) {
             for (;;) {
-                // Integers go in as they are written.
-                if (token_ != Token::Symbol && token_ != Token::Integer) Fail("Identifier expected");
-                PutShortString(TokenText());
+                // Decimal integers go in as they are written; a hexadecimal
+                // one in decimal, the only integer form a reader writes back.
+                if (token_ == Token::Symbol) {
+                    PutShortString(TokenText());
+                } else if (token_ == Token::Integer) {
+                    const std::int64_t value = TokenInt();  // a lone '-' or '$' is no number
+                    if (*tokenBegin_ == '$')
+                        PutShortString(std::to_string(value));
+                    else
+                        PutShortString(TokenText());
+                } else {
+                    Fail("Identifier expected");
+                }
                 NextToken();
                 if (IsChar(']')) break;
                 Expect(',');

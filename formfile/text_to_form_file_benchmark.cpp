@@ -1,7 +1,8 @@
 // Speed of TextToFormFile on a generated form text of more than 50 MB, next
 // to copying the same bytes in the same program.
 //   build/formfile/formfile_benchmarks --benchmark_filter='TextToFormFile|CopyText'
-// Target: TextToFormFile takes at most 3 times as long as the copy.
+// Target: TextToFormFile takes at most 3 times as long as the copy. Compare
+// CPU times: other work on the machine inflates the wall-clock times.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -89,10 +90,12 @@ void BM_TextToFormFile(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
     state.counters["text_MB"] = static_cast<double>(text.size()) / (1 << 20);
+    state.counters["binary_MB"] = static_cast<double>(vsk::formfile::TextToFormFile(text).size()) / (1 << 20);
 }
 BENCHMARK(BM_TextToFormFile)->Unit(benchmark::kMillisecond)->MinTime(2);
 
-// The yardstick: a fresh string holding the same bytes.
+// The yardsticks: a fresh string holding the same bytes (allocating its
+// memory as the conversion allocates its result) ...
 void BM_CopyText(benchmark::State& state) {
     const std::string& text = GeneratedText();
     for (auto _ : state) {
@@ -103,5 +106,18 @@ void BM_CopyText(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(BM_CopyText)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+// ... and the bare copy into memory already in use.
+void BM_CopyTextIntoReusedBuffer(benchmark::State& state) {
+    const std::string& text = GeneratedText();
+    std::string buffer(text.size(), '\0');
+    for (auto _ : state) {
+        std::memcpy(buffer.data(), text.data(), text.size());
+        benchmark::DoNotOptimize(buffer.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_CopyTextIntoReusedBuffer)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 }  // namespace

@@ -10,25 +10,26 @@
 #include <string>
 #include <vector>
 
+#include "formfile/form_file_to_text.h"
 #include "platform/errors.h"
 
 namespace vsk::formfile {
 namespace {
 
 // "06 41 42" -> bytes; a quoted 'xyz' stands for its ASCII bytes.
-std::string Bytes(const std::string& spec) {
+std::string Bytes(const std::string& pattern) {
     std::string out;
     std::size_t i = 0;
-    while (i < spec.size()) {
-        char c = spec[i];
+    while (i < pattern.size()) {
+        char c = pattern[i];
         if (c == ' ') {
             ++i;
         } else if (c == '\'') {
-            std::size_t close = spec.find('\'', i + 1);
-            out += spec.substr(i + 1, close - i - 1);
+            std::size_t close = pattern.find('\'', i + 1);
+            out += pattern.substr(i + 1, close - i - 1);
             i = close + 1;
         } else {
-            out += static_cast<char>(std::stoi(spec.substr(i, 2), nullptr, 16));
+            out += static_cast<char>(std::stoi(pattern.substr(i, 2), nullptr, 16));
             i += 2;
         }
     }
@@ -198,7 +199,7 @@ TEST(TextToFormFile, SetsListsBinaryAndCollections) {
         {"[akLeft, akTop]", "0B 06 'akLeft' 05 'akTop' 00"},
         {"[fsBold]", "0B 06 'fsBold' 00"},
         {"[1,2]", "0B 01 '1' 01 '2' 00"},
-        {"[$1F, -3]", "0B 03 '$1F' 02 '-3' 00"},
+        {"[$1F, -3, 007]", "0B 02 '31' 02 '-3' 03 '007' 00"},
         {"()", "01 00"},
         {"(1 'a' (2) ())", "01 02 01 06 01 61 01 02 02 00 01 00 00"},
         {"('a' 'b')", "01 06 01 61 06 01 62 00"},
@@ -372,12 +373,17 @@ TEST(TextToFormFile, MalformedNumbersAreConvertErrors) {
         {"object A: T\r\n  V = $8000000000000000\r\nend", "'$8000000000000000' is not a valid integer value", 2},
         {"object A: T\r\n  V = 99999999999999999999999\r\nend", "'99999999999999999999999' is not a valid integer value", 2},
         {"object A: T [-] end", "'-' is not a valid integer value", 1},
+        {"object A: T\r\n  S = [a, -]\r\nend", "'-' is not a valid integer value", 2},
+        {"object A: T\r\n  S = [$]\r\nend", "'$' is not a valid integer value", 2},
         {"object A: T\r\n\r\n  V = 1-2\r\nend", "'1-2' is not a valid floating point value", 3},
         {"object A: T\r\n  V = 1.2.3\r\nend", "'1.2.3' is not a valid floating point value", 2},
         {"object A: T\r\n  V = 1e\r\nend", "'1e' is not a valid floating point value", 2},
         {"object A: T\r\n  V = 1.5e+d\r\nend", "'1.5e+' is not a valid floating point value", 2},
         {"object A: T\r\n  V = -s\r\nend", "'-' is not a valid floating point value", 2},
-        {"object A: T\r\n  V = 1e5000\r\nend", "'1e5000' is not a valid floating point value", 2},
+        {"object A: T\r\n  V = 0-1-2-3\r\nend", "'0-1-2-3' is not a valid floating point value", 2},
+        {"object A: T\r\n  V = 0-65536-1\r\nend", "'0-65536-1' is not a valid floating point value", 2},
+        {"object A: T\r\n  V = 0-4294967296s\r\nend", "'0-4294967296' is not a valid floating point value", 2},
+        {"object A: T\r\n  V = 0-5c\r\nend", "'0-5' is not a valid floating point value", 2},
         // Valid numbers that the stored type cannot hold.
         {"object A: T\r\n  V = 1e39s\r\nend", "'1e39' is out of the range of a single value", 2},
         {"object A: T\r\n  V = 1e400d\r\nend", "'1e400' is out of the range of a date value", 2},
@@ -428,34 +434,37 @@ TEST(TextToFormFile, NamesLongerThanAShortStringAreRefused) {
 }
 
 TEST(TextToFormFile, DeepNestingIsAnErrorNotACrash) {
-    // Each builds `levels` levels, the root object counting as the first.
-    auto lists = [](int levels) {
-        return "object A: T\r\n  V = " + std::string(levels - 1, '(') + std::string(levels - 1, ')') + "\r\nend";
+    // Each nests `depth` levels below the root object (which is at depth 0).
+    auto lists = [](int depth) {
+        return "object A: T\r\n  V = " + std::string(depth, '(') + std::string(depth, ')') + "\r\nend";
     };
-    auto objects = [](int levels) {
+    auto objects = [](int depth) {
         std::string t;
-        for (int i = 0; i < levels; ++i) t += "object A: T\n";
-        for (int i = 0; i < levels; ++i) t += "end\n";
+        for (int i = 0; i <= depth; ++i) t += "object A: T\n";
+        for (int i = 0; i <= depth; ++i) t += "end\n";
         return t;
     };
-    auto collections = [](int levels) {
+    auto collections = [](int depth) {
         std::string t = "object A: T\r\n  V = ";
-        for (int i = 1; i < levels; ++i) t += "<item V = ";
+        for (int i = 0; i < depth; ++i) t += "<item V = ";
         t += "1";
-        for (int i = 1; i < levels; ++i) t += " end>";
+        for (int i = 0; i < depth; ++i) t += " end>";
         return t + "\r\nend";
     };
     EXPECT_NO_THROW(ObjectTextToBinary(lists(kMaxNesting)));
     EXPECT_NO_THROW(ObjectTextToBinary(objects(kMaxNesting)));
     EXPECT_NO_THROW(ObjectTextToBinary(collections(kMaxNesting)));
-    for (const std::string& text : {lists(kMaxNesting + 1), objects(kMaxNesting + 1),
-                                    collections(kMaxNesting + 1), lists(1000000), objects(100000),
-                                    collections(100000)}) {
+    // What the parser writes at the deepest level, the reader reads.
+    EXPECT_NO_THROW(FormFileToText(TextToFormFile(lists(kMaxNesting))));
+    EXPECT_NO_THROW(FormFileToText(TextToFormFile(objects(kMaxNesting))));
+    EXPECT_NO_THROW(FormFileToText(TextToFormFile(collections(kMaxNesting))));
+    for (const std::string& text : {lists(kMaxNesting + 1), objects(kMaxNesting + 1), collections(kMaxNesting + 1),
+                                    lists(1000000), objects(100000), collections(100000)}) {
         try {
             ObjectTextToBinary(text);
-            ADD_FAILURE() << "no failure above " << kMaxNesting << " levels";
+            ADD_FAILURE() << "no failure deeper than " << kMaxNesting << " levels";
         } catch (const EParserError& e) {
-            EXPECT_NE(e.reason.find("nested deeper than"), std::string::npos) << e.what();
+            EXPECT_EQ(e.reason, "Objects and values nested deeper than " + std::to_string(kMaxNesting) + " levels");
         }
     }
 }

@@ -201,4 +201,16 @@ void FailingFileSystem::DeleteFile(const std::string& path) {
     inner_.DeleteFile(path);
 }
 
+void FailingFileSystem::ProbeScratchFile(const std::string& path) {
+    log_.push_back("probe-create " + path);
+    if (auto f = failCreate_.find(path); f != failCreate_.end()) throw CreateError(path, f->second);
+    inner_.ProbeScratchFile(path);
+}
+
+void FailingFileSystem::ProbeReplacement(const std::string& target) {
+    log_.push_back("probe-replace " + target);
+    if (auto f = failReplacement_.find(target); f != failReplacement_.end()) throw CreateError(target, f->second);
+    inner_.ProbeReplacement(target);
+}
+
 }  // namespace vsk::platform

@@ -47,7 +47,7 @@ public:
     // Streams handed out and neither closed nor destroyed.
     int OpenStreams() const { return openStreams_; }
     // Every call as "<operation> <path>": exists, list, open, create, replace,
-    // commit, delete.
+    // commit, delete, probe-create, probe-replace.
     const std::vector<std::string>& Log() const { return log_; }
 
     bool FileExists(const std::string& path) override;
@@ -56,6 +56,8 @@ public:
     std::unique_ptr<WriteStream> CreateScratchFile(const std::string& path) override;
     std::unique_ptr<Replacement> BeginReplacement(const std::string& target) override;
     void DeleteFile(const std::string& path) override;
+    void ProbeScratchFile(const std::string& path) override;
+    void ProbeReplacement(const std::string& target) override;
 
 private:
     class Reader;

@@ -40,9 +40,15 @@ public:
     }
 
     void DeleteFile(const std::string& path) override { DeleteFileIfExists(path); }
+
+    void ProbeScratchFile(const std::string& path) override { platform::ProbeScratchFile(path); }
+    void ProbeReplacement(const std::string& target) override { platform::ProbeReplacement(target); }
 };
 
 }  // namespace
+
+void FileSystem::ProbeScratchFile(const std::string&) {}
+void FileSystem::ProbeReplacement(const std::string&) {}
 
 bool IsPathSeparator(char c) {
 #ifdef _WIN32

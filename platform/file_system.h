@@ -93,6 +93,14 @@ public:
 
     // Removes a file; a missing one is no error and nothing is reported.
     virtual void DeleteFile(const std::string& path) = 0;
+
+    // For a dry run, which must say where a run would stop without creating
+    // anything: raise the EFCreateError that CreateScratchFile(path) or
+    // BeginReplacement(target) would raise as far as it can be told without
+    // creating a file (a link, not a regular file, read-only, a folder we
+    // may not write). A layer that cannot tell raises nothing.
+    virtual void ProbeScratchFile(const std::string& path);
+    virtual void ProbeReplacement(const std::string& target);
 };
 
 // The real file system of this machine.

@@ -90,4 +90,10 @@ private:
 // Removes a file; a missing one is no error.
 void DeleteFileIfExists(const std::string& path);
 
+// Raise the EFCreateError that OutputFile(path, Links::Refuse), or
+// ReplacementFile(target), would raise, as far as can be told without
+// creating anything. See FileSystem::ProbeScratchFile.
+void ProbeScratchFile(const std::string& path);
+void ProbeReplacement(const std::string& target);
+
 }  // namespace vsk::platform

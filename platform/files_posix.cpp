@@ -229,4 +229,35 @@ void ReplacementFile::Commit() {
 
 void DeleteFileIfExists(const std::string& path) { ::unlink(path.c_str()); }
 
+namespace {
+
+// Whether we may create and remove entries in the folder of `path`.
+int FolderWritable(const std::string& path) {
+    std::string::size_type slash = path.rfind('/');
+    std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    return ::access(folder.c_str(), W_OK | X_OK) == 0 ? 0 : errno;
+}
+
+}  // namespace
+
+void ProbeScratchFile(const std::string& path) {
+    struct stat st{};
+    if (::lstat(path.c_str(), &st) != 0) {
+        if (errno != ENOENT) throw CreateError(path, Reason(errno));
+        if (int err = FolderWritable(path)) throw CreateError(path, Reason(err));
+        return;
+    }
+    if (S_ISLNK(st.st_mode)) throw CreateError(path, Reason(ELOOP));
+    if (!S_ISREG(st.st_mode) || st.st_nlink != 1) throw CreateError(path, "not a regular file of its own");
+    if (::access(path.c_str(), W_OK) != 0) throw CreateError(path, Reason(errno));
+}
+
+void ProbeReplacement(const std::string& target) {
+    struct stat st{};
+    if (::lstat(target.c_str(), &st) != 0) throw CreateError(target, Reason(errno));
+    if (!S_ISREG(st.st_mode)) throw CreateError(target, "not a regular file");
+    if ((st.st_mode & S_IWUSR) == 0) throw CreateError(target, "read-only");
+    if (int err = FolderWritable(target)) throw CreateError(target, Reason(err));
+}
+
 }  // namespace vsk::platform

@@ -3,6 +3,8 @@
 # the same session and on the same disk, with `cp -r` of the tree and with the
 # minimal safe in-place rewrite of the same files (read, write beside, flush,
 # rename: `vskbench rewrite`). Each one works on a fresh copy of the tree.
+# `vsktrans check` (the same run, changing nothing) and `vsktrans template`
+# are timed on the same tree in the same rounds.
 #
 #   bash scripts/bench_run.sh [FORMS [REPEATS]]      (defaults: 2000 forms, 3 rounds)
 #
@@ -44,18 +46,25 @@ timed() {  # name, command...
     awk -v a="$t0" -v b="$t1" 'BEGIN { print b - a }'
 }
 
-declare -a cps rewrites runs
+declare -a cps rewrites runs checks templates
 for ((i = 0; i < repeats; i++)); do
     cps+=("$(timed cp cp -r "$work/tree" "$work/copy")")
     rewrites+=("$(timed rewrite "$vskbench" rewrite "$work/copy")")
     runs+=("$(timed run "$vsktrans" run "$work/VSKLANG.BEN" "$work/copy")")
-    printf 'round %d: cp -r %.3f s, minimal rewrite %.3f s, vsktrans run %.3f s\n' \
-        $((i + 1)) "${cps[i]}" "${rewrites[i]}" "${runs[i]}"
+    # check exits 1 when a form would stop the run; the timing counts either way.
+    checks+=("$(timed check sh -c '"$0" check "$1" "$2" || [ $? -eq 1 ]' "$vsktrans" "$work/VSKLANG.BEN" "$work/copy")")
+    templates+=("$(timed template "$vsktrans" template "$work/copy")")
+    printf 'round %d: cp -r %.3f s, minimal rewrite %.3f s, vsktrans run %.3f s, check %.3f s, template %.3f s\n' \
+        $((i + 1)) "${cps[i]}" "${rewrites[i]}" "${runs[i]}" "${checks[i]}" "${templates[i]}"
 done
 median() { printf '%s\n' "$@" | sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 cp_m=$(median "${cps[@]}")
 rw_m=$(median "${rewrites[@]}")
 run_m=$(median "${runs[@]}")
+check_m=$(median "${checks[@]}")
+template_m=$(median "${templates[@]}")
 printf 'median of %d rounds, %d form files:\n' "$repeats" "$forms"
 printf '  vsktrans run      %8.3f s\n  cp -r             %8.3f s   run / cp -r            = %6.1f\n' "$run_m" "$cp_m" "$(awk -v a="$run_m" -v b="$cp_m" 'BEGIN { print a / b }')"
 printf '  minimal rewrite   %8.3f s   run / minimal rewrite  = %6.2f   (target <= 3)\n' "$rw_m" "$(awk -v a="$run_m" -v b="$rw_m" 'BEGIN { print a / b }')"
+printf '  vsktrans check    %8.3f s   check / run            = %6.2f\n' "$check_m" "$(awk -v a="$check_m" -v b="$run_m" 'BEGIN { print a / b }')"
+printf '  vsktrans template %8.3f s   template / run         = %6.2f\n' "$template_m" "$(awk -v a="$template_m" -v b="$run_m" 'BEGIN { print a / b }')"

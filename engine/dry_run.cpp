@@ -1,0 +1,125 @@
+#include "engine/dry_run.h"
+
+#include <algorithm>
+#include <set>
+
+#include "engine/folder_walk.h"
+#include "formfile/form_file_to_text.h"
+#include "formfile/text_to_form_file.h"
+#include "engine/language_file.h"
+#include "engine/lookup.h"
+#include "engine/run.h"
+#include "platform/dry_file_system.h"
+#include "platform/errors.h"
+#include "platform/file_system.h"
+
+namespace vsk::engine {
+namespace {
+
+std::string FoldCase(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    return out;
+}
+
+// Answers from the language file and notes every text in the report of the
+// form being translated.
+class ReportingLookup final : public TextLookup {
+public:
+    explicit ReportingLookup(const LanguageFile& file) : file_(file), lookup_(file) {}
+    FormReport* form = nullptr;
+
+    std::string LookupTranslation(const std::string& formName, const std::string& key,
+                                  std::string_view currentText) override {
+        std::string answer = lookup_.LookupTranslation(formName, key, currentText);
+        if (form) {
+            if (answer == kNoTranslation)
+                form->untranslated.push_back({key, file_.Find(formName, key) != nullptr});
+            else
+                form->translated.push_back(key);
+        }
+        return answer;
+    }
+
+private:
+    const LanguageFile& file_;
+    LanguageFileLookup lookup_;
+};
+
+class SilentObserver final : public RunObserver {
+public:
+    void ShowLanguageFile(const std::string&) override {}
+    void ShowFormFile(const std::string&) override {}
+    void ProcessPendingEvents() override {}
+    void LanguageFileNotFound() override {}
+};
+
+void CollectUnused(const LanguageFile& language, const std::set<std::string>& formSections,
+                   TranslationReport& report) {
+    for (const LanguageFile::Section& section : language.Sections()) {
+        if (section.entries.empty() && section.line == 0) continue;  // no lines before the first header
+        if (!formSections.count(FoldCase(section.name))) {
+            report.unmatchedSections.push_back({section.name, section.line, static_cast<int>(section.entries.size())});
+            continue;
+        }
+        // A repeated key, or a repeated section, is never looked up: the
+        // first of its name answers.
+        for (const LanguageFile::Entry& entry : section.entries)
+            if (!entry.lookedUp) report.unusedEntries.push_back({section.name, entry.key, entry.line});
+    }
+}
+
+}  // namespace
+
+std::string RoundTripProblem(const std::string& form) {
+    try {
+        std::string again = formfile::TextToFormFile(formfile::FormFileToText(form));
+        if (again == form) return {};
+        auto diff = std::mismatch(form.begin(), form.end(), again.begin(), again.end());
+        return "the new form file, converted to text and back, differs from byte " +
+               std::to_string(diff.first - form.begin());
+    } catch (const Exception& e) {
+        return "the new form file does not convert to text and back: " + ReportText(e.Message());
+    }
+}
+
+TranslationReport DryRun(const std::string& languageFile, const std::string& startFolder,
+                         const DryRunSettings& settings) {
+    platform::FileSystem& files = settings.files ? *settings.files : platform::NativeFileSystem();
+    TranslationReport report;
+    report.languageFile = languageFile;
+    report.folder = startFolder;
+    if (!files.FileExists(languageFile)) {
+        report.languageFileFound = false;
+        return report;
+    }
+    const LanguageFile language = LanguageFile::Load(languageFile);
+    ReportingLookup lookup(language);
+    platform::DryFileSystem dry(files);
+    SilentObserver observer;
+    FormFileSequence sequence(dry, observer, lookup, StartPath(settings.tempFolder));
+    std::set<std::string> formSections;
+    TranslateFolder(dry, StartPath(startFolder), [&](const std::string& formPath) {
+        FormReport& form = report.forms.emplace_back();
+        form.path = formPath;
+        lookup.form = &form;
+        try {
+            sequence.TranslateForm(formPath);
+            if (std::optional<std::string> translated = dry.TakeReplacement(formPath))
+                form.roundTrip = RoundTripProblem(*translated);
+        } catch (const Exception& e) {
+            // The run would end here; the dry run goes on with the next form.
+            form.stop = ReportText(e.Message());
+        }
+        lookup.form = nullptr;
+        form.section = sequence.FormName();
+        if (!form.section.empty() || !form.translated.empty() || !form.untranslated.empty())
+            formSections.insert(FoldCase(form.section));
+    });
+    sequence.DeleteTempFiles();
+    CollectUnused(language, formSections, report);
+    return report;
+}
+
+}  // namespace vsk::engine

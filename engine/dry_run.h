@@ -1,0 +1,34 @@
+#pragma once
+// A translation run that changes nothing: the run's own walk and per-file
+// sequence over a file layer that keeps in memory what a run would write. It
+// goes on past a form file that would stop the run, and reports, per form
+// file, what it would translate and what not, and the language file's entries
+// that no form looks up.
+#include <string>
+
+#include "engine/translation_report.h"
+
+namespace vsk::platform {
+class FileSystem;
+}
+
+namespace vsk::engine {
+
+struct DryRunSettings {
+    // Where the run would put its temporary files; empty for the current
+    // folder. Nothing is created there: it is only asked whether a run could.
+    std::string tempFolder;
+    // The file services below the dry layer; null for the machine's own.
+    platform::FileSystem* files = nullptr;
+};
+
+// A missing language file gives a report that says so and has no forms.
+// A language file that exists but cannot be read raises, as in a run.
+TranslationReport DryRun(const std::string& languageFile, const std::string& startFolder,
+                         const DryRunSettings& settings = {});
+
+// Why `form` does not convert to its text form and back to the same bytes;
+// empty when it does.
+std::string RoundTripProblem(const std::string& form);
+
+}  // namespace vsk::engine

@@ -1,0 +1,126 @@
+#include "engine/language_template.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "formfile/form_file_to_text.h"
+#include "formfile/text_to_form_file.h"
+#include "engine/language_file.h"
+#include "engine/test_support.h"
+#include "platform/files.h"
+#include "platform/test_tree.h"
+
+namespace vsk::engine {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Crlf;
+
+TEST(DecodeTextValue, ReadsQuotedRunsAndCharacterCodes) {
+    struct Case {
+        std::string_view value;
+        std::optional<std::string> text;
+    } cases[] = {
+        {"'Hello'", "Hello"},
+        {"''", ""},
+        {"'It'#39's'", "It's"},
+        {"'It''s'", "It's"},
+        {"#39", "'"},
+        {"'a'#13#10'b'", "a\r\nb"},
+        {"#230'x'", "\xE6x"},
+        {"", std::nullopt},
+        {"'open", std::nullopt},
+        {"#", std::nullopt},
+        {"#1234", std::nullopt},  // a wide character
+        {"ccNone", std::nullopt},
+        {"'a' + 'b'", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(DecodeTextValue(c.value), c.text) << c.value;
+}
+
+// A template value must read back through the language file reader as the
+// very text it was made from.
+TEST(IniValue, ReadsBackAsTheTextThroughTheLanguageFileReader) {
+    const char* texts[] = {"Plain", "", " lead", "trail ", "  both  ", "\"quoted\"", "'single'", "\"", "'",
+                           "It's", "a = b", "; not a comment", "[not a section]", "x\"", "\"\"", "#00"};
+    for (const char* text : texts) {
+        ASSERT_EQ(WhyNotAnIniValue(text), "") << text;
+        LanguageFile file = LanguageFile::Parse("[F]\r\nK=" + IniValue(text) + "\r\n");
+        const std::string* value = file.Find("F", "K");
+        ASSERT_NE(value, nullptr) << text;
+        EXPECT_EQ(*value, text) << IniValue(text);
+    }
+}
+
+TEST(WhyNotAnIniValue, NamesWhatAnIniLineCannotHold) {
+    struct Case {
+        std::string_view text, why;
+    } cases[] = {
+        {"fine", ""},
+        {"\x7f", ""},
+        {"two\r\nlines", "its text holds a line break"},
+        {"a\nb", "its text holds a line break"},
+        {"tab\there", "its text holds a character code below 32"},
+        {"\xE6", "its text holds a character code above 127"},
+        {"#0", "its text is \"#0\", which means no translation"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(WhyNotAnIniValue(c.text), c.why) << c.text;
+}
+
+std::string Form(const std::vector<std::string>& lines) { return formfile::TextToFormFile(Crlf(lines)); }
+
+// One form for each way a key is kept or left out.
+TEST(MakeLanguageTemplate, KeysWithTheirTextsAndCommentsForWhatCannotBeAKey) {
+    vsk::test::TempTree tree;
+    tree.Write("A.DFM",
+               Form({"object MainForm: TMainForm", "  Caption = #9'Main'", "  object Ok: TButton",
+                     "    Caption = ' OK '", "    Hint = 'It'#39's'", "  end", "  object Memo: TMemo",
+                     "    Lines.Strings = (", "      'one'#13#10'two'", "      '#0'", "      '\"q\"')", "  end",
+                     "  object Grid: TListView", "    Caption = 'Same'", "    Columns = <", "      item",
+                     "        Caption = 'First'", "      end", "      item", "        Caption = 'Second'", "      end>",
+                     "  end", "  object Panel: TPanel", "    Caption = 'Same'", "    object TLabel", "      Caption = 'Same'",
+                     "    end", "  end", "end"}));
+    tree.Write("sub/R1.DFM", Form({"object ReportDesignerForm: TReportDesignerForm", "  Caption = 'Report'", "end"}));
+    tree.Write("sub/x/R2.DFM", Form({"object ReportPrintForm: TReportPrintForm", "  Caption = 'Print'", "end"}));
+    auto before = tree.Read("A.DFM");
+    LanguageTemplate t = MakeLanguageTemplate(tree.Root());
+    EXPECT_EQ(tree.Read("A.DFM"), before);
+    EXPECT_EQ(t.forms, 3);
+    EXPECT_TRUE(t.failures.empty());
+    std::string expected = Crlf({
+        "; Language file template: every text that a translation run looks up in the form files",
+        "; below " + tree.Root() + ", with the text the form holds now. Translate the values;",
+        "; a key left out, or given the value #0, keeps the form's own text.",
+        "",
+        "[MainForm]",
+        "MainForm.Caption=Main",
+        "Ok.Caption=\" OK \"",
+        "Ok.Hint=It's",
+        "; Memo.Item1 left out: its text holds a line break",
+        "; Memo.Item2 left out: its text is \"#0\", which means no translation",
+        "Memo.Item3=\"\"q\"\"",
+        "; Grid.Caption left out: the places that look it up hold different texts",
+        "Panel.Caption=Same",
+        "",
+        "[RepFormDB]",
+        "; RepFormDB.Caption left out: the places that look it up hold different texts",
+    });
+    EXPECT_EQ(t.text, expected);
+    EXPECT_EQ(t.keys, 5);
+    EXPECT_EQ(t.leftOut, 4);
+}
+
+TEST(MakeLanguageTemplate, NamesTheFormsOnWhichARunWouldStop) {
+    vsk::test::TempTree tree;
+    tree.Write("A.DFM", "object A: TA\r\nend\r\n");
+    LanguageTemplate t = MakeLanguageTemplate(tree.Root());
+    ASSERT_EQ(t.failures.size(), 1u);
+    EXPECT_EQ(t.failures[0].first, tree.Path("A.DFM"));
+    EXPECT_EQ(t.failures[0].second, "Invalid stream format.");
+    EXPECT_NE(t.text.find("; " + tree.Path("A.DFM") + ": the run stops on this form file: Invalid stream format.\r\n"),
+              std::string::npos);
+}
+
+}  // namespace
+}  // namespace vsk::engine

@@ -1,0 +1,64 @@
+#pragma once
+// What a dry run of the translation found: per form file the texts it would
+// translate and those it would not, where the run would stop, and the entries
+// of the language file that no form uses. Written for people (text) and for
+// tools (JSON).
+#include <string>
+#include <vector>
+
+namespace vsk::engine {
+
+struct FormReport {
+    struct Untranslated {
+        std::string key;
+        bool markedNone = false;  // the entry is there with the value "#0"; else there is none
+    };
+    std::string path;
+    // The form's section of the language file; empty when its text form could
+    // not be made.
+    std::string section;
+    std::vector<std::string> translated;  // keys, one per text, in the order of the form
+    std::vector<Untranslated> untranslated;
+    // The message the run would stop with on this form, as the application
+    // shows it; empty when it would go on.
+    std::string stop;
+    // Why the new form file does not convert to text and back to the same
+    // bytes; empty when it does or when there is no new form file.
+    std::string roundTrip;
+};
+
+struct UnusedEntry {
+    std::string section;
+    std::string key;
+    int line = 0;
+};
+
+struct UnmatchedSection {
+    std::string section;
+    int line = 0;
+    int entries = 0;
+};
+
+struct TranslationReport {
+    std::string languageFile;
+    std::string folder;
+    bool languageFileFound = true;
+    std::vector<FormReport> forms;  // in the order the run visits them
+    // Entries of sections that some form reads, looked up by none.
+    std::vector<UnusedEntry> unusedEntries;
+    // Sections that no form reads.
+    std::vector<UnmatchedSection> unmatchedSections;
+
+    // The first form on which the run would stop, or null.
+    const FormReport* RunStopsAt() const;
+    // True when the language file is found, the run would complete and every
+    // new form file reads back the same.
+    bool AllWell() const;
+};
+
+// For people: a block per form file, the unused entries, a summary line.
+std::string ReportAsText(const TranslationReport& report);
+// The same as one JSON document (described in the README).
+std::string ReportAsJson(const TranslationReport& report);
+
+}  // namespace vsk::engine

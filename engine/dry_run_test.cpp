@@ -30,7 +30,11 @@ std::map<std::string, std::string> Snapshot(const std::string& root) {
     for (const auto& e : fs::recursive_directory_iterator(root)) {
         std::string path = e.path().string();
         struct stat st{};
+#ifdef _WIN32
+        ::stat(path.c_str(), &st);  // no links to tell apart there
+#else
         ::lstat(path.c_str(), &st);
+#endif
         std::string what = std::to_string(st.st_mode) + ":";
         if (e.is_symlink())
             what += "link " + fs::read_symlink(e.path()).string();

@@ -382,3 +382,30 @@ void ReplacementFile::Commit() {
 void DeleteFileIfExists(const std::string& path) { ::DeleteFileW(WidePath(path).c_str()); }
 
 }  // namespace vsk::platform
+
+namespace vsk::platform {
+namespace {
+
+// What can be told of a name without creating anything; the folder's
+// access rights are left to the real attempt.
+void ProbeName(const std::string& path, bool mayBeMissing) {
+    const std::wstring wide = WidePath(path);
+    WIN32_FILE_ATTRIBUTE_DATA facts{};  // of the name itself, a link not followed
+    if (!::GetFileAttributesExW(wide.c_str(), GetFileExInfoStandard, &facts)) {
+        DWORD err = ::GetLastError();
+        if (err != ERROR_FILE_NOT_FOUND || !mayBeMissing) throw CreateError(path, Reason(err));
+        return;  // a missing folder answers ERROR_PATH_NOT_FOUND above
+    }
+    const DWORD attributes = facts.dwFileAttributes;
+    if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE | FILE_ATTRIBUTE_REPARSE_POINT))
+        throw CreateError(path, "not a regular file");
+    if (IsReadOnly(attributes)) throw CreateError(path, "read-only");
+}
+
+}  // namespace
+
+void ProbeScratchFile(const std::string& path) { ProbeName(path, true); }
+
+void ProbeReplacement(const std::string& target) { ProbeName(target, false); }
+
+}  // namespace vsk::platform

@@ -39,7 +39,11 @@ std::map<std::string, std::string> Snapshot(const std::string& root) {
     std::map<std::string, std::string> entries;
     for (const auto& e : fs::recursive_directory_iterator(root)) {
         struct stat st{};
+#ifdef _WIN32
+        ::stat(e.path().string().c_str(), &st);  // no links to tell apart there
+#else
         ::lstat(e.path().c_str(), &st);
+#endif
         entries[e.path().string()] = std::to_string(st.st_mode) + ":" +
                                      (e.is_regular_file() ? platform::ReadWholeFile(e.path().string()) : "");
     }

@@ -79,6 +79,7 @@ TEST_F(CheckCommand, UsageErrors) {
 }
 
 TEST_F(CheckCommand, TextReportOfASmallTree) {
+    VSK_SKIP_ON_WINDOWS("the expected report spells paths with \"/\" and names in UTF-8 through std::string paths; not yet ported");
     auto before = Snapshot(tree.Root());
     Result r = Vsktrans({"check", tree.Path("VSKLANG.TST"), tree.Path("inst")});
     EXPECT_EQ(r.status, kFailure) << "a form would stop the run";
@@ -107,6 +108,7 @@ TEST_F(CheckCommand, TextReportOfASmallTree) {
 }
 
 TEST_F(CheckCommand, JsonReportOfASmallTree) {
+    VSK_SKIP_ON_WINDOWS("the expected report spells paths with \"/\" and names in UTF-8 through std::string paths; not yet ported");
     auto before = Snapshot(tree.Root());
     Result r = Vsktrans({"check", "--json", tree.Path("VSKLANG.TST"), tree.Path("inst")});
     EXPECT_EQ(r.status, kFailure);

@@ -59,6 +59,9 @@ public:
 
 // The process's open files where the system lists them (-1 elsewhere).
 int OpenDescriptors() {
+#ifdef _WIN32
+    return -1;  // under Wine "/proc/self/fd" would count Wine's own descriptors
+#endif
     std::error_code ec;
     int n = 0;
     for (fs::directory_iterator it("/proc/self/fd", ec), end; !ec && it != end; it.increment(ec)) ++n;

@@ -72,17 +72,7 @@ public:
     }
     ~Writer() override { Release(); }
 
-    void Write(std::string_view data) override {
-        if (fullAfter_ != kNever && done_ + data.size() > fullAfter_) {
-            // What fits goes out first, as on a disk that fills up mid-write.
-            std::size_t fits = fullAfter_ - std::min(fullAfter_, done_);
-            inner_->Write(data.substr(0, fits));
-            done_ += fits;
-            throw IoError("writing", Path(), std::strerror(ENOSPC));
-        }
-        inner_->Write(data);
-        done_ += data.size();
-    }
+    void Write(std::string_view data) override { WriteUntilFull(*inner_, data, fullAfter_, done_); }
     void Close() override {
         Release();
         inner_->Close();
@@ -111,16 +101,7 @@ public:
     }
     ~Replacer() override { Release(); }
 
-    void Write(std::string_view data) override {
-        if (fullAfter_ != kNever && done_ + data.size() > fullAfter_) {
-            std::size_t fits = fullAfter_ - std::min(fullAfter_, done_);
-            inner_->Write(data.substr(0, fits));
-            done_ += fits;
-            throw IoError("writing", Path(), std::strerror(ENOSPC));
-        }
-        inner_->Write(data);
-        done_ += data.size();
-    }
+    void Write(std::string_view data) override { WriteUntilFull(*inner_, data, fullAfter_, done_); }
     void Close() override {
         Release();
         inner_->Close();
@@ -211,6 +192,17 @@ void FailingFileSystem::ProbeReplacement(const std::string& target) {
     log_.push_back("probe-replace " + target);
     if (auto f = failReplacement_.find(target); f != failReplacement_.end()) throw CreateError(target, f->second);
     inner_.ProbeReplacement(target);
+}
+
+void FailingFileSystem::WriteUntilFull(WriteStream& inner, std::string_view data, std::size_t fullAfter, std::size_t& done) {
+    if (fullAfter != kNever && done + data.size() > fullAfter) {
+        std::size_t fits = fullAfter - std::min(fullAfter, done);
+        inner.Write(data.substr(0, fits));
+        done += fits;
+        throw IoError("writing", inner.Path(), std::strerror(ENOSPC));
+    }
+    inner.Write(data);
+    done += data.size();
 }
 
 }  // namespace vsk::platform

@@ -65,6 +65,10 @@ private:
     class Replacer;
     static constexpr std::size_t kNever = static_cast<std::size_t>(-1);
     static std::size_t Limit(const std::map<std::string, std::size_t>& limits, const std::string& path);
+    // Writes as a disk holding `fullAfter` bytes would: what fits goes out
+    // first, then the write fails with "no space".
+    static void WriteUntilFull(WriteStream& inner, std::string_view data, std::size_t fullAfter,
+                               std::size_t& done);
 
     FileSystem& inner_;
     std::map<std::string, std::string> failOpen_, failCreate_, failReplacement_;

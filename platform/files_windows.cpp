@@ -166,19 +166,6 @@ bool FileExists(const std::string& path) {
     return regular;
 }
 
-std::string ReadWholeFile(const std::string& path) {
-    InputFile in(path);
-    std::string data;
-    char buffer[1 << 16];
-    for (;;) {
-        std::size_t n = in.Read(buffer, sizeof buffer);
-        if (n == 0) break;
-        data.append(buffer, n);
-    }
-    in.Close();
-    return data;
-}
-
 std::vector<FolderEntry> ListFolder(const std::string& folderPath, Links links) {
     std::vector<FolderEntry> entries;
     if (links == Links::Refuse && !folderPath.empty()) {

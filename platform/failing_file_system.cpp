@@ -13,6 +13,22 @@ bool Contains(const std::vector<std::string>& paths, const std::string& path) {
     return std::find(paths.begin(), paths.end(), path) != paths.end();
 }
 
+// Counts a stream open from construction to Release() or destruction.
+class OpenMark {
+public:
+    explicit OpenMark(int& count) : count_(&count) { ++*count_; }
+    ~OpenMark() { Release(); }
+    OpenMark(const OpenMark&) = delete;
+    OpenMark& operator=(const OpenMark&) = delete;
+    void Release() {
+        if (count_) --*count_;
+        count_ = nullptr;
+    }
+
+private:
+    int* count_;
+};
+
 }  // namespace
 
 // Counts itself open from construction to Close() or destruction.
@@ -20,14 +36,12 @@ class FailingFileSystem::Reader : public ReadStream {
 public:
     Reader(FailingFileSystem& owner, std::unique_ptr<ReadStream> inner, std::size_t errorAfter,
            const std::string* content)
-        : owner_(owner), inner_(std::move(inner)), errorAfter_(errorAfter) {
+        : inner_(std::move(inner)), errorAfter_(errorAfter), open_(owner.openStreams_) {
         if (content) {
             replaced_ = true;
             content_ = *content;
         }
-        ++owner_.openStreams_;
     }
-    ~Reader() override { Release(); }
 
     std::size_t Read(char* buffer, std::size_t size) override {
         if (errorAfter_ != kNever) {
@@ -45,50 +59,38 @@ public:
         return n;
     }
     void Close() override {
-        Release();
+        open_.Release();
         inner_->Close();
     }
     const std::string& Path() const override { return inner_->Path(); }
 
 private:
-    void Release() {
-        if (open_) --owner_.openStreams_;
-        open_ = false;
-    }
-    FailingFileSystem& owner_;
     std::unique_ptr<ReadStream> inner_;
     std::size_t errorAfter_;
     bool replaced_ = false;
     std::string content_;
     std::size_t done_ = 0;
-    bool open_ = true;
+    OpenMark open_;
 };
 
 class FailingFileSystem::Writer : public WriteStream {
 public:
     Writer(FailingFileSystem& owner, std::unique_ptr<WriteStream> inner, std::size_t fullAfter)
-        : owner_(owner), inner_(std::move(inner)), fullAfter_(fullAfter) {
-        ++owner_.openStreams_;
+        : inner_(std::move(inner)), fullAfter_(fullAfter), open_(owner.openStreams_) {
     }
-    ~Writer() override { Release(); }
 
     void Write(std::string_view data) override { WriteUntilFull(*inner_, data, fullAfter_, done_); }
     void Close() override {
-        Release();
+        open_.Release();
         inner_->Close();
     }
     const std::string& Path() const override { return inner_->Path(); }
 
 private:
-    void Release() {
-        if (open_) --owner_.openStreams_;
-        open_ = false;
-    }
-    FailingFileSystem& owner_;
     std::unique_ptr<WriteStream> inner_;
     std::size_t fullAfter_;
     std::size_t done_ = 0;
-    bool open_ = true;
+    OpenMark open_;
 };
 
 class FailingFileSystem::Replacer : public Replacement {
@@ -96,36 +98,30 @@ public:
     Replacer(FailingFileSystem& owner, std::unique_ptr<Replacement> inner, std::size_t fullAfter,
              bool failCommit, std::string target)
         : owner_(owner), inner_(std::move(inner)), fullAfter_(fullAfter), failCommit_(failCommit),
-          target_(std::move(target)) {
-        ++owner_.openStreams_;
+          target_(std::move(target)), open_(owner.openStreams_) {
     }
-    ~Replacer() override { Release(); }
 
     void Write(std::string_view data) override { WriteUntilFull(*inner_, data, fullAfter_, done_); }
     void Close() override {
-        Release();
+        open_.Release();
         inner_->Close();
     }
     void Commit() override {
         owner_.log_.push_back("commit " + target_);
         if (failCommit_) throw IoError("flushing", Path(), std::strerror(EIO));
-        Release();
+        open_.Release();
         inner_->Commit();
     }
     const std::string& Path() const override { return inner_->Path(); }
 
 private:
-    void Release() {
-        if (open_) --owner_.openStreams_;
-        open_ = false;
-    }
     FailingFileSystem& owner_;
     std::unique_ptr<Replacement> inner_;
     std::size_t fullAfter_;
     bool failCommit_;
     std::string target_;
     std::size_t done_ = 0;
-    bool open_ = true;
+    OpenMark open_;
 };
 
 FailingFileSystem::FailingFileSystem(FileSystem& inner) : inner_(inner) {}

@@ -9,6 +9,7 @@
 #include "cli/cli.h"
 #include "formfile/form_file_to_text.h"
 #include "formfile/text_to_form_file.h"
+#include "cli/in_process.h"
 #include "platform/files.h"
 #include "platform/test_tree.h"
 
@@ -16,17 +17,6 @@ namespace vsk::cli {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Result {
-    int status;
-    std::string out, err;
-};
-
-Result Vsktrans(const std::vector<std::string>& args) {
-    std::ostringstream out, err;
-    int status = Main(args, {out, err});
-    return {status, out.str(), err.str()};
-}
 
 std::string Replace(std::string s, const std::string& from, const std::string& to) {
     for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))

@@ -8,6 +8,7 @@
 #include "cli/form_tree.h"
 #include "formfile/form_file_to_text.h"
 #include "formfile/text_to_form_file.h"
+#include "cli/in_process.h"
 #include "platform/files.h"
 #include "platform/test_tree.h"
 
@@ -15,17 +16,6 @@ namespace vsk::cli {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Result {
-    int status;
-    std::string out, err;
-};
-
-Result Vsktrans(const std::vector<std::string>& args) {
-    std::ostringstream out, err;
-    int status = Main(args, {out, err});
-    return {status, out.str(), err.str()};
-}
 
 // Every entry of a tree with its content, so that new files show too.
 std::map<std::string, std::string> Snapshot(const std::string& root) {

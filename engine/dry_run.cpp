@@ -30,9 +30,9 @@ public:
     explicit ReportingLookup(const LanguageFile& file) : file_(file), lookup_(file) {}
     FormReport* form = nullptr;
 
-    std::string LookupTranslation(const std::string& formName, const std::string& key,
-                                  std::string_view currentText) override {
-        std::string answer = lookup_.LookupTranslation(formName, key, currentText);
+    std::string_view LookupTranslation(const std::string& formName, const std::string& key,
+                                       std::string_view currentText) override {
+        std::string_view answer = lookup_.LookupTranslation(formName, key, currentText);
         if (form) {
             if (answer == kNoTranslation)
                 form->untranslated.push_back({key, file_.Find(formName, key) != nullptr});

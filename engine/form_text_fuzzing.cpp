@@ -15,16 +15,18 @@ namespace {
 class FuzzLookup final : public TextLookup {
 public:
     FuzzLookup(const LanguageFile& file, bool translateAll) : file_(file), translateAll_(translateAll) {}
-    std::string LookupTranslation(const std::string& formName, const std::string& key,
-                                  std::string_view currentText) override {
-        std::string answer = file_.LookupTranslation(formName, key, currentText);
-        if (answer == kNoTranslation && translateAll_) answer = EscapeApostrophes("'" + key + "')");
-        return answer;
+    std::string_view LookupTranslation(const std::string& formName, const std::string& key,
+                                       std::string_view currentText) override {
+        std::string_view answer = file_.LookupTranslation(formName, key, currentText);
+        if (answer != kNoTranslation || !translateAll_) return answer;
+        made_ = EscapeApostrophes("'" + key + "')");
+        return made_;
     }
 
 private:
     LanguageFileLookup file_;
     bool translateAll_;
+    std::string made_;
 };
 
 int CountLines(std::string_view text) {

@@ -1,7 +1,12 @@
 #include "engine/form_text_translator.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/string_list.h"
 #include "platform/errors.h"
@@ -36,10 +41,10 @@ std::size_t ObjectKeywordLength(std::string_view line) {
 }
 
 // The name between the keyword and the first ":"; empty when there is none.
-std::string NameAfterKeyword(std::string_view line, std::size_t keywordLength) {
+std::string_view NameAfterKeyword(std::string_view line, std::size_t keywordLength) {
     std::size_t colon = line.find(':');
     if (colon == std::string_view::npos || colon <= keywordLength) return {};
-    return std::string(line.substr(keywordLength, colon - keywordLength));
+    return line.substr(keywordLength, colon - keywordLength);
 }
 
 // The characters written in front of a translated value: everything before
@@ -57,7 +62,7 @@ std::string_view ValuePrefix(std::string_view raw) {
 
 void WriteTranslatedValue(FormScanState& s, const std::string& key) {
     std::string_view prefix = ValuePrefix(s.RawLine);
-    const std::string answer =
+    const std::string_view answer =
         s.lookup.LookupTranslation(s.FormName, key, std::string_view(s.RawLine).substr(prefix.size()));
     if (answer == kNoTranslation) {
         s.output.WriteLine(s.RawLine);
@@ -89,24 +94,29 @@ void HandlePageValues(FormScanState& s) {
 }
 
 void HandleObjectHeader(FormScanState& s, std::size_t keywordLength, int& UnnamedCount) {
-    if (s.NameStack.size() >= kMaxNestingDepth) {
+    if (s.Depth >= kMaxNestingDepth) {
         EParserError e("Objects nested deeper than " + std::to_string(kMaxNestingDepth) + " levels",
                        s.input.LineNumber());
         e.file = s.input.SourceName();
         throw e;
     }
     s.output.WriteLine(s.RawLine);
-    s.NameStack.push_back(s.ComponentName);
+    // The enclosing level's name waits in a slot of its own; slots are kept
+    // from object to object, so that no name costs an allocation.
+    if (s.Depth == s.NameStack.size()) s.NameStack.emplace_back();
+    std::string& saved = s.NameStack[s.Depth];
+    saved.assign(s.ComponentName);
+    ++s.Depth;
     if (s.Line.find(':') != std::string::npos) {
-        s.ComponentName = NameAfterKeyword(s.Line, keywordLength);
+        s.ComponentName.assign(NameAfterKeyword(s.Line, keywordLength));
     } else {
         ++UnnamedCount;
         if (EqualsUpper(s.Line.substr(keywordLength), "TTABPAGE"))
-            s.ComponentName = "??" + s.ComponentName + ".Item" + std::to_string(UnnamedCount);
+            s.ComponentName = "??" + saved + ".Item" + std::to_string(UnnamedCount);
     }
     ScanObjectBlock(s);
-    s.ComponentName = std::move(s.NameStack.back());
-    s.NameStack.pop_back();
+    --s.Depth;
+    s.ComponentName.assign(s.NameStack[s.Depth]);
 }
 
 const std::string& BuildKey(FormScanState& s, std::string_view suffix) {
@@ -115,24 +125,87 @@ const std::string& BuildKey(FormScanState& s, std::string_view suffix) {
     return s.KeyBuffer;
 }
 
-// Rows 1 to 6 of the dispatch; false when none of them takes the line. The
-// first character picks the candidates, the tests themselves are the full ones.
-bool DispatchKeywordLine(FormScanState& s, int& UnnamedCount) {
+// The first four characters of a keyword as the word a load of them gives.
+constexpr std::uint32_t Word4(std::string_view k) {
+    std::uint32_t w = 0;
+    for (int i = 0; i < 4; ++i) {
+        const std::uint32_t c = static_cast<unsigned char>(k[i]);
+        w |= std::endian::native == std::endian::little ? c << (8 * i) : c << (8 * (3 - i));
+    }
+    return w;
+}
+
+// The lines the dispatch takes, by the beginnings of their keywords.
+enum class Keyword : std::uint8_t { None, Object, Items, Caption, Hint, RuntimeMessages, Lines };
+
+struct KeywordStart {
+    std::uint32_t word;
+    Keyword keyword;
+};
+constexpr KeywordStart kKeywordStarts[] = {
+    {Word4("OBJE"), Keyword::Object}, {Word4("INHE"), Keyword::Object},
+    {Word4("INLI"), Keyword::Object}, {Word4("ITEM"), Keyword::Items},
+    {Word4("CAPT"), Keyword::Caption}, {Word4("HINT"), Keyword::Hint},
+    {Word4("RUNT"), Keyword::RuntimeMessages}, {Word4("LINE"), Keyword::Lines},
+};
+
+// A multiplier that sends each keyword start to a slot of its own in a
+// table of 16: one load and one comparison tell a line's keyword.
+constexpr std::uint32_t FindKeywordMultiplier() {
+    for (std::uint32_t m = 0x9E3779B1u;; m += 2) {
+        bool used[16] = {};
+        bool clash = false;
+        for (const KeywordStart& k : kKeywordStarts) {
+            const std::uint32_t slot = (k.word * m) >> 28;
+            clash = clash || used[slot];
+            used[slot] = true;
+        }
+        if (!clash) return m;
+    }
+}
+constexpr std::uint32_t kKeywordMultiplier = FindKeywordMultiplier();
+
+struct KeywordTable {
+    KeywordStart slots[16] = {};
+    constexpr KeywordTable() {
+        // An empty slot holds a word no line can give: bit 5 of every byte
+        // of a loaded word is cleared before the lookup.
+        for (KeywordStart& slot : slots) slot = {0xFFFFFFFFu, Keyword::None};
+        for (const KeywordStart& k : kKeywordStarts) slots[(k.word * kKeywordMultiplier) >> 28] = k;
+    }
+};
+constexpr KeywordTable kKeywordTable;
+
+// The keyword whose beginning a trimmed line of at least
+// kShortestKeywordLine characters has. Clearing bit 5 of a byte leaves an upper-case letter only for that
+// letter in either case, so this matches with ASCII case folding and
+// nothing else. A line given a keyword here is still tested in full.
+Keyword KeywordOf(std::string_view line) {
+    std::uint32_t w;
+    std::memcpy(&w, line.data(), 4);
+    w &= 0xDFDFDFDFu;
+    const KeywordStart& slot = kKeywordTable.slots[(w * kKeywordMultiplier) >> 28];
+    return slot.word == w ? slot.keyword : Keyword::None;
+}
+
+// Rows 1 to 6 of the dispatch for a line whose beginning names `keyword`;
+// false when the full test does not take the line.
+bool DispatchKeyword(FormScanState& s, Keyword keyword, int& UnnamedCount) {
     const std::string_view line = s.Line;
-    if (line.empty()) return false;
-    switch (UpperAscii(line.front())) {
-        case 'O':
-        case 'I':
+    switch (keyword) {
+        case Keyword::None:
+            return false;
+        case Keyword::Object:
             if (std::size_t keywordLength = ObjectKeywordLength(line)) {
                 HandleObjectHeader(s, keywordLength, UnnamedCount);
                 return true;
             }
-            if (StartsWithUpper(line, "ITEMS.STRINGS = ")) {
-                TranslateStringList(s, StringListKind::Items);
-                return true;
-            }
             return false;
-        case 'C':
+        case Keyword::Items:
+            if (!StartsWithUpper(line, "ITEMS.STRINGS = ")) return false;
+            TranslateStringList(s, StringListKind::Items);
+            return true;
+        case Keyword::Caption:
             if (!StartsWithUpper(line, "CAPTION = ")) return false;
             if (s.ComponentName.starts_with("??")) {
                 s.KeyBuffer.assign(s.ComponentName, 2);
@@ -141,30 +214,24 @@ bool DispatchKeywordLine(FormScanState& s, int& UnnamedCount) {
                 WriteTranslatedValue(s, BuildKey(s, ".Caption"));
             }
             return true;
-        case 'H':
+        case Keyword::Hint:
             if (!StartsWithUpper(line, "HINT = ")) return false;
             WriteTranslatedValue(s, BuildKey(s, ".Hint"));
             return true;
-        case 'R':
+        case Keyword::RuntimeMessages:
             if (!StartsWithUpper(line, "RUNTIMEMESSAGES.STRINGS = ")) return false;
             TranslateStringList(s, StringListKind::RuntimeMessages);
             return true;
-        case 'L':
+        case Keyword::Lines:
             if (!StartsWithUpper(line, "LINES.STRINGS = ")) return false;
             TranslateStringList(s, StringListKind::Lines);
             return true;
-        default:
-            return false;
     }
+    return false;
 }
 
-void DispatchLine(FormScanState& s, int& UnnamedCount, bool pageWright) {
-    if (DispatchKeywordLine(s, UnnamedCount)) return;
-    if (pageWright)
-        HandlePageValues(s);
-    else
-        s.output.WriteLine(s.RawLine);
-}
+// The shortest line a keyword can take: "HINT = ".
+constexpr std::size_t kShortestKeywordLine = 7;
 
 // A property line whose value is a collection: "Name = <".
 bool OpensCollection(std::string_view full) {
@@ -202,26 +269,31 @@ void ThrowUnexpectedEnd(const LineReader& input) {
 
 void FormScanState::TrimRawLine() {
     const char* d = RawLine.data();
-    std::size_t b = 0, e = RawLine.size();
-    if constexpr (std::endian::native == std::endian::little) {
-        // Indentation eight blanks at a time: the first byte that is not a
-        // blank is the lowest non-zero byte of the word xor eight blanks.
-        while (b + 8 <= e) {
-            std::uint64_t word;
-            std::memcpy(&word, d + b, 8);
-            word ^= 0x2020202020202020ull;
-            if (word != 0) {
-                b += static_cast<std::size_t>(std::countr_zero(word)) / 8;
-                break;
-            }
-            b += 8;
+    const std::size_t n = RawLine.size();
+    std::size_t b = 0;
+#if defined(__SSE2__)
+    // Indentation sixteen bytes at a time, which takes most lines in one
+    // step; the padding behind every line makes the loads safe.
+    const __m128i blank = _mm_set1_epi8(' ');
+    for (;;) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + b));
+        const unsigned other = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, blank))) & 0xFFFFu;
+        if (other != 0) {
+            b += static_cast<std::size_t>(std::countr_zero(other));
+            break;
         }
+        b += 16;
+        if (b >= n) break;
     }
-    while (b < e && d[b] == ' ') ++b;
+    b = std::min(b, n);
+#else
+    while (b < n && d[b] == ' ') ++b;
+#endif
+    std::size_t e = n;
     while (e > b && d[e - 1] == ' ') --e;
     FullLine = std::string_view(d + b, e - b);
     // The cut matters only for lines longer than the working copy.
-    Line = RawLine.size() <= kTrimmedLineLimit ? FullLine : TrimBlanksLimited(RawLine, kTrimmedLineLimit);
+    Line = n <= kTrimmedLineLimit ? FullLine : TrimBlanksLimited(RawLine, kTrimmedLineLimit);
 }
 
 void FormScanState::ReadNextLine() {
@@ -242,6 +314,19 @@ void ScanObjectBlock(FormScanState& s) {
         // Decided on the whole line, so that no cut can make a longer line
         // look like the end of a level.
         const std::string_view full = s.FullLine;
+        // Most lines are at least as long as the shortest keyword line
+        // ("HINT = "), so they can neither end a level nor be "end>", and do
+        // not open a collection: only their keyword matters. This is the
+        // path nearly every line takes; it must cost little more than a copy.
+        if (s.Line.size() >= kShortestKeywordLine && full.back() != '<') {
+            const Keyword keyword = KeywordOf(s.Line);
+            if (keyword != Keyword::None && DispatchKeyword(s, keyword, UnnamedCount)) continue;
+            if (pageWright)
+                HandlePageValues(s);
+            else
+                s.output.WriteLine(s.RawLine);
+            continue;
+        }
         bool endsLevel = false;
         if (openCollections > 0) {
             if (full == "end>") --openCollections;
@@ -249,7 +334,13 @@ void ScanObjectBlock(FormScanState& s) {
             endsLevel = full == "end";
         }
         bool opensCollection = !endsLevel && OpensCollection(full);
-        DispatchLine(s, UnnamedCount, pageWright);
+        const bool taken = s.Line.size() >= kShortestKeywordLine && DispatchKeyword(s, KeywordOf(s.Line), UnnamedCount);
+        if (!taken) {
+            if (pageWright)
+                HandlePageValues(s);
+            else
+                s.output.WriteLine(s.RawLine);
+        }
         if (endsLevel) return;
         if (opensCollection) ++openCollections;
     }
@@ -260,12 +351,12 @@ void TranslateFormText(LineReader& input, LineWriter& output, TextLookup& lookup
     FormScanState s(input, output, lookup, formName);
     if (!input.ReadLine(s.RawLine)) ThrowUnexpectedEnd(input);
     output.WriteLine(s.RawLine);
-    std::string first = s.RawLine;
+    std::string first(s.RawLine);
     TrimSpaces(first);
     // The root's name follows its keyword; an inherited form's name starts
     // later than an ordinary one's.
     std::size_t keywordLength = StartsWithUpper(first, "INHERITED ") ? 10 : 7;
-    formName = NameAfterKeyword(first, keywordLength);
+    formName = std::string(NameAfterKeyword(first, keywordLength));
     if (EqualsUpper(formName, "REPORTDESIGNERFORM") || EqualsUpper(formName, "REPORTDESIGNERFORM3") ||
         EqualsUpper(formName, "REPORTPRINTFORM"))
         formName = "RepFormDB";

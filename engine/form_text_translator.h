@@ -34,16 +34,23 @@ struct FormScanState {
     // The section of every lookup; belongs to the caller, set from the first line.
     std::string& FormName;
 
-    std::string RawLine;    // the current line exactly as read
+    // The current line exactly as read: a view into the reader's buffer or
+    // into EntryBuffer, valid until the next line is read and followed by
+    // LineReader::kLinePadding readable bytes.
+    std::string_view RawLine;
     // RawLine trimmed, at most 255 characters: a view into RawLine, set
     // whenever RawLine is.
     std::string_view Line;
     // RawLine trimmed without any cut: what decides the structure.
     std::string_view FullLine;
     std::string ComponentName;
-    std::vector<std::string> NameStack;  // ComponentName of every enclosing level
+    // ComponentName of every enclosing level in NameStack[0..Depth); the
+    // slots above Depth are kept for reuse.
+    std::vector<std::string> NameStack;
+    std::size_t Depth = 0;
     std::int32_t ItemCount = 0;          // entries of the current string list so far
-    std::string EntryTranslation;
+    // A string-list entry joined from its lines, followed by the padding.
+    std::string EntryBuffer;
     bool SkippingPageValues = false;
     std::string KeyBuffer;  // reused for building lookup keys
 

@@ -2,7 +2,8 @@
 // same LineReader and LineWriter, on a generated form text of more than 50 MB
 // and a language file of 100,000 keys. Both read the text from a file and
 // write to /dev/null, so the figures compare the scan itself; max_rss_mb
-// shows that memory does not follow the size of the text.
+// shows that memory does not follow the size of the text. The ratios are
+// taken from copy and translation passes made in turns.
 //
 //   build/engine/engine_benchmarks --benchmark_repetitions=3
 #include <benchmark/benchmark.h>
@@ -138,47 +139,76 @@ double MaxRssMb() {
     return usage.ru_maxrss / 1024.0;
 }
 
-// Real and processor seconds per pass of the fastest copy run so far, for
-// the ratios. On a busy machine the processor time is the steadier figure.
-struct PassTime {
-    double real = 0;
-    double cpu = 0;
-};
-PassTime g_copy;
-
 double CpuSeconds() {
     timespec ts{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
     return ts.tv_sec + ts.tv_nsec / 1e9;
 }
 
-struct PassClock {
-    std::chrono::steady_clock::time_point realStart = std::chrono::steady_clock::now();
-    double cpuStart = CpuSeconds();
-    PassTime PerPass(const benchmark::State& state) const {
-        std::chrono::duration<double> real = std::chrono::steady_clock::now() - realStart;
-        double n = static_cast<double>(state.iterations());
-        return PassTime{real.count() / n, (CpuSeconds() - cpuStart) / n};
-    }
+// Real and processor seconds spent in some passes.
+struct PassTime {
+    double real = 0;
+    double cpu = 0;
 };
+
+template <typename Pass>
+void Timed(PassTime& total, Pass&& pass) {
+    const auto realStart = std::chrono::steady_clock::now();
+    const double cpuStart = CpuSeconds();
+    pass();
+    total.cpu += CpuSeconds() - cpuStart;
+    total.real += std::chrono::duration<double>(std::chrono::steady_clock::now() - realStart).count();
+}
+
+// The plain copy: every line read and written again through the same
+// reader and writer the translation uses.
+void CopyPass(const Fixture& f) {
+    platform::InputFile in(f.textPath);
+    InputFileSource source(in);
+    LineReader reader(source);
+    platform::OutputFile out("/dev/null");
+    OutputFileSink sink(out);
+    LineWriter writer(sink);
+    std::string_view line;
+    while (reader.ReadLine(line)) writer.WriteLine(line);
+    writer.Flush();
+}
+
+void TranslatePass(const Fixture& f, TextLookup& lookup) {
+    platform::InputFile in(f.textPath);
+    InputFileSource source(in);
+    LineReader reader(source);
+    platform::OutputFile out("/dev/null");
+    OutputFileSink sink(out);
+    LineWriter writer(sink);
+    std::string formName;
+    TranslateFormText(reader, writer, lookup, formName);
+    benchmark::DoNotOptimize(formName);
+}
 
 void BM_LineCopy(benchmark::State& state) {
     Fixture& f = Shared();
-    std::string line;
-    PassClock clock;
+    for (auto _ : state) CopyPass(f);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.textBytes));
+    state.counters["text_mb"] = f.textBytes / 1048576.0;
+    state.counters["max_rss_mb"] = MaxRssMb();
+}
+
+// Every iteration makes a copy pass (not counted in the reported time) and
+// a translation pass; the ratios compare the two sums, so that a machine
+// whose speed drifts during the run weighs on both alike.
+void RunTranslationAgainstCopy(benchmark::State& state, const LanguageFile& language) {
+    Fixture& f = Shared();
+    LanguageFileLookup lookup(language);
+    PassTime copy, translation;
     for (auto _ : state) {
-        platform::InputFile in(f.textPath);
-        InputFileSource source(in);
-        LineReader reader(source);
-        platform::OutputFile out("/dev/null");
-        OutputFileSink sink(out);
-        LineWriter writer(sink);
-        while (reader.ReadLine(line)) writer.WriteLine(line);
-        writer.Flush();
+        state.PauseTiming();
+        Timed(copy, [&] { CopyPass(f); });
+        state.ResumeTiming();
+        Timed(translation, [&] { TranslatePass(f, lookup); });
     }
-    PassTime pass = clock.PerPass(state);
-    if (g_copy.real == 0 || pass.real < g_copy.real) g_copy.real = pass.real;
-    if (g_copy.cpu == 0 || pass.cpu < g_copy.cpu) g_copy.cpu = pass.cpu;
+    state.counters["ratio_to_copy_real"] = translation.real / copy.real;
+    state.counters["ratio_to_copy_cpu"] = translation.cpu / copy.cpu;
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.textBytes));
     state.counters["text_mb"] = f.textBytes / 1048576.0;
     state.counters["max_rss_mb"] = MaxRssMb();
@@ -186,55 +216,15 @@ void BM_LineCopy(benchmark::State& state) {
 
 void BM_TranslateFormText(benchmark::State& state) {
     Fixture& f = Shared();
-    LanguageFileLookup lookup(f.language);
-    PassClock clock;
-    for (auto _ : state) {
-        platform::InputFile in(f.textPath);
-        InputFileSource source(in);
-        LineReader reader(source);
-        platform::OutputFile out("/dev/null");
-        OutputFileSink sink(out);
-        LineWriter writer(sink);
-        std::string formName;
-        TranslateFormText(reader, writer, lookup, formName);
-        benchmark::DoNotOptimize(formName);
-    }
-    // Time of a translation over the time of the fastest copy measured
-    // before it (run BM_LineCopy first, as registered).
-    PassTime pass = clock.PerPass(state);
-    if (g_copy.real > 0) {
-        state.counters["ratio_to_copy_real"] = pass.real / g_copy.real;
-        state.counters["ratio_to_copy_cpu"] = pass.cpu / g_copy.cpu;
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.textBytes));
-    state.counters["text_mb"] = f.textBytes / 1048576.0;
+    RunTranslationAgainstCopy(state, f.language);
     state.counters["language_keys"] = static_cast<double>(kLanguageKeys);
     state.counters["form_keys"] = static_cast<double>(FormKeys(f.components).size());
-    state.counters["max_rss_mb"] = MaxRssMb();
 }
 
 // The scan alone, with a language file that has none of the form's keys.
 void BM_TranslateFormTextNothingFound(benchmark::State& state) {
-    Fixture& f = Shared();
-    LanguageFile empty = LanguageFile::Parse("[Other]\r\nX=1\r\n");
-    LanguageFileLookup lookup(empty);
-    PassClock clock;
-    for (auto _ : state) {
-        platform::InputFile in(f.textPath);
-        InputFileSource source(in);
-        LineReader reader(source);
-        platform::OutputFile out("/dev/null");
-        OutputFileSink sink(out);
-        LineWriter writer(sink);
-        std::string formName;
-        TranslateFormText(reader, writer, lookup, formName);
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.textBytes));
-    PassTime pass = clock.PerPass(state);
-    if (g_copy.real > 0) {
-        state.counters["ratio_to_copy_real"] = pass.real / g_copy.real;
-        state.counters["ratio_to_copy_cpu"] = pass.cpu / g_copy.cpu;
-    }
+    static const LanguageFile empty = LanguageFile::Parse("[Other]\r\nX=1\r\n");
+    RunTranslationAgainstCopy(state, empty);
 }
 
 BENCHMARK(BM_LineCopy)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -357,12 +357,14 @@ TEST(TranslateFormText, RealFormsComeOutUnchangedWithAnEmptyLanguageFile) {
 // Answers every key, with the characters that need care in the text form.
 class TranslateEverything : public TextLookup {
 public:
-    std::string LookupTranslation(const std::string& formName, const std::string& key,
-                                  std::string_view) override {
+    std::string_view LookupTranslation(const std::string& formName, const std::string& key,
+                                       std::string_view) override {
         ++count;
-        return EscapeApostrophes("'" + formName + "/" + key + " (\xE6)'");
+        answer = EscapeApostrophes("'" + formName + "/" + key + " (\xE6)'");
+        return answer;
     }
     int count = 0;
+    std::string answer;
 };
 
 // The converter reads what the scanner writes: with nothing to translate the

@@ -39,8 +39,8 @@ class CollectingLookup final : public TextLookup {
 public:
     std::vector<SectionKeys> sections;
 
-    std::string LookupTranslation(const std::string& formName, const std::string& key,
-                                  std::string_view currentText) override {
+    std::string_view LookupTranslation(const std::string& formName, const std::string& key,
+                                       std::string_view currentText) override {
         // Sections and keys are matched regardless of letter case, as the
         // language file reader matches them: one entry serves all spellings.
         auto [s, newSection] = sectionIndex_.try_emplace(FoldCase(formName), sections.size());
@@ -54,7 +54,7 @@ public:
             KeyTexts& entry = section.keys[k->second];
             if (!text || !entry.decoded || *text != entry.text) entry.differ = true;
         }
-        return std::string(kNoTranslation);
+        return kNoTranslation;
     }
 
 private:

@@ -21,11 +21,14 @@ std::string EscapeApostrophes(std::string_view value) {
     return out;
 }
 
-std::string LanguageFileLookup::LookupTranslation(const std::string& formName, const std::string& key,
-                                                  std::string_view) {
+std::string_view LanguageFileLookup::LookupTranslation(const std::string& formName, const std::string& key,
+                                                       std::string_view) {
     const std::string* value = file_.Find(formName, key);
-    if (value == nullptr || *value == kNoTranslation) return std::string(kNoTranslation);
-    return EscapeApostrophes(*value);
+    if (value == nullptr || *value == kNoTranslation) return kNoTranslation;
+    // Most texts hold no apostrophe and are answered where the file keeps them.
+    if (value->find('\'') == std::string::npos) return *value;
+    escaped_ = EscapeApostrophes(*value);
+    return escaped_;
 }
 
 }  // namespace vsk::engine

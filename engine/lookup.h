@@ -20,24 +20,27 @@ class TextLookup {
 public:
     virtual ~TextLookup() = default;
     // Exactly kNoTranslation when there is none; otherwise the translation,
-    // escaped for being placed between two apostrophes. `currentText` is the
-    // part of the form's text that a translation would replace, as the text
-    // form writes it (quoted runs and character codes: "'It'#39's'"); a
-    // lookup that only translates ignores it, one that lists the form's texts
-    // (a language-file template) needs it.
-    virtual std::string LookupTranslation(const std::string& formName, const std::string& key,
-                                          std::string_view currentText) = 0;
+    // escaped for being placed between two apostrophes. The answer stays
+    // valid until the next lookup: a lookup answers from its own storage, so
+    // that the scanner's path through every Caption and Hint makes no copy.
+    // `currentText` is the part of the form's text that a translation would
+    // replace, as the text form writes it (quoted runs and character codes:
+    // "'It'#39's'"); a lookup that only translates ignores it, one that lists
+    // the form's texts (a language-file template) needs it.
+    virtual std::string_view LookupTranslation(const std::string& formName, const std::string& key,
+                                               std::string_view currentText) = 0;
 };
 
 // The lookup in a language file: the section is the form's name.
 class LanguageFileLookup final : public TextLookup {
 public:
     explicit LanguageFileLookup(const LanguageFile& file) : file_(file) {}
-    std::string LookupTranslation(const std::string& formName, const std::string& key,
-                                  std::string_view currentText) override;
+    std::string_view LookupTranslation(const std::string& formName, const std::string& key,
+                                       std::string_view currentText) override;
 
 private:
     const LanguageFile& file_;
+    std::string escaped_;  // the last answer that needed escaping
 };
 
 }  // namespace vsk::engine

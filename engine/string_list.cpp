@@ -3,37 +3,41 @@
 namespace vsk::engine {
 namespace {
 
-// The next line that is not blank, trimmed, into `line`: its buffer is
-// reused from entry to entry.
-void ReadNonBlankLine(LineReader& input, std::string& line) {
+// The next line that is not blank, trimmed: a view into the reader's
+// buffer, valid until the next read.
+std::string_view ReadNonBlankLine(LineReader& input) {
     for (;;) {
+        std::string_view line;
         if (!input.ReadLine(line)) ThrowUnexpectedEnd(input);
-        std::string_view t = TrimBlanks(line);
-        if (t.empty()) continue;
-        const std::size_t offset = static_cast<std::size_t>(t.data() - line.data());
-        line.erase(offset + t.size());
-        line.erase(0, offset);
-        return;
+        const std::string_view t = TrimBlanks(line);
+        if (!t.empty()) return t;
     }
 }
 
-// ReadListEntry into `entry`; `scratch` holds continuation lines.
-void ReadListEntryInto(LineReader& input, std::string& entry, std::string& scratch) {
+// ReadListEntry as a view followed by LineReader::kLinePadding readable
+// bytes: an entry on one line stays where the reader has it, one broken
+// over several lines is joined in `joined`.
+std::string_view ReadListEntryView(LineReader& input, std::string& joined) {
     // Skips the line of bare indentation in front of a long string.
-    ReadNonBlankLine(input, entry);
-    while (entry.back() == '+') {
-        ReadNonBlankLine(input, scratch);
-        entry.pop_back();
-        while (!entry.empty() && entry.back() == ' ') entry.pop_back();
-        if (!entry.empty() && entry.back() == '\'' && scratch.front() == '\'') {
+    const std::string_view first = ReadNonBlankLine(input);
+    if (first.back() != '+') return first;
+    joined.assign(first);
+    while (joined.back() == '+') {
+        const std::string_view next = ReadNonBlankLine(input);
+        joined.pop_back();
+        while (!joined.empty() && joined.back() == ' ') joined.pop_back();
+        if (!joined.empty() && joined.back() == '\'' && next.front() == '\'') {
             // Two quoted runs become one.
-            entry.pop_back();
-            entry.append(scratch, 1);
+            joined.pop_back();
+            joined.append(next.substr(1));
         } else {
             // A break next to a character code: the parts simply stand side by side.
-            entry += scratch;
+            joined.append(next);
         }
     }
+    const std::size_t size = joined.size();
+    joined.append(LineReader::kLinePadding, '\0');
+    return std::string_view(joined.data(), size);
 }
 
 const std::string& EntryKey(FormScanState& s, StringListKind kind) {
@@ -56,36 +60,33 @@ bool EntriesFollow(std::string_view fullHeader, StringListKind kind) {
 }  // namespace
 
 std::string ReadListEntry(LineReader& input) {
-    std::string entry, scratch;
-    ReadListEntryInto(input, entry, scratch);
-    return entry;
+    std::string joined;
+    return std::string(ReadListEntryView(input, joined));
 }
 
 void TranslateStringList(FormScanState& s, StringListKind kind) {
     s.output.WriteLine(s.RawLine);
     s.ItemCount = 0;
     if (!EntriesFollow(TrimBlanks(s.RawLine), kind)) return;
-    std::string scratch;
     for (;;) {
-        ReadListEntryInto(s.input, s.RawLine, scratch);
+        s.RawLine = ReadListEntryView(s.input, s.EntryBuffer);
         s.TrimRawLine();
         ++s.ItemCount;
-        const std::string& entry = s.RawLine;
+        const std::string_view entry = s.RawLine;
         bool closesList = entry.back() == ')';
         std::size_t quote = entry.find('\'');
-        std::string_view prefix =
-            quote == std::string::npos ? std::string_view() : std::string_view(entry).substr(0, quote);
+        std::string_view prefix = quote == std::string_view::npos ? std::string_view() : entry.substr(0, quote);
         // What a translation replaces: the entry from its first apostrophe
         // on, without the list's closing bracket.
-        std::string_view replaced = std::string_view(entry).substr(prefix.size());
+        std::string_view replaced = entry.substr(prefix.size());
         if (closesList) replaced.remove_suffix(1);
-        s.EntryTranslation = s.lookup.LookupTranslation(s.FormName, EntryKey(s, kind), replaced);
-        if (s.EntryTranslation == kNoTranslation) {
+        const std::string_view translation = s.lookup.LookupTranslation(s.FormName, EntryKey(s, kind), replaced);
+        if (translation == kNoTranslation) {
             s.output.WriteLine(entry);
         } else {
             s.output.Write(prefix);
             s.output.Write("'");
-            s.output.Write(s.EntryTranslation);
+            s.output.Write(translation);
             s.output.Write(closesList ? "')" : "'");
             s.output.EndLine();
         }

@@ -173,11 +173,11 @@ TEST(TranslateStringList, TheLoaderComponentOfTheReportFormsUsesTheComposersKeys
 
 class RecordingLookup : public TextLookup {
 public:
-    std::string LookupTranslation(const std::string& formName, const std::string& key,
-                                  std::string_view currentText) override {
+    std::string_view LookupTranslation(const std::string& formName, const std::string& key,
+                                       std::string_view currentText) override {
         keys.push_back(formName + "/" + key);
         texts.emplace_back(currentText);
-        return std::string(kNoTranslation);
+        return kNoTranslation;
     }
     std::vector<std::string> keys;
     std::vector<std::string> texts;

@@ -1,7 +1,12 @@
 #include "engine/text_lines.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/files.h"
 
@@ -21,36 +26,80 @@ void OutputFileSink::Write(std::string_view data) { file_.Write(data); }
 const std::string& OutputFileSink::Name() const { return file_.Path(); }
 
 LineReader::LineReader(ByteSource& source, std::size_t bufferSize)
-    : source_(source), buffer_(new char[std::max<std::size_t>(bufferSize, 1)]),
-      capacity_(std::max<std::size_t>(bufferSize, 1)) {}
+    : source_(source), capacity_(std::max<std::size_t>(bufferSize, 1)) {
+    // Zeroed, so that no byte a caller may look at past a line is undefined.
+    buffer_.reset(new char[capacity_ + 1 + kLinePadding]());
+    buffer_[0] = '\n';
+}
 
 bool LineReader::Fill() {
     if (exhausted_) return false;
     pos_ = 0;
     end_ = source_.Read(buffer_.get(), capacity_);
+    buffer_[end_] = '\n';
     if (end_ == 0) {
         exhausted_ = true;
         return false;
     }
-    const char* b = buffer_.get();
-    const void* cr = std::memchr(b, '\r', end_);
-    const void* lf = std::memchr(b, '\n', end_);
-    nextCr_ = cr ? static_cast<const char*>(cr) - b : end_;
-    nextLf_ = lf ? static_cast<const char*>(lf) - b : end_;
     return true;
 }
 
-bool LineReader::ReadLine(std::string& line) {
-    line.clear();
-    bool any = false;
+std::size_t LineReader::FindLineEnd(std::size_t from) const {
+    // The line end put after the last byte read stops every search, and the
+    // padding behind it makes every 16-byte load below a safe one.
     const char* b = buffer_.get();
-    for (;;) {
-        if (pos_ == end_ && !Fill()) {
-            if (!any) return false;
-            ++lineNumber_;
-            lastLineTerminated_ = false;
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    for (std::size_t i = from;; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+        const unsigned mask =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))));
+        if (mask != 0) return i + static_cast<std::size_t>(std::countr_zero(mask));
+    }
+#else
+    std::size_t i = from;
+    while (b[i] != '\r' && b[i] != '\n') ++i;
+    return i;
+#endif
+}
+
+void LineReader::TakeLine(std::size_t stop) {
+    skipLf_ = buffer_[stop] == '\r';
+    pos_ = stop + 1;
+    ++lineNumber_;
+    lastLineTerminated_ = true;
+}
+
+bool LineReader::ReadLine(std::string_view& line) {
+    if (pos_ < end_) {
+        const char* b = buffer_.get();
+        if (skipLf_ && b[pos_] == '\n') ++pos_;
+        skipLf_ = false;
+        const std::size_t stop = FindLineEnd(pos_);
+        if (stop < end_) {
+            line = std::string_view(b + pos_, stop - pos_);
+            TakeLine(stop);
             return true;
         }
+    }
+    return ReadLineAcrossFills(line);
+}
+
+bool LineReader::ReadLineAcrossFills(std::string_view& line) {
+    spill_.clear();
+    bool any = false;
+    for (;;) {
+        if (pos_ == end_ && !Fill()) {
+            if (!any) {
+                line = {};
+                return false;
+            }
+            ++lineNumber_;
+            lastLineTerminated_ = false;
+            break;
+        }
+        const char* b = buffer_.get();
         if (skipLf_) {
             skipLf_ = false;
             if (b[pos_] == '\n') {
@@ -58,55 +107,50 @@ bool LineReader::ReadLine(std::string& line) {
                 continue;
             }
         }
-        if (nextCr_ < pos_) {
-            const void* cr = std::memchr(b + pos_, '\r', end_ - pos_);
-            nextCr_ = cr ? static_cast<const char*>(cr) - b : end_;
-        }
-        if (nextLf_ < pos_) {
-            const void* lf = std::memchr(b + pos_, '\n', end_ - pos_);
-            nextLf_ = lf ? static_cast<const char*>(lf) - b : end_;
-        }
-        std::size_t stop = std::min(nextCr_, nextLf_);
-        if (stop > pos_) {
-            line.append(b + pos_, stop - pos_);
-            any = true;
-        }
+        const std::size_t stop = FindLineEnd(pos_);
         if (stop == end_) {
+            spill_.append(b + pos_, end_ - pos_);
+            any = true;
             pos_ = end_;
             continue;
         }
-        skipLf_ = b[stop] == '\r';
-        pos_ = stop + 1;
-        ++lineNumber_;
-        lastLineTerminated_ = true;
-        return true;
+        if (!any) {
+            line = std::string_view(b + pos_, stop - pos_);
+            TakeLine(stop);
+            return true;
+        }
+        spill_.append(b + pos_, stop - pos_);
+        TakeLine(stop);
+        break;
     }
+    const std::size_t size = spill_.size();
+    spill_.append(kLinePadding, '\0');
+    line = std::string_view(spill_.data(), size);
+    return true;
+}
+
+bool LineReader::ReadLine(std::string& line) {
+    std::string_view view;
+    if (!ReadLine(view)) {
+        line.clear();
+        return false;
+    }
+    line.assign(view);
+    return true;
 }
 
 LineWriter::LineWriter(ByteSink& sink, std::size_t bufferSize)
     : sink_(sink), buffer_(new char[std::max<std::size_t>(bufferSize, 2)]),
       capacity_(std::max<std::size_t>(bufferSize, 2)) {}
 
-void LineWriter::Write(std::string_view part) {
-    if (part.size() > capacity_ - used_) {
-        Flush();
-        if (part.size() >= capacity_) {
-            sink_.Write(part);
-            return;
-        }
+void LineWriter::WriteBeyondBuffer(std::string_view part) {
+    Flush();
+    if (part.size() >= capacity_) {
+        sink_.Write(part);
+        return;
     }
     std::memcpy(buffer_.get() + used_, part.data(), part.size());
     used_ += part.size();
-}
-
-void LineWriter::EndLine() {
-    Write("\r\n");
-    ++lineCount_;
-}
-
-void LineWriter::WriteLine(std::string_view line) {
-    Write(line);
-    EndLine();
 }
 
 void LineWriter::Flush() {

@@ -5,6 +5,7 @@
 // Both classes stream through a fixed buffer: memory does not grow with the
 // input, only with the longest line.
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -56,10 +57,19 @@ public:
     LineReader(const LineReader&) = delete;
     LineReader& operator=(const LineReader&) = delete;
 
+    // Readable bytes that follow every line handed out as a view, so that a
+    // caller may look at a line several bytes at a time without testing for
+    // its end first. What they hold is unspecified.
+    static constexpr std::size_t kLinePadding = 16;
+
     // The next line, without its line end, into `line`. False (and `line`
     // empty) at the end of the input, so that an empty line and the end are
     // never mistaken for each other. A last line without a line end counts.
     bool ReadLine(std::string& line);
+    // The same as a view: most lines are handed out where they lie in the
+    // reader's buffer, without a copy. The view is valid until the next call
+    // and is followed by kLinePadding readable bytes.
+    bool ReadLine(std::string_view& line);
 
     // Number of lines returned so far (the number of the last one).
     int LineNumber() const { return lineNumber_; }
@@ -70,16 +80,22 @@ public:
 
 private:
     bool Fill();
+    // The first CR or LF at or after `from`; end_ when the buffer holds none.
+    std::size_t FindLineEnd(std::size_t from) const;
+    // A line that does not lie whole in the buffer, or the end of the input.
+    bool ReadLineAcrossFills(std::string_view& line);
+    // Hands out the line at pos_..stop and steps over its line end.
+    void TakeLine(std::size_t stop);
 
     ByteSource& source_;
+    // capacity_ bytes of input, then a line end put after the last byte read
+    // so that the search for a line end needs no bound, then the padding.
     std::unique_ptr<char[]> buffer_;
     std::size_t capacity_;
     std::size_t pos_ = 0;
     std::size_t end_ = 0;
-    // Where the next CR / LF at or after pos_ lies in the buffer (end_ when
-    // none); kept between calls so the buffer is searched only once.
-    std::size_t nextCr_ = 0;
-    std::size_t nextLf_ = 0;
+    // A line assembled from more than one fill, followed by the padding.
+    std::string spill_;
     bool exhausted_ = false;
     bool skipLf_ = false;
     bool lastLineTerminated_ = true;
@@ -128,10 +144,22 @@ public:
     ~LineWriter() = default;
 
     // One whole line followed by CR LF.
-    void WriteLine(std::string_view line);
-    // A line built from parts: Write() the parts, then EndLine().
-    void Write(std::string_view part);
-    void EndLine();
+    void WriteLine(std::string_view line) {
+        Write(line);
+        EndLine();
+    }
+    // A line built from parts: Write() the parts, then EndLine(). Inline:
+    // most parts are a few bytes, often of a size known where they are
+    // written, and go straight into the buffer.
+    void Write(std::string_view part) {
+        if (part.size() > capacity_ - used_) return WriteBeyondBuffer(part);
+        std::memcpy(buffer_.get() + used_, part.data(), part.size());
+        used_ += part.size();
+    }
+    void EndLine() {
+        Write("\r\n");
+        ++lineCount_;
+    }
     // Hands everything buffered to the sink.
     void Flush();
 
@@ -139,6 +167,8 @@ public:
     const std::string& SinkName() const { return sink_.Name(); }
 
 private:
+    void WriteBeyondBuffer(std::string_view part);
+
     ByteSink& sink_;
     std::unique_ptr<char[]> buffer_;
     std::size_t capacity_;

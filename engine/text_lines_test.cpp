@@ -52,6 +52,33 @@ TEST(LineReader, SplitsAtCrCrLfAndBareLfWhateverTheBufferSize) {
     }
 }
 
+// Lines handed out as views lie in the reader's buffer or, when they cross
+// a refill, in a copy; either way the same lines come out, and the padding
+// after each one may be read (a sanitizer or valgrind run checks that).
+TEST(LineReader, ViewsGiveTheSameLinesAndReadablePadding) {
+    const std::string text = "object A: TA\r\n  Caption = 'x'\r\n\r\n" + std::string(70, 'y') +
+                             "\n  end\rend\r\n" + std::string(40, ' ') + "last";
+    const std::vector<std::string> expected = {"object A: TA", "  Caption = 'x'", "", std::string(70, 'y'),
+                                               "  end", "end", std::string(40, ' ') + "last"};
+    for (std::size_t bufferSize : {1u, 2u, 7u, 16u, 17u, 64u, 65536u}) {
+        StringSource source(text);
+        LineReader reader(source, bufferSize);
+        std::vector<std::string> lines;
+        std::string_view line;
+        unsigned padding = 0;
+        while (reader.ReadLine(line)) {
+            lines.emplace_back(line);
+            for (std::size_t i = 0; i < LineReader::kLinePadding; ++i)
+                padding += static_cast<unsigned char>(line.data()[line.size() + i]);
+        }
+        EXPECT_TRUE(line.empty());
+        EXPECT_EQ(lines, expected) << "buffer " << bufferSize;
+        EXPECT_EQ(reader.LineNumber(), 7);
+        EXPECT_EQ(reader.EndLineNumber(), 7);
+        (void)padding;
+    }
+}
+
 TEST(LineReader, TellsWhereTheInputEnded) {
     struct Case {
         std::string input;

@@ -61,6 +61,7 @@ function(vsk_layer name)
   if(VSK_BUILD_BENCHMARKS AND bench_sources)
     add_executable(${name}_benchmarks ${bench_sources})
     target_link_libraries(${name}_benchmarks PRIVATE vsk_${name} benchmark::benchmark benchmark::benchmark_main)
+    target_compile_definitions(${name}_benchmarks PRIVATE VSK_SHARED_DIR="${VSK_SHARED_DIR}")
   endif()
 
   if(VSK_FUZZ)

@@ -56,16 +56,37 @@ void RunFormTextFuzzInput(std::string_view data) {
 
     LanguageFile file = LanguageFile::Parse(ini);
     FuzzLookup lookup(file, flags & 1);
-    StringSource source(form);
-    LineReader reader(source, (flags & 2) ? bufferSize : LineReader::kDefaultBufferSize);
-    std::string output, formName;
-    StringSink sink(output);
-    LineWriter writer(sink, (flags & 2) ? bufferSize + 1 : LineWriter::kDefaultBufferSize);
-    try {
-        TranslateFormText(reader, writer, lookup, formName);
-    } catch (const Exception&) {
-        return;
+    // The same text through buffers of a few bytes, where nearly every line
+    // crosses a refill, and through the usual ones, where nearly none does:
+    // both must give the same result.
+    struct Result {
+        std::string output, formName, failure;
+        int linesRead = 0, linesWritten = 0;
+    };
+    auto translate = [&](std::size_t readBuffer, std::size_t writeBuffer) {
+        Result r;
+        StringSource source(form);
+        LineReader reader(source, readBuffer);
+        StringSink sink(r.output);
+        LineWriter writer(sink, writeBuffer);
+        try {
+            TranslateFormText(reader, writer, lookup, r.formName);
+        } catch (const Exception& e) {
+            r.failure = e.what();
+            r.output.clear();
+        }
+        r.linesRead = reader.LineNumber();
+        r.linesWritten = writer.LineCount();
+        return r;
+    };
+    const Result usual = translate(LineReader::kDefaultBufferSize, LineWriter::kDefaultBufferSize);
+    if (flags & 2) {
+        const Result small = translate(bufferSize, bufferSize + 1);
+        Check(small.output == usual.output && small.failure == usual.failure && small.formName == usual.formName,
+              "the result depends on the buffer sizes");
     }
+    if (!usual.failure.empty()) return;
+    const std::string& output = usual.output;
 
     // Every line written ends with CR LF, and no line holds a line end of
     // its own: a stray one would split a value when the text is read back.
@@ -76,8 +97,8 @@ void RunFormTextFuzzInput(std::string_view data) {
     }
     // Lines are copied, replaced, joined or dropped, never added.
     int written = CountLines(output);
-    Check(written == writer.LineCount(), "line count differs from the lines written");
-    Check(written <= reader.LineNumber(), "more lines written than read");
+    Check(written == usual.linesWritten, "line count differs from the lines written");
+    Check(written <= usual.linesRead, "more lines written than read");
     // The first line is copied unchanged.
     StringSource firstSource(form);
     LineReader firstReader(firstSource);

@@ -8,13 +8,12 @@
 #include <emmintrin.h>
 #endif
 
+#include "engine/ascii_case.h"
 #include "engine/string_list.h"
 #include "platform/errors.h"
 
 namespace vsk::engine {
 namespace {
-
-char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 
 std::string_view TrimBlanksLimited(std::string_view s, std::size_t limit) {
     if (s.size() > limit) s = s.substr(0, limit);
@@ -191,41 +190,45 @@ Keyword KeywordOf(std::string_view line) {
 // Rows 1 to 6 of the dispatch for a line whose beginning names `keyword`;
 // false when the full test does not take the line.
 bool DispatchKeyword(FormScanState& s, Keyword keyword, int& UnnamedCount) {
+    // Tested one after the other, the most frequent first: a chain of
+    // conditional branches follows the shape of a form better than one
+    // indirect jump.
     const std::string_view line = s.Line;
-    switch (keyword) {
-        case Keyword::None:
-            return false;
-        case Keyword::Object:
-            if (std::size_t keywordLength = ObjectKeywordLength(line)) {
-                HandleObjectHeader(s, keywordLength, UnnamedCount);
-                return true;
-            }
-            return false;
-        case Keyword::Items:
-            if (!StartsWithUpper(line, "ITEMS.STRINGS = ")) return false;
-            TranslateStringList(s, StringListKind::Items);
-            return true;
-        case Keyword::Caption:
-            if (!StartsWithUpper(line, "CAPTION = ")) return false;
-            if (s.ComponentName.starts_with("??")) {
-                s.KeyBuffer.assign(s.ComponentName, 2);
-                WriteTranslatedValue(s, s.KeyBuffer);
-            } else {
-                WriteTranslatedValue(s, BuildKey(s, ".Caption"));
-            }
-            return true;
-        case Keyword::Hint:
-            if (!StartsWithUpper(line, "HINT = ")) return false;
-            WriteTranslatedValue(s, BuildKey(s, ".Hint"));
-            return true;
-        case Keyword::RuntimeMessages:
-            if (!StartsWithUpper(line, "RUNTIMEMESSAGES.STRINGS = ")) return false;
-            TranslateStringList(s, StringListKind::RuntimeMessages);
-            return true;
-        case Keyword::Lines:
-            if (!StartsWithUpper(line, "LINES.STRINGS = ")) return false;
-            TranslateStringList(s, StringListKind::Lines);
-            return true;
+    if (keyword == Keyword::Caption) {
+        if (!StartsWithUpper(line, "CAPTION = ")) return false;
+        if (s.ComponentName.starts_with("??")) {
+            s.KeyBuffer.assign(s.ComponentName, 2);
+            WriteTranslatedValue(s, s.KeyBuffer);
+        } else {
+            WriteTranslatedValue(s, BuildKey(s, ".Caption"));
+        }
+        return true;
+    }
+    if (keyword == Keyword::Object) {
+        const std::size_t keywordLength = ObjectKeywordLength(line);
+        if (keywordLength == 0) return false;
+        HandleObjectHeader(s, keywordLength, UnnamedCount);
+        return true;
+    }
+    if (keyword == Keyword::Hint) {
+        if (!StartsWithUpper(line, "HINT = ")) return false;
+        WriteTranslatedValue(s, BuildKey(s, ".Hint"));
+        return true;
+    }
+    if (keyword == Keyword::Items) {
+        if (!StartsWithUpper(line, "ITEMS.STRINGS = ")) return false;
+        TranslateStringList(s, StringListKind::Items);
+        return true;
+    }
+    if (keyword == Keyword::Lines) {
+        if (!StartsWithUpper(line, "LINES.STRINGS = ")) return false;
+        TranslateStringList(s, StringListKind::Lines);
+        return true;
+    }
+    if (keyword == Keyword::RuntimeMessages) {
+        if (!StartsWithUpper(line, "RUNTIMEMESSAGES.STRINGS = ")) return false;
+        TranslateStringList(s, StringListKind::RuntimeMessages);
+        return true;
     }
     return false;
 }
@@ -238,14 +241,43 @@ bool OpensCollection(std::string_view full) {
     return full.size() >= 2 && full.back() == '<' && (full[full.size() - 2] == ' ' || full[full.size() - 2] == '=');
 }
 
+// The number of blanks a line read by a LineReader begins with: sixteen
+// bytes at a time, which takes most lines in one step; the padding behind
+// every such line makes the loads safe.
+inline std::size_t IndentationOf(const char* d, std::size_t n) {
+    std::size_t b = 0;
+#if defined(__SSE2__)
+    const __m128i blank = _mm_set1_epi8(' ');
+    for (;;) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + b));
+        const unsigned other = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, blank))) & 0xFFFFu;
+        if (other != 0) return std::min(b + static_cast<std::size_t>(std::countr_zero(other)), n);
+        b += 16;
+        if (b >= n) return n;
+    }
+#else
+    while (b < n && d[b] == ' ') ++b;
+    return b;
+#endif
+}
+
+// A line that is copied as it stands, told without trimming it into the
+// state: long enough to be no "end", "end>" or short keyword line, without
+// blanks at its end or a "<" that would open a collection, no longer than
+// the working copy, and not beginning like a keyword. Most lines are; the
+// rest go the full way.
+inline bool IsPlainLine(std::string_view raw) {
+    const char* d = raw.data();
+    const std::size_t n = raw.size();
+    const std::size_t b = IndentationOf(d, n);
+    if (n - b < kShortestKeywordLine || n > kTrimmedLineLimit) return false;
+    const char last = d[n - 1];
+    return (last != '<') & (last != ' ') & (KeywordOf(std::string_view(d + b, n - b)) == Keyword::None);
+}
+
 }  // namespace
 
-bool StartsWithUpper(std::string_view text, std::string_view keyword) {
-    if (text.size() < keyword.size()) return false;
-    for (std::size_t i = 0; i < keyword.size(); ++i)
-        if (UpperAscii(text[i]) != keyword[i]) return false;
-    return true;
-}
+bool StartsWithUpper(std::string_view text, std::string_view keyword) { return StartsWithUpperAscii(text, keyword); }
 
 bool EqualsUpper(std::string_view text, std::string_view keyword) {
     return text.size() == keyword.size() && StartsWithUpper(text, keyword);
@@ -270,25 +302,7 @@ void ThrowUnexpectedEnd(const LineReader& input) {
 void FormScanState::TrimRawLine() {
     const char* d = RawLine.data();
     const std::size_t n = RawLine.size();
-    std::size_t b = 0;
-#if defined(__SSE2__)
-    // Indentation sixteen bytes at a time, which takes most lines in one
-    // step; the padding behind every line makes the loads safe.
-    const __m128i blank = _mm_set1_epi8(' ');
-    for (;;) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + b));
-        const unsigned other = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, blank))) & 0xFFFFu;
-        if (other != 0) {
-            b += static_cast<std::size_t>(std::countr_zero(other));
-            break;
-        }
-        b += 16;
-        if (b >= n) break;
-    }
-    b = std::min(b, n);
-#else
-    while (b < n && d[b] == ' ') ++b;
-#endif
+    const std::size_t b = IndentationOf(d, n);
     std::size_t e = n;
     while (e > b && d[e - 1] == ' ') --e;
     FullLine = std::string_view(d + b, e - b);
@@ -310,14 +324,18 @@ void ScanObjectBlock(FormScanState& s) {
     // object puts it back when it ends.
     const bool pageWright = EqualsUpper(s.ComponentName, "PAGEWRIGHT");
     for (;;) {
-        s.ReadNextLine();
+        if (!s.input.ReadLine(s.RawLine)) ThrowUnexpectedEnd(s.input);
+        if (!pageWright && IsPlainLine(s.RawLine)) {
+            s.output.WriteLine(s.RawLine);
+            continue;
+        }
+        s.TrimRawLine();
         // Decided on the whole line, so that no cut can make a longer line
         // look like the end of a level.
         const std::string_view full = s.FullLine;
-        // Most lines are at least as long as the shortest keyword line
-        // ("HINT = "), so they can neither end a level nor be "end>", and do
-        // not open a collection: only their keyword matters. This is the
-        // path nearly every line takes; it must cost little more than a copy.
+        // A line at least as long as the shortest keyword line ("HINT = ")
+        // can neither end a level nor be "end>", and unless it ends with "<"
+        // opens no collection: only its keyword matters.
         if (s.Line.size() >= kShortestKeywordLine && full.back() != '<') {
             const Keyword keyword = KeywordOf(s.Line);
             if (keyword != Keyword::None && DispatchKeyword(s, keyword, UnnamedCount)) continue;

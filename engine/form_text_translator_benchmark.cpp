@@ -69,24 +69,36 @@ void AppendComponent(std::string& t, long i) {
 struct Fixture {
     std::string textPath;
     std::size_t textBytes = 0;
-    long components = 0;
+    std::size_t formKeys = 0;  // lookups one translation of the text makes
     LanguageFile language;
 };
 
-// Every key the form asks for, in the order of the form: what a language
-// file made from this form would hold.
-std::vector<std::string> FormKeys(long components) {
-    std::vector<std::string> keys = {"BenchForm.Caption"};
-    for (long c = 0; c < components; ++c) {
-        std::string n = Num(c);
-        keys.push_back("Panel" + n + ".Caption");
-        keys.push_back("Panel" + n + ".Hint");
-        keys.push_back("Label" + n + ".Caption");
-        if (c % 2 == 0)
-            for (int item = 1; item <= 3; ++item) keys.push_back("ListBox" + n + ".Item" + Num(item));
-        if (c % 4 == 1) keys.push_back("ListView" + n + ".Caption");
+// Records every key the scanner asks for, in the order of the form: what a
+// language file made from this form would hold.
+class KeyRecorder final : public TextLookup {
+public:
+    std::vector<std::string> keys;
+    std::string_view LookupTranslation(const std::string&, const std::string& key, std::string_view) override {
+        keys.push_back(key);
+        return kNoTranslation;
     }
-    return keys;
+};
+
+std::vector<std::string> KeysAskedFor(const std::string& textPath) {
+    platform::InputFile in(textPath);
+    InputFileSource source(in);
+    LineReader reader(source);
+    KeyRecorder recorder;
+    std::string formName;
+    // The output is dropped as it goes: only the keys matter here.
+    struct Dropping final : ByteSink {
+        void Write(std::string_view) override {}
+        const std::string& Name() const override { return name; }
+        std::string name;
+    } drop;
+    LineWriter dropping(drop);
+    TranslateFormText(reader, dropping, recorder, formName);
+    return std::move(recorder.keys);
 }
 
 // The translation of a key; some hold an apostrophe, as real texts do.
@@ -96,7 +108,38 @@ std::string TranslationOf(const std::string& key, std::size_t index) {
     return "Kort";
 }
 
-Fixture& Shared() {
+// 100,000 keys in the form's order. When the form asks for more, they are
+// spread evenly over it: most texts are found, the rest stay untranslated as
+// with a language file not quite up to date. When it asks for fewer, every
+// one is there, with keys of components the form no longer has between them.
+LanguageFile LanguageFor(const std::vector<std::string>& formKeys) {
+    std::string ini = "[BenchForm]\r\n";
+    if (formKeys.size() >= static_cast<std::size_t>(kLanguageKeys)) {
+        for (std::size_t k = 0; k < static_cast<std::size_t>(kLanguageKeys); ++k) {
+            std::size_t index = k * formKeys.size() / kLanguageKeys;
+            ini += formKeys[index] + "=" + TranslationOf(formKeys[index], index) + "\r\n";
+        }
+    } else {
+        const std::size_t stale = kLanguageKeys - formKeys.size();
+        std::size_t written = 0;
+        for (std::size_t k = 0; k < formKeys.size(); ++k) {
+            ini += formKeys[k] + "=" + TranslationOf(formKeys[k], k) + "\r\n";
+            for (; written < (k + 1) * stale / formKeys.size(); ++written)
+                ini += "Removed" + Num(static_cast<long>(written)) + ".Caption=" + TranslationOf("x", written) + "\r\n";
+        }
+    }
+    return LanguageFile::Parse(ini);
+}
+
+void FinishFixture(Fixture& f) {
+    const std::vector<std::string> keys = KeysAskedFor(f.textPath);
+    f.formKeys = keys.size();
+    f.language = LanguageFor(keys);
+}
+
+// The generated text: dense, with a Caption or Hint on one line in nine and a
+// string list in every other component.
+Fixture& Generated() {
     static Fixture* fixture = [] {
         auto* f = new Fixture;
         f->textPath = (std::filesystem::temp_directory_path() / "vsk_form_text_benchmark.txt").string();
@@ -115,19 +158,72 @@ Fixture& Shared() {
         out.Write(chunk);
         f->textBytes += chunk.size();
         out.Close();
-        f->components = i;
+        FinishFixture(*f);
+        return f;
+    }();
+    return *fixture;
+}
 
-        // 100,000 keys spread evenly over the whole form, in its order: most
-        // of the form's captions, hints and list entries are found, the rest
-        // are left untranslated as in a language file not quite up to date.
-        std::vector<std::string> all = FormKeys(f->components);
-        std::string ini = "[BenchForm]\r\n";
-        const std::size_t wanted = std::min<std::size_t>(kLanguageKeys, all.size());
-        for (std::size_t k = 0; k < wanted; ++k) {
-            std::size_t index = k * all.size() / wanted;
-            ini += all[index] + "=" + TranslationOf(all[index], index) + "\r\n";
+// The real forms of the corpus, each a component of one root, repeated until
+// the text passes 50 MB; every copy's components are renamed apart, so each
+// copy asks for keys of its own. Empty when the corpus is not beside the
+// repository.
+Fixture& RealForms() {
+    static Fixture* fixture = [] {
+        auto* f = new Fixture;
+        const std::filesystem::path folder = std::filesystem::path(VSK_SHARED_DIR) / "corpus" / "text";
+        std::vector<std::filesystem::path> files;
+        if (std::filesystem::is_directory(folder))
+            for (const auto& entry : std::filesystem::directory_iterator(folder)) files.push_back(entry.path());
+        std::sort(files.begin(), files.end());
+        if (files.empty()) return f;
+        // One copy of all forms, with "@" where each copy's suffix goes.
+        std::string copy;
+        for (const auto& file : files) {
+            std::string text = platform::ReadWholeFile(file.string());
+            StringSource source(text);
+            LineReader reader(source);
+            std::string_view line;
+            while (reader.ReadLine(line)) {
+                std::string_view trimmed = TrimBlanks(line);
+                copy += "  ";
+                std::size_t colon = trimmed.find(':');
+                bool header = colon != std::string_view::npos &&
+                              (StartsWithUpper(trimmed, "OBJECT ") || StartsWithUpper(trimmed, "INHERITED ") ||
+                               StartsWithUpper(trimmed, "INLINE "));
+                if (header) {
+                    std::size_t at = line.find(':');
+                    copy.append(line.substr(0, at));
+                    copy += "_@";
+                    copy.append(line.substr(at));
+                } else {
+                    copy.append(line);
+                }
+                copy += "\r\n";
+            }
         }
-        f->language = LanguageFile::Parse(ini);
+        f->textPath = (std::filesystem::temp_directory_path() / "vsk_form_text_benchmark_real.txt").string();
+        platform::OutputFile out(f->textPath);
+        std::string chunk = "object BenchForm: TBenchForm\r\n";
+        for (long n = 0; f->textBytes + chunk.size() < kMinTextBytes; ++n) {
+            const std::string suffix = Num(n);
+            std::size_t from = 0;
+            for (std::size_t at; (at = copy.find('@', from)) != std::string::npos; from = at + 1) {
+                chunk.append(copy, from, at - from);
+                chunk += suffix;
+            }
+            chunk.append(copy, from, std::string::npos);
+            if (chunk.size() > (1 << 20)) {
+                out.Write(chunk);
+                f->textBytes += chunk.size();
+                chunk.clear();
+            }
+        }
+        chunk += "end\r\n";
+        out.Write(chunk);
+        f->textBytes += chunk.size();
+        out.Close();
+        FinishFixture(*f);
         return f;
     }();
     return *fixture;
@@ -162,7 +258,7 @@ void Timed(PassTime& total, Pass&& pass) {
 
 // The plain copy: every line read and written again through the same
 // reader and writer the translation uses.
-void CopyPass(const Fixture& f) {
+[[gnu::noinline]] void CopyPass(const Fixture& f) {
     platform::InputFile in(f.textPath);
     InputFileSource source(in);
     LineReader reader(source);
@@ -174,7 +270,7 @@ void CopyPass(const Fixture& f) {
     writer.Flush();
 }
 
-void TranslatePass(const Fixture& f, TextLookup& lookup) {
+[[gnu::noinline]] void TranslatePass(const Fixture& f, TextLookup& lookup) {
     platform::InputFile in(f.textPath);
     InputFileSource source(in);
     LineReader reader(source);
@@ -187,7 +283,7 @@ void TranslatePass(const Fixture& f, TextLookup& lookup) {
 }
 
 void BM_LineCopy(benchmark::State& state) {
-    Fixture& f = Shared();
+    Fixture& f = Generated();
     for (auto _ : state) CopyPass(f);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.textBytes));
     state.counters["text_mb"] = f.textBytes / 1048576.0;
@@ -197,8 +293,11 @@ void BM_LineCopy(benchmark::State& state) {
 // Every iteration makes a copy pass (not counted in the reported time) and
 // a translation pass; the ratios compare the two sums, so that a machine
 // whose speed drifts during the run weighs on both alike.
-void RunTranslationAgainstCopy(benchmark::State& state, const LanguageFile& language) {
-    Fixture& f = Shared();
+void RunTranslationAgainstCopy(benchmark::State& state, const Fixture& f, const LanguageFile& language) {
+    if (f.textPath.empty()) {
+        state.SkipWithError("no corpus of real forms beside the repository");
+        return;
+    }
     LanguageFileLookup lookup(language);
     PassTime copy, translation;
     for (auto _ : state) {
@@ -215,21 +314,30 @@ void RunTranslationAgainstCopy(benchmark::State& state, const LanguageFile& lang
 }
 
 void BM_TranslateFormText(benchmark::State& state) {
-    Fixture& f = Shared();
-    RunTranslationAgainstCopy(state, f.language);
+    Fixture& f = Generated();
+    RunTranslationAgainstCopy(state, f, f.language);
     state.counters["language_keys"] = static_cast<double>(kLanguageKeys);
-    state.counters["form_keys"] = static_cast<double>(FormKeys(f.components).size());
+    state.counters["form_keys"] = static_cast<double>(f.formKeys);
 }
 
 // The scan alone, with a language file that has none of the form's keys.
 void BM_TranslateFormTextNothingFound(benchmark::State& state) {
     static const LanguageFile empty = LanguageFile::Parse("[Other]\r\nX=1\r\n");
-    RunTranslationAgainstCopy(state, empty);
+    RunTranslationAgainstCopy(state, Generated(), empty);
+}
+
+// Real forms: about one line in twenty is a Caption or Hint.
+void BM_TranslateRealForms(benchmark::State& state) {
+    Fixture& f = RealForms();
+    RunTranslationAgainstCopy(state, f, f.language);
+    state.counters["language_keys"] = static_cast<double>(kLanguageKeys);
+    state.counters["form_keys"] = static_cast<double>(f.formKeys);
 }
 
 BENCHMARK(BM_LineCopy)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TranslateFormText)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TranslateFormTextNothingFound)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TranslateRealForms)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace vsk::engine

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/ascii_case.h"
 #include "engine/text_lines.h"
 #include "platform/files.h"
 
@@ -13,24 +14,8 @@ namespace {
 constexpr std::size_t kNearBefore = 4;
 constexpr std::size_t kNearAfter = 8;
 
-unsigned char FoldAscii(unsigned char c) { return (c >= 'a' && c <= 'z') ? c - 32 : c; }
-
-std::uint64_t LoadWord(const char* p) {
-    std::uint64_t w;
-    std::memcpy(&w, p, 8);
-    return w;
-}
-
-// FoldAscii on each of the eight bytes of a word at once: a byte below 0x80
-// whose low seven bits lie in 'a'..'z' loses bit 5.
-std::uint64_t FoldAsciiWord(std::uint64_t w) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-    const std::uint64_t low7 = w & (0x7F * kOnes);
-    const std::uint64_t atLeastA = low7 + (0x80 - 'a') * kOnes;   // bit 7 set from 'a' up
-    const std::uint64_t aboveZ = low7 + (0x80 - 'z' - 1) * kOnes;  // bit 7 set above 'z'
-    const std::uint64_t lower = atLeastA & ~aboveZ & ~w & (0x80 * kOnes);
-    return w ^ (lower >> 2);
-}
+unsigned char FoldAscii(unsigned char c) { return static_cast<unsigned char>(UpperAscii(static_cast<char>(c))); }
+std::uint64_t FoldAsciiWord(std::uint64_t w) { return UpperAsciiWord(w); }
 
 std::string_view StripMatchingQuotes(std::string_view v) {
     if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
@@ -77,8 +62,15 @@ bool LanguageFile::FoldedEqual::operator()(std::string_view a, std::string_view 
     const char* p = a.data();
     const char* q = b.data();
     std::size_t n = a.size();
-    for (; n >= 8; p += 8, q += 8, n -= 8)
-        if (FoldAsciiWord(LoadWord(p)) != FoldAsciiWord(LoadWord(q))) return false;
+    // Word by word, folding only words that differ: a form and its language
+    // file mostly spell a key alike. The last word overlaps the one before
+    // it rather than leaving a tail to compare byte by byte.
+    auto same = [](std::uint64_t x, std::uint64_t y) { return x == y || FoldAsciiWord(x) == FoldAsciiWord(y); };
+    if (n >= 8) {
+        for (; n > 8; p += 8, q += 8, n -= 8)
+            if (!same(LoadWord(p), LoadWord(q))) return false;
+        return same(LoadWord(a.data() + a.size() - 8), LoadWord(b.data() + b.size() - 8));
+    }
     for (std::size_t i = 0; i < n; ++i)
         if (FoldAscii(static_cast<unsigned char>(p[i])) != FoldAscii(static_cast<unsigned char>(q[i])))
             return false;

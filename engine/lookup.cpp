@@ -4,20 +4,24 @@
 
 namespace vsk::engine {
 
-std::string EscapeApostrophes(std::string_view value) {
-    std::size_t quote = value.find('\'');
-    // Most texts hold no apostrophe: one copy, without looking at each byte twice.
-    if (quote == std::string_view::npos) return std::string(value);
-    std::string out;
-    out.reserve(value.size() + 8);
+namespace {
+
+// EscapeApostrophes into `out`, whose storage is reused.
+void AssignEscaped(std::string& out, std::string_view value) {
+    out.clear();
     std::size_t from = 0;
-    do {
+    for (std::size_t quote; (quote = value.find('\'', from)) != std::string_view::npos; from = quote + 1) {
         out.append(value.substr(from, quote + 1 - from));
         out.append("#39'");
-        from = quote + 1;
-        quote = value.find('\'', from);
-    } while (quote != std::string_view::npos);
+    }
     out.append(value.substr(from));
+}
+
+}  // namespace
+
+std::string EscapeApostrophes(std::string_view value) {
+    std::string out;
+    AssignEscaped(out, value);
     return out;
 }
 
@@ -27,7 +31,7 @@ std::string_view LanguageFileLookup::LookupTranslation(const std::string& formNa
     if (value == nullptr || *value == kNoTranslation) return kNoTranslation;
     // Most texts hold no apostrophe and are answered where the file keeps them.
     if (value->find('\'') == std::string::npos) return *value;
-    escaped_ = EscapeApostrophes(*value);
+    AssignEscaped(escaped_, *value);
     return escaped_;
 }
 

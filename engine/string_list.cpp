@@ -22,7 +22,8 @@ std::string_view ReadListEntryView(LineReader& input, std::string& joined) {
     const std::string_view first = ReadNonBlankLine(input);
     if (first.back() != '+') return first;
     joined.assign(first);
-    while (joined.back() == '+') {
+    // Joining two quoted runs that are each a lone apostrophe leaves nothing.
+    while (!joined.empty() && joined.back() == '+') {
         const std::string_view next = ReadNonBlankLine(input);
         joined.pop_back();
         while (!joined.empty() && joined.back() == ' ') joined.pop_back();
@@ -73,7 +74,7 @@ void TranslateStringList(FormScanState& s, StringListKind kind) {
         s.TrimRawLine();
         ++s.ItemCount;
         const std::string_view entry = s.RawLine;
-        bool closesList = entry.back() == ')';
+        bool closesList = !entry.empty() && entry.back() == ')';
         std::size_t quote = entry.find('\'');
         std::string_view prefix = quote == std::string_view::npos ? std::string_view() : entry.substr(0, quote);
         // What a translation replaces: the entry from its first apostrophe

@@ -17,7 +17,8 @@ enum class StringListKind { Items, RuntimeMessages, Lines };
 void TranslateStringList(FormScanState& state, StringListKind kind);
 
 // The next entry of a list, its lines joined into one string value and the
-// blanks around it removed; never empty. Unlike the scanner's working copy
+// blanks around it removed; empty only when the lines are broken quoted runs
+// that join into nothing ("'" + then "'"), which no converter writes. Unlike the scanner's working copy
 // it is not cut: a long entry comes out whole. EParserError when the input
 // ends before the entry does.
 std::string ReadListEntry(LineReader& input);

@@ -175,10 +175,10 @@ struct KeywordTable {
 };
 constexpr KeywordTable kKeywordTable;
 
-// The keyword whose beginning a trimmed line of at least
-// kShortestKeywordLine characters has. Clearing bit 5 of a byte leaves an upper-case letter only for that
-// letter in either case, so this matches with ASCII case folding and
-// nothing else. A line given a keyword here is still tested in full.
+// The keyword whose beginning a trimmed line of at least four characters
+// has. Clearing bit 5 of a byte leaves an upper-case letter only for that
+// letter in either case, so this matches with ASCII case folding and nothing
+// else. A line given a keyword here is still tested in full.
 Keyword KeywordOf(std::string_view line) {
     std::uint32_t w;
     std::memcpy(&w, line.data(), 4);

@@ -39,11 +39,15 @@ std::size_t ObjectKeywordLength(std::string_view line) {
     return length;
 }
 
-// The name between the keyword and the first ":"; empty when there is none.
-std::string_view NameAfterKeyword(std::string_view line, std::size_t keywordLength) {
-    std::size_t colon = line.find(':');
+// The name between the keyword and the first ":" (at `colon`); empty when
+// there is none.
+std::string_view NameBeforeColon(std::string_view line, std::size_t keywordLength, std::size_t colon) {
     if (colon == std::string_view::npos || colon <= keywordLength) return {};
     return line.substr(keywordLength, colon - keywordLength);
+}
+
+std::string_view NameAfterKeyword(std::string_view line, std::size_t keywordLength) {
+    return NameBeforeColon(line, keywordLength, line.find(':'));
 }
 
 // The characters written in front of a translated value: everything before
@@ -106,8 +110,8 @@ void HandleObjectHeader(FormScanState& s, std::size_t keywordLength, int& Unname
     std::string& saved = s.NameStack[s.Depth];
     saved.assign(s.ComponentName);
     ++s.Depth;
-    if (s.Line.find(':') != std::string::npos) {
-        s.ComponentName.assign(NameAfterKeyword(s.Line, keywordLength));
+    if (const std::size_t colon = s.Line.find(':'); colon != std::string_view::npos) {
+        s.ComponentName.assign(NameBeforeColon(s.Line, keywordLength, colon));
     } else {
         ++UnnamedCount;
         if (EqualsUpper(s.Line.substr(keywordLength), "TTABPAGE"))
@@ -275,6 +279,18 @@ inline bool IsPlainLine(std::string_view raw) {
     return (last != '<') & (last != ' ') & (KeywordOf(std::string_view(d + b, n - b)) == Keyword::None);
 }
 
+// FormScanState::TrimRawLine, here where the scanner's loop can take it in.
+inline void TrimInto(FormScanState& s) {
+    const char* d = s.RawLine.data();
+    const std::size_t n = s.RawLine.size();
+    const std::size_t b = IndentationOf(d, n);
+    std::size_t e = n;
+    while (e > b && d[e - 1] == ' ') --e;
+    s.FullLine = std::string_view(d + b, e - b);
+    // The cut matters only for lines longer than the working copy.
+    s.Line = n <= kTrimmedLineLimit ? s.FullLine : TrimBlanksLimited(s.RawLine, kTrimmedLineLimit);
+}
+
 }  // namespace
 
 bool StartsWithUpper(std::string_view text, std::string_view keyword) { return StartsWithUpperAscii(text, keyword); }
@@ -299,16 +315,7 @@ void ThrowUnexpectedEnd(const LineReader& input) {
     throw e;
 }
 
-void FormScanState::TrimRawLine() {
-    const char* d = RawLine.data();
-    const std::size_t n = RawLine.size();
-    const std::size_t b = IndentationOf(d, n);
-    std::size_t e = n;
-    while (e > b && d[e - 1] == ' ') --e;
-    FullLine = std::string_view(d + b, e - b);
-    // The cut matters only for lines longer than the working copy.
-    Line = n <= kTrimmedLineLimit ? FullLine : TrimBlanksLimited(RawLine, kTrimmedLineLimit);
-}
+void FormScanState::TrimRawLine() { TrimInto(*this); }
 
 void FormScanState::ReadNextLine() {
     if (!input.ReadLine(RawLine)) ThrowUnexpectedEnd(input);
@@ -329,7 +336,7 @@ void ScanObjectBlock(FormScanState& s) {
             s.output.WriteLine(s.RawLine);
             continue;
         }
-        s.TrimRawLine();
+        TrimInto(s);
         // Decided on the whole line, so that no cut can make a longer line
         // look like the end of a level.
         const std::string_view full = s.FullLine;

@@ -215,17 +215,22 @@ const std::string* LanguageFile::Find(std::string_view section, std::string_view
     // The entries around the one found last come first: they are in the
     // cache, where the key table would cost a trip to memory. Their hashes
     // lie side by side, so only a likely match reads an entry.
-    std::size_t from = lastFound_ > kNearBefore ? lastFound_ - kNearBefore : 0;
-    std::size_t to = std::min(refs_.size(), lastFound_ + kNearAfter + 1);
-    for (std::size_t j = from; j < to; ++j) {
+    // The very next entry first: a file in the form's order has it there.
+    auto found = [&](std::size_t j) {
         const EntryRef& ref = refs_[j];
-        if (ref.hash != h || ref.section != sectionIndex) continue;
-        const Entry& entry = RefEntry(ref);
-        if (!FoldedEqual{}(entry.key, key)) continue;
+        return ref.hash == h && ref.section == sectionIndex && FoldedEqual{}(RefEntry(ref).key, key);
+    };
+    auto answer = [&](std::size_t j) -> const std::string* {
         lastFound_ = j;
+        const Entry& entry = RefEntry(refs_[j]);
         entry.lookedUp = true;
         return entry.hasValue ? &entry.value : nullptr;
-    }
+    };
+    if (lastFound_ + 1 < refs_.size() && found(lastFound_ + 1)) return answer(lastFound_ + 1);
+    std::size_t from = lastFound_ > kNearBefore ? lastFound_ - kNearBefore : 0;
+    std::size_t to = std::min(refs_.size(), lastFound_ + kNearAfter + 1);
+    for (std::size_t j = from; j < to; ++j)
+        if (found(j)) return answer(j);
 
     if (!MayHold(h)) return nullptr;
     const std::uint32_t tag = static_cast<std::uint32_t>(h >> 32);

@@ -27,16 +27,22 @@ const std::string& OutputFileSink::Name() const { return file_.Path(); }
 
 LineReader::LineReader(ByteSource& source, std::size_t bufferSize)
     : source_(source), capacity_(std::max<std::size_t>(bufferSize, 1)) {
-    // Zeroed, so that no byte a caller may look at past a line is undefined.
-    buffer_.reset(new char[capacity_ + 1 + kLinePadding]());
-    buffer_[0] = '\n';
+    buffer_.reset(new char[capacity_ + 1 + kLinePadding]);
+    MarkEnd();
+}
+
+void LineReader::MarkEnd() {
+    // The padding is zeroed, so that no byte a caller may look at past a
+    // line is undefined; nothing beyond it is ever read.
+    buffer_[end_] = '\n';
+    std::memset(buffer_.get() + end_ + 1, 0, kLinePadding);
 }
 
 bool LineReader::Fill() {
     if (exhausted_) return false;
     pos_ = 0;
     end_ = source_.Read(buffer_.get(), capacity_);
-    buffer_[end_] = '\n';
+    MarkEnd();
     if (end_ == 0) {
         exhausted_ = true;
         return false;

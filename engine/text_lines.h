@@ -80,6 +80,8 @@ public:
 
 private:
     bool Fill();
+    // Puts the line end after the last byte read and zeroes the padding.
+    void MarkEnd();
     // The first CR or LF at or after `from`; end_ when the buffer holds none.
     std::size_t FindLineEnd(std::size_t from) const;
     // A line that does not lie whole in the buffer, or the end of the input.

@@ -4,11 +4,20 @@
 // forms for the paths every line and every lookup take.
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 namespace vsk::engine {
 
 inline char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+
+// `s` with UpperAscii applied to every byte: a key under which names that
+// differ only in ASCII letter case meet.
+inline std::string UpperAsciiCopy(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = UpperAscii(c);
+    return out;
+}
 
 // UpperAscii on each of the eight bytes of a word at once: a byte below 0x80
 // whose low seven bits lie in 'a'..'z' loses bit 5.

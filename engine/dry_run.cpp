@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "engine/ascii_case.h"
 #include "engine/folder_walk.h"
 #include "formfile/form_file_to_text.h"
 #include "formfile/text_to_form_file.h"
@@ -15,13 +16,6 @@
 
 namespace vsk::engine {
 namespace {
-
-std::string FoldCase(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-    return out;
-}
 
 // Answers from the language file and notes every text in the report of the
 // form being translated.
@@ -59,7 +53,7 @@ void CollectUnused(const LanguageFile& language, const std::set<std::string>& fo
                    TranslationReport& report) {
     for (const LanguageFile::Section& section : language.Sections()) {
         if (section.entries.empty() && section.line == 0) continue;  // no lines before the first header
-        if (!formSections.count(FoldCase(section.name))) {
+        if (!formSections.count(UpperAsciiCopy(section.name))) {
             report.unmatchedSections.push_back({section.name, section.line, static_cast<int>(section.entries.size())});
             continue;
         }
@@ -115,7 +109,7 @@ TranslationReport DryRun(const std::string& languageFile, const std::string& sta
         lookup.form = nullptr;
         form.section = sequence.FormName();
         if (!form.section.empty() || !form.translated.empty() || !form.untranslated.empty())
-            formSections.insert(FoldCase(form.section));
+            formSections.insert(UpperAsciiCopy(form.section));
     });
     sequence.DeleteTempFiles();
     CollectUnused(language, formSections, report);

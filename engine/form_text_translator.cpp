@@ -86,9 +86,7 @@ void HandlePageValues(FormScanState& s) {
         if (!full.empty() && full.back() == ')') s.SkippingPageValues = false;
         return;
     }
-    std::string upper(s.RawLine);
-    for (char& c : upper) c = UpperAscii(c);
-    if (upper.find("PAGE.VALUES = (") != std::string::npos) {
+    if (UpperAsciiCopy(s.RawLine).find("PAGE.VALUES = (") != std::string::npos) {
         // An empty list written on one line drops that line only.
         s.SkippingPageValues = full.empty() || full.back() != ')';
         return;

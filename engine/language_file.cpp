@@ -14,9 +14,6 @@ namespace {
 constexpr std::size_t kNearBefore = 4;
 constexpr std::size_t kNearAfter = 8;
 
-unsigned char FoldAscii(unsigned char c) { return static_cast<unsigned char>(UpperAscii(static_cast<char>(c))); }
-std::uint64_t FoldAsciiWord(std::uint64_t w) { return UpperAsciiWord(w); }
-
 std::string_view StripMatchingQuotes(std::string_view v) {
     if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
         return v.substr(1, v.size() - 2);
@@ -41,7 +38,7 @@ std::size_t LanguageFile::FoldedHash::operator()(std::string_view s) const noexc
     std::size_t n = s.size();
     std::uint64_t h = 0x243F6A8885A308D3ull ^ (n * 0x9E3779B97F4A7C15ull);
     auto mix = [&h](std::uint64_t word) {
-        h = (h ^ FoldAsciiWord(word)) * 0x9FB21C651E98DF25ull;
+        h = (h ^ UpperAsciiWord(word)) * 0x9FB21C651E98DF25ull;
         h ^= h >> 29;
     };
     if (n >= 8) {
@@ -65,14 +62,14 @@ bool LanguageFile::FoldedEqual::operator()(std::string_view a, std::string_view 
     // Word by word, folding only words that differ: a form and its language
     // file mostly spell a key alike. The last word overlaps the one before
     // it rather than leaving a tail to compare byte by byte.
-    auto same = [](std::uint64_t x, std::uint64_t y) { return x == y || FoldAsciiWord(x) == FoldAsciiWord(y); };
+    auto same = [](std::uint64_t x, std::uint64_t y) { return x == y || UpperAsciiWord(x) == UpperAsciiWord(y); };
     if (n >= 8) {
         for (; n > 8; p += 8, q += 8, n -= 8)
             if (!same(LoadWord(p), LoadWord(q))) return false;
         return same(LoadWord(a.data() + a.size() - 8), LoadWord(b.data() + b.size() - 8));
     }
     for (std::size_t i = 0; i < n; ++i)
-        if (FoldAscii(static_cast<unsigned char>(p[i])) != FoldAscii(static_cast<unsigned char>(q[i])))
+        if (UpperAscii(p[i]) != UpperAscii(q[i]))
             return false;
     return true;
 }

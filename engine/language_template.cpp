@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "engine/ascii_case.h"
 #include "engine/folder_walk.h"
 #include "engine/lookup.h"
 #include "engine/run.h"
@@ -11,13 +12,6 @@
 
 namespace vsk::engine {
 namespace {
-
-std::string FoldCase(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-    return out;
-}
 
 // One key of the template: every place that looks it up must hold the same text.
 struct KeyTexts {
@@ -43,11 +37,11 @@ public:
                                        std::string_view currentText) override {
         // Sections and keys are matched regardless of letter case, as the
         // language file reader matches them: one entry serves all spellings.
-        auto [s, newSection] = sectionIndex_.try_emplace(FoldCase(formName), sections.size());
+        auto [s, newSection] = sectionIndex_.try_emplace(UpperAsciiCopy(formName), sections.size());
         if (newSection) sections.push_back({formName, {}, {}});
         SectionKeys& section = sections[s->second];
         std::optional<std::string> text = DecodeTextValue(currentText);
-        auto [k, newKey] = section.index.try_emplace(FoldCase(key), section.keys.size());
+        auto [k, newKey] = section.index.try_emplace(UpperAsciiCopy(key), section.keys.size());
         if (newKey) {
             section.keys.push_back({key, text.value_or(std::string(currentText)), text.has_value(), false});
         } else {

@@ -315,11 +315,6 @@ void ThrowUnexpectedEnd(const LineReader& input) {
 
 void FormScanState::TrimRawLine() { TrimInto(*this); }
 
-void FormScanState::ReadNextLine() {
-    if (!input.ReadLine(RawLine)) ThrowUnexpectedEnd(input);
-    TrimRawLine();
-}
-
 void ScanObjectBlock(FormScanState& s) {
     int UnnamedCount = 0;
     // Inside a collection value ("<" ... "end>") every item ends with an
@@ -338,18 +333,6 @@ void ScanObjectBlock(FormScanState& s) {
         // Decided on the whole line, so that no cut can make a longer line
         // look like the end of a level.
         const std::string_view full = s.FullLine;
-        // A line at least as long as the shortest keyword line ("HINT = ")
-        // can neither end a level nor be "end>", and unless it ends with "<"
-        // opens no collection: only its keyword matters.
-        if (s.Line.size() >= kShortestKeywordLine && full.back() != '<') {
-            const Keyword keyword = KeywordOf(s.Line);
-            if (keyword != Keyword::None && DispatchKeyword(s, keyword, UnnamedCount)) continue;
-            if (pageWright)
-                HandlePageValues(s);
-            else
-                s.output.WriteLine(s.RawLine);
-            continue;
-        }
         bool endsLevel = false;
         if (openCollections > 0) {
             if (full == "end>") --openCollections;

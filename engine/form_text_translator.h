@@ -54,9 +54,6 @@ struct FormScanState {
     bool SkippingPageValues = false;
     std::string KeyBuffer;  // reused for building lookup keys
 
-    // Reads the next line into RawLine and sets Line and FullLine. The end
-    // of the input here is an error: a level is still open.
-    void ReadNextLine();
     // Sets Line and FullLine from RawLine.
     void TrimRawLine();
 };

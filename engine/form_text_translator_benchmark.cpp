@@ -137,28 +137,38 @@ void FinishFixture(Fixture& f) {
     f.language = LanguageFor(keys);
 }
 
+// Writes the text of the fixture to a file of `name` in the temporary
+// folder: `head`, then what `appendPart(chunk, n)` adds for n = 0, 1, ...
+// until the text passes 50 MB, then the root's "end". Written a megabyte at
+// a time, so the fixture never holds the whole text.
+template <typename AppendPart>
+void WriteText(Fixture& f, const char* name, std::string head, AppendPart appendPart) {
+    f.textPath = (std::filesystem::temp_directory_path() / name).string();
+    platform::OutputFile out(f.textPath);
+    std::string chunk = std::move(head);
+    for (long n = 0; f.textBytes + chunk.size() < kMinTextBytes; ++n) {
+        appendPart(chunk, n);
+        if (chunk.size() > (1 << 20)) {
+            out.Write(chunk);
+            f.textBytes += chunk.size();
+            chunk.clear();
+        }
+    }
+    chunk += "end\r\n";
+    out.Write(chunk);
+    f.textBytes += chunk.size();
+    out.Close();
+    FinishFixture(f);
+}
+
 // The generated text: dense, with a Caption or Hint on one line in nine and a
 // string list in every other component.
 Fixture& Generated() {
     static Fixture* fixture = [] {
         auto* f = new Fixture;
-        f->textPath = (std::filesystem::temp_directory_path() / "vsk_form_text_benchmark.txt").string();
-        platform::OutputFile out(f->textPath);
-        std::string chunk = "object BenchForm: TBenchForm\r\n  Left = 0\r\n  Top = 0\r\n  Caption = 'Benchmark'\r\n";
-        long i = 0;
-        while (f->textBytes + chunk.size() < kMinTextBytes) {
-            AppendComponent(chunk, i++);
-            if (chunk.size() > (1 << 20)) {
-                out.Write(chunk);
-                f->textBytes += chunk.size();
-                chunk.clear();
-            }
-        }
-        chunk += "end\r\n";
-        out.Write(chunk);
-        f->textBytes += chunk.size();
-        out.Close();
-        FinishFixture(*f);
+        WriteText(*f, "vsk_form_text_benchmark.txt",
+                  "object BenchForm: TBenchForm\r\n  Left = 0\r\n  Top = 0\r\n  Caption = 'Benchmark'\r\n",
+                  AppendComponent);
         return f;
     }();
     return *fixture;
@@ -202,28 +212,16 @@ Fixture& RealForms() {
                 copy += "\r\n";
             }
         }
-        f->textPath = (std::filesystem::temp_directory_path() / "vsk_form_text_benchmark_real.txt").string();
-        platform::OutputFile out(f->textPath);
-        std::string chunk = "object BenchForm: TBenchForm\r\n";
-        for (long n = 0; f->textBytes + chunk.size() < kMinTextBytes; ++n) {
-            const std::string suffix = Num(n);
-            std::size_t from = 0;
-            for (std::size_t at; (at = copy.find('@', from)) != std::string::npos; from = at + 1) {
-                chunk.append(copy, from, at - from);
-                chunk += suffix;
-            }
-            chunk.append(copy, from, std::string::npos);
-            if (chunk.size() > (1 << 20)) {
-                out.Write(chunk);
-                f->textBytes += chunk.size();
-                chunk.clear();
-            }
-        }
-        chunk += "end\r\n";
-        out.Write(chunk);
-        f->textBytes += chunk.size();
-        out.Close();
-        FinishFixture(*f);
+        WriteText(*f, "vsk_form_text_benchmark_real.txt", "object BenchForm: TBenchForm\r\n",
+                  [&copy](std::string& chunk, long n) {
+                      const std::string suffix = Num(n);
+                      std::size_t from = 0;
+                      for (std::size_t at; (at = copy.find('@', from)) != std::string::npos; from = at + 1) {
+                          chunk.append(copy, from, at - from);
+                          chunk += suffix;
+                      }
+                      chunk.append(copy, from, std::string::npos);
+                  });
         return f;
     }();
     return *fixture;

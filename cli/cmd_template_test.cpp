@@ -47,7 +47,8 @@ TEST(TemplateCommand, WritesTheTemplateAndChangesNothing) {
               "; Language file template: every text that a translation run looks up in the form files\r\n"
               "; below " + tree.Root() + ", with the text the form holds now. Translate the values;\r\n"
               "; a key left out, or given the value #0, keeps the form's own text.\r\n"
-              "\r\n[A]\r\nA.Caption=It's\r\n\r\n[B]\r\nB.Hint=\" x \"\r\n");
+              "\r\n[A]\r\n; from A.DFM\r\nA.Caption=It's\r\n\r\n[B]\r\n; from sub" + platform::kPathSeparator +
+                  "B.dfm\r\nB.Hint=\" x \"\r\n");
     EXPECT_EQ(Snapshot(tree.Root()), before);
 }
 
@@ -151,7 +152,7 @@ TEST(TemplateCommand, FromAnOldFileCarriesItsTranslationsAndMarksWhatIsNewAndGon
               "; The translations of " + v.tree.Path("OLD.LNG") + " are carried over; keys it lacks are marked\r\n"
               "; \"new\", and its entries that no form looks up any more are kept at the end, commented out.\r\n"
               "\r\n[A]\r\n; from A.DFM\r\nA.Caption=\" \xC4lpha \"\r\nOk.Caption=&Okay\r\nN1.Caption=#0\r\n"
-              "\r\n[B]\r\n; from B.DFM\r\nB.Caption='Be'ta'\r\n; new\r\nFresh.Caption=Fresh\r\n; new\r\nFresh.Hint=It's new\r\n"
+              "\r\n[B]\r\n; from B.DFM\r\nB.Caption=Be'ta\r\n; new\r\nFresh.Caption=Fresh\r\n; new\r\nFresh.Hint=It's new\r\n"
               "\r\n[D]\r\n; from " + std::string("sub") + platform::kPathSeparator + "D.DFM\r\n"
               "; new: the old file has no section of this name\r\nD.Caption=Delta\r\n"
               "\r\n; Entries of " + v.tree.Path("OLD.LNG") + " that no form looks up any more, kept for reference:\r\n"

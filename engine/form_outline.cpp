@@ -1,5 +1,6 @@
 #include "engine/form_outline.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/ascii_case.h"
@@ -21,6 +22,11 @@ bool StartsWithWord(std::string_view line, std::string_view upperWord) {
 const std::string* FormOutline::ParentOf(std::string_view name) const {
     auto it = parentOf.find(UpperAsciiCopy(name));
     return it == parentOf.end() ? nullptr : &it->second;
+}
+
+const std::string* FormOutline::ClassOf(std::string_view name) const {
+    auto it = classOf.find(UpperAsciiCopy(name));
+    return it == classOf.end() ? nullptr : &it->second;
 }
 
 FormOutline ReadFormOutline(std::string_view text) {
@@ -51,7 +57,13 @@ FormOutline ReadFormOutline(std::string_view text) {
         std::string name = colon != std::string_view::npos && colon > keyword
                                ? std::string(rest.substr(keyword, colon - keyword))
                                : parent;  // an unnamed object's captions go under the enclosing name
-        if (colon != std::string_view::npos && colon > keyword) outline.parentOf.try_emplace(UpperAsciiCopy(name), parent);
+        if (colon != std::string_view::npos && colon > keyword) {
+            std::string_view type = rest.substr(colon + 1);
+            type = type.substr(std::min(type.size(), type.find_first_not_of(' ')));
+            type = type.substr(0, type.find_first_of(" ["));
+            outline.parentOf.try_emplace(UpperAsciiCopy(name), parent);
+            outline.classOf.try_emplace(UpperAsciiCopy(name), type);
+        }
         open.push_back({indent, name});
     }
     return outline;

@@ -13,10 +13,14 @@ struct FormOutline {
     // Upper-cased component name -> its parent's name as the form spells it;
     // the root's parent is empty. The first component of a name counts.
     std::unordered_map<std::string, std::string> parentOf;
+    // Upper-cased component name -> its class as the form spells it.
+    std::unordered_map<std::string, std::string> classOf;
 
     // The parent of the component named `name` (any letter case), or null
     // when the form has no such component.
     const std::string* ParentOf(std::string_view name) const;
+    // The class of the component named `name`, or null.
+    const std::string* ClassOf(std::string_view name) const;
 };
 
 // Reads the object headers ("object", "inherited", "inline") and their "end"

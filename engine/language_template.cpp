@@ -99,6 +99,9 @@ public:
     void LanguageFileNotFound() override {}
 };
 
+// Where a list in a comment goes on on the next line.
+constexpr std::size_t kCommentWidth = 100;
+
 // A name on a comment line: nothing in it may end the line.
 std::string Printable(std::string_view s) {
     std::string out(s);
@@ -278,9 +281,18 @@ LanguageTemplate MakeLanguageTemplate(const std::string& startFolder, platform::
             continue;
         }
         out += "[" + section.name + "]\r\n";
-        out += "; from " + Printable(section.files.front());
-        for (std::size_t i = 1; i < section.files.size(); ++i) out += ", " + Printable(section.files[i]);
-        out += "\r\n";
+        // The form files that share the section, a few to a comment line.
+        std::string line = "; from " + Printable(section.files.front());
+        for (std::size_t i = 1; i < section.files.size(); ++i) {
+            std::string file = Printable(section.files[i]);
+            if (line.size() + 2 + file.size() > kCommentWidth) {
+                out += line + ",\r\n";
+                line = ";   " + file;
+            } else {
+                line += ", " + file;
+            }
+        }
+        out += line + "\r\n";
         const bool oldHasSection = oldIndex && oldIndex->HasSection(section.name);
         if (old && !oldHasSection) out += "; new: the old file has no section of this name\r\n";
         for (const KeyTexts& k : section.keys) {

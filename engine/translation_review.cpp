@@ -70,6 +70,10 @@ void AddAcceleratorConflicts(const std::string& section, const std::vector<Looke
         std::string_view component = std::string_view(t.key).substr(0, t.key.size() - 8);
         const std::string* parent = outline.ParentOf(component);
         if (!parent || parent->empty()) continue;  // the form's own caption has no neighbours
+        // The actions of an action list are shown by the controls and menu
+        // items linked to them, never side by side.
+        const std::string* parentClass = outline.ClassOf(*parent);
+        if (parentClass && UpperAsciiCopy(*parentClass).find("ACTIONLIST") != std::string::npos) continue;
         const bool replaced = t.translated && t.entry;
         const std::string& caption = replaced ? t.entry->value : *t.formText;
         std::optional<char> key = AcceleratorKey(caption);

@@ -142,6 +142,7 @@ TEST(TranslationReview, AcceleratorsClashOnlyAmongCaptionsOfOneParentAndOnlyThro
         {"letter case does not tell accelerators apart", {"B.Caption=B&anane", "A.Caption=&apfel"}, 1},
         {"in another panel it is no clash", {"D.Caption=&Apfel", "A.Caption=&Apfel"}, 0},
         {"a lost accelerator cannot clash", {"A.Caption=Eins"}, 0},
+        {"actions of an action list are never shown side by side", {"Act1.Caption=&Kopieren", "Act2.Caption=&Kleben"}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -149,7 +150,9 @@ TEST(TranslationReview, AcceleratorsClashOnlyAmongCaptionsOfOneParentAndOnlyThro
         tree.Write("F.DFM", Form({"object F: TForm", "  object A: TButton", "    Caption = '&One'", "  end",
                                   "  object B: TButton", "    Caption = '&Two'", "  end", "  object C: TButton",
                                   "    Caption = '&Other'", "  end", "  object P: TPanel", "    object D: TButton",
-                                  "      Caption = '&Four'", "    end", "  end", "end"}));
+                                  "      Caption = '&Four'", "    end", "  end", "  object Actions: TActionList",
+                                  "    object Act1: TAction", "      Caption = '&Copy'", "    end",
+                                  "    object Act2: TAction", "      Caption = '&Paste'", "    end", "  end", "end"}));
         std::vector<std::string> lines = {"[F]"};
         lines.insert(lines.end(), c.entries.begin(), c.entries.end());
         tree.Write("L.TST", Crlf(lines));
@@ -183,6 +186,8 @@ TEST(FormOutline, TheParentOfEachNamedComponent) {
     EXPECT_EQ(*o.ParentOf("Sub"), "Item");
     EXPECT_EQ(*o.ParentOf("InPanel"), "F") << "an unnamed object's children are looked up under the enclosing name";
     EXPECT_EQ(*o.ParentOf("Ok"), "F") << "collection items' end lines close no object";
+    EXPECT_EQ(*o.ClassOf("Sub"), "TMenuItem");
+    EXPECT_EQ(*o.ClassOf("ok"), "TButton");
     EXPECT_EQ(o.ParentOf("Nobody"), nullptr);
 }
 

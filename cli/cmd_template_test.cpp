@@ -134,7 +134,7 @@ struct TwoVersions {
                                      "    Caption = 'Fresh'", "    Hint = 'It'#39's new'", "  end", "end"}));
         tree.Write("v1/C.DFM", Form({"object C: TC", "  Caption = 'Gamma'", "end"}));
         tree.Write("v2/sub/D.DFM", Form({"object D: TD", "  Caption = 'Delta'", "end"}));
-        tree.Write("OLD.LNG", "[A]\r\nA.Caption=\" \xC4lpha \"\r\nok.caption=&Okay\r\nN1.Caption=#0\r\n"
+        tree.Write("OLD.LNG", "[A]\r\nA.Caption=\" \xC4lpha \"\r\nok.caption=\"&Okay\t\"\r\nN1.Caption=#0\r\n"
                               "[B]\r\nB.Caption='Be'ta'\r\nOld.Caption=Alt\r\nB.Caption=second\r\n"
                               "[C]\r\nC.Caption=Gamma\r\n");
     }
@@ -151,7 +151,7 @@ TEST(TemplateCommand, FromAnOldFileCarriesItsTranslationsAndMarksWhatIsNewAndGon
               "; a key left out, or given the value #0, keeps the form's own text.\r\n"
               "; The translations of " + v.tree.Path("OLD.LNG") + " are carried over; keys it lacks are marked\r\n"
               "; \"new\", and its entries that no form looks up any more are kept at the end, commented out.\r\n"
-              "\r\n[A]\r\n; from A.DFM\r\nA.Caption=\" \xC4lpha \"\r\nOk.Caption=&Okay\r\nN1.Caption=#0\r\n"
+              "\r\n[A]\r\n; from A.DFM\r\nA.Caption=\" \xC4lpha \"\r\nOk.Caption=\"&Okay\t\"\r\nN1.Caption=#0\r\n"
               "\r\n[B]\r\n; from B.DFM\r\nB.Caption=Be'ta\r\n; new\r\nFresh.Caption=Fresh\r\n; new\r\nFresh.Hint=It's new\r\n"
               "\r\n[D]\r\n; from " + std::string("sub") + platform::kPathSeparator + "D.DFM\r\n"
               "; new: the old file has no section of this name\r\nD.Caption=Delta\r\n"

@@ -175,6 +175,11 @@ TranslationReport DryRun(const std::string& languageFile, const std::string& sta
     });
     sequence.DeleteTempFiles();
     CollectUnused(language, formSections, report);
+    // Forms that share a section miss the same keys.
+    for (auto& [section, keys] : names.absentKeys) {
+        std::set<std::string> seen;
+        std::erase_if(keys, [&](const std::string& k) { return !seen.insert(UpperAsciiCopy(k)).second; });
+    }
     PlaceFileFindings(ReviewLanguageFile(language, names), report);
     return report;
 }

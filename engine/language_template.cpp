@@ -300,7 +300,7 @@ LanguageTemplate MakeLanguageTemplate(const std::string& startFolder, platform::
             if (!UsableKey(k.key))
                 why = "its name cannot stand on an entry line";
             else if (k.differ)
-                why = "the places that look it up hold different texts:";
+                why = "the places that look it up hold different texts";
             else if (!k.decoded)
                 why = "its value is not a plain string";
             else if (k.wide)
@@ -309,8 +309,8 @@ LanguageTemplate MakeLanguageTemplate(const std::string& startFolder, platform::
                 why = WhyNotAnIniValue(k.text);
             const std::string* carried = oldHasSection && UsableKey(k.key) ? old->Find(section.name, k.key) : nullptr;
             if (!why.empty()) {
-                out += "; " + Printable(k.key) + " left out: " + why + "\r\n";
-                if (k.differ) AppendPlaces(section, k, out);
+                out += "; " + Printable(k.key) + " left out: " + why + "; looked up in\r\n";
+                AppendPlaces(section, k, out);
             } else if (k.text == "-" && k.key.size() > 8 &&
                        UpperAsciiCopy(std::string_view(k.key).substr(k.key.size() - 8)) == ".CAPTION" && !carried) {
                 // A menu separator: nothing to translate.

@@ -152,9 +152,13 @@ std::vector<MarkChange> CompareMarks(std::string_view formText, std::string_view
 
 std::string ShortText(std::string_view text, std::size_t limit) {
     bool cut = text.size() > limit;
-    std::string out(cut ? text.substr(0, limit) : text);
-    for (char& c : out)
-        if (static_cast<unsigned char>(c) < 32) c = '?';
+    std::string out;
+    for (char c : cut ? text.substr(0, limit) : text) {
+        if (static_cast<unsigned char>(c) < 32)
+            out += "#" + std::to_string(static_cast<int>(c));  // as the form's text form writes it
+        else
+            out += c;
+    }
     if (cut) out += "...";
     return out;
 }

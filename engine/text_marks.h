@@ -34,8 +34,8 @@ struct MarkChange {
 };
 std::vector<MarkChange> CompareMarks(std::string_view formText, std::string_view translation);
 
-// A text shortened for a one-line message: control characters as "?", cut
-// after `limit` bytes with "...".
+// A text shortened for a one-line message: control characters as "#13" (as
+// the text form writes them), cut after `limit` bytes with "...".
 std::string ShortText(std::string_view text, std::size_t limit = 40);
 
 }  // namespace vsk::engine

@@ -81,7 +81,7 @@ TEST(CompareMarks, WhatATranslationAddsOrLoses) {
 }
 
 TEST(ShortText, ControlCharactersShownAndLongTextsCut) {
-    EXPECT_EQ(ShortText("a\r\nb"), "a??b");
+    EXPECT_EQ(ShortText("a\r\nb"), "a#13#10b");
     EXPECT_EQ(ShortText(std::string(50, 'x'), 10), "xxxxxxxxxx...");
     EXPECT_EQ(ShortText("exactly10!", 10), "exactly10!");
 }

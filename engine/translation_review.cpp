@@ -148,9 +148,13 @@ std::vector<Finding> ReviewFormTexts(const std::string& section, const std::vect
             add({FindingKind::SameAsForm, section, t.key, line, "the entry holds the form's own text"});
             continue;
         }
-        for (MarkChange& change : CompareMarks(*t.formText, t.entry->value))
+        const bool hint = EndsWithUpper(t.key, ".HINT");
+        for (MarkChange& change : CompareMarks(*t.formText, t.entry->value)) {
+            // A hint shows no accelerator: its "&" is an ampersand.
+            if (hint && change.kind == MarkChange::Kind::Accelerator) continue;
             add({KindOf(change.kind), section, t.key, line,
                  change.reason + ": \"" + ShortText(*t.formText) + "\" -> \"" + ShortText(t.entry->value) + "\""});
+        }
     }
     if (outline) AddAcceleratorConflicts(section, texts, *outline, out);
     return out;

@@ -29,7 +29,7 @@ struct Fixture {
                          "      object ExitItem: TMenuItem", "        Caption = 'E&xit'", "      end", "    end",
                          "    object PrintMenu: TMenuItem", "      Caption = '&Print'", "    end",
                          "    object EditMenu: TMenuItem", "      Caption = '&Edit'", "    end", "  end",
-                         "  object SaveButton: TButton", "    Caption = '&Save'", "    Hint = 'Saves %s in %d files'",
+                         "  object SaveButton: TButton", "    Caption = '&Save'", "    Hint = 'Saves %s in %d R&D files'",
                          "  end", "  object NameLabel: TLabel", "    Caption = ' Name:'", "  end",
                          "  object Memo: TMemo", "    Lines.Strings = (", "      'one'#13#10'two'", "      'Keep')",
                          "  end", "end"}));

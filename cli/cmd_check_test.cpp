@@ -183,7 +183,6 @@ TEST_F(CheckCommand, ReadOnlyFormIsNamedAsTheRunWouldNameIt) {
 // Findings come first, grouped by kind in a fixed order, each with its form
 // file and line; the forms' detail follows. None changes the exit status.
 TEST(CheckCommandFindings, ListedFirstGroupedByKindWithFormAndLine) {
-    VSK_SKIP_ON_WINDOWS("the expected report spells paths with \"/\"; not yet ported");
     test::TempTree tree;
     tree.Write("inst/A.DFM", formfile::TextToFormFile(
                                  "object A: TForm\r\n  object Menu: TMainMenu\r\n    object FileMenu: TMenuItem\r\n"

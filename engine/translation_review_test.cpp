@@ -166,6 +166,24 @@ TEST(TranslationReview, AcceleratorsClashOnlyAmongCaptionsOfOneParentAndOnlyThro
     }
 }
 
+// About 30 forms of a product may share "[Form1]": a line of that section is
+// named once, with the first form that reads it, not with each of them.
+TEST(TranslationReview, ALineOfASharedSectionIsNamedWithTheFirstFormThatReadsIt) {
+    vsk::test::TempTree tree;
+    for (const char* name : {"A.DFM", "B.DFM", "sub/C.DFM"})
+        tree.Write(name, Form({"object Form1: TForm1", "  Caption = 'One'", "end"}));
+    tree.Write("L.TST", Crlf({"[Form1]", "Form1.Caption=Eins", "Form1.Caption=Zwei", "Form1.Captoin=Drei"}));
+    DryRunSettings settings;
+    settings.tempFolder = tree.Root();
+    TranslationReport r = DryRun(tree.Path("L.TST"), tree.Root(), settings);
+    ASSERT_EQ(r.forms.size(), 3u);
+    EXPECT_EQ(Summary(r.forms[0].findings),
+              (std::vector<Found>{{FindingKind::RepeatedKey, "Form1.Caption", 3}}));
+    EXPECT_TRUE(r.forms[1].findings.empty());
+    EXPECT_TRUE(r.forms[2].findings.empty());
+    EXPECT_TRUE(r.findings.empty()) << "Form1.Captoin has no key to mean: every form finds Form1.Caption";
+}
+
 TEST(NameDistance, CountsEditsAndStopsAtTheLimit) {
     EXPECT_EQ(NameDistance("SaveButon.Caption", "SaveButton.Caption", 3), 1u);
     EXPECT_EQ(NameDistance("savebutton.caption", "SaveButton.Caption", 3), 0u);

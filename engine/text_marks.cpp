@@ -139,7 +139,7 @@ std::vector<MarkChange> CompareMarks(std::string_view formText, std::string_view
         if ((b == 0) == (a == 0)) continue;
         const char* where = atStart ? "at the start" : "at the end";
         changes.push_back({Kind::Blanks, b ? "loses " + std::string(b == 1 ? "the blank" : "the " + std::to_string(b) + " blanks") + " " + where +
-                                                 " of the form's text (quote the value to keep them)"
+                                                 " of the form's text (a value in double quotes keeps its blanks)"
                                            : "adds " + Count(a, "blank", "blanks") + " " + where});
     }
 

@@ -177,8 +177,9 @@ std::vector<Finding> ReviewLanguageFile(const LanguageFile& file, const LookedUp
             if (!isNew) {
                 out.push_back({FindingKind::RepeatedSection, section.name, "", section.line,
                                "repeats the section of line " + std::to_string(first->second) +
-                                   "; the first one is read, the " + std::to_string(section.entries.size()) +
-                                   " entries of this one never"});
+                                   "; the first one is read, never this one (" +
+                                   std::to_string(section.entries.size()) +
+                                   (section.entries.size() == 1 ? " entry)" : " entries)")});
                 continue;
             }
         }

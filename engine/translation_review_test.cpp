@@ -109,7 +109,7 @@ TEST(TranslationReview, OneCaseOfEveryFindingWithItsKeyAndLine) {
     EXPECT_NE(Find(r.findings, K::MisspeltSection)->reason.find("probably [AboutBox]"), std::string::npos);
     EXPECT_NE(Find(main.findings, K::RepeatedKey)->reason.find("repeats the key of line 2; the first one answers"),
               std::string::npos);
-    EXPECT_NE(Find(main.findings, K::RepeatedSection)->reason.find("the section of line 1; the first one is read"),
+    EXPECT_NE(Find(main.findings, K::RepeatedSection)->reason.find("the section of line 1; the first one is read, never this one (1 entry)"),
               std::string::npos);
     const std::string& conflict = Find(main.findings, K::AcceleratorConflict)->reason;
     EXPECT_NE(conflict.find("&D marks FileMenu.Caption \"&Datei\" and PrintMenu.Caption \"&Drucken\""),

@@ -25,7 +25,7 @@ TEST(AcceleratorKey, TheFirstMarkedCharacterInEitherCase) {
     for (const Case& c : cases) EXPECT_EQ(AcceleratorKey(c.text), c.key) << c.text;
 }
 
-TEST(Placeholders, FormatSpecifiersInTextOrder) {
+TEST(Placeholders, FormatPlaceholdersInTextOrder) {
     struct Case {
         std::string_view text;
         std::vector<std::string> placeholders;

@@ -78,13 +78,17 @@ TEST_F(CheckCommand, TextReportOfASmallTree) {
               "Language file: <T>/VSKLANG.TST\n"
               "Form file: <T>/inst/MAIN.DFM\n"
               "  section: MainForm\n"
+              "  looked up: 3\n"
               "  translated: 1\n"
+              "  same as the form: 0\n"
               "  not translated: 2\n"
               "    Ok.Caption (#0)\n"
               "    Ok.Hint (no entry)\n"
               "Form file: <T>/inst/sub/\xE6.dfm\n"
               "  section: (none)\n"
+              "  looked up: 0\n"
               "  translated: 0\n"
+              "  same as the form: 0\n"
               "  not translated: 0\n"
               "  the run stops here: Invalid stream format.\n"
               "Entries no form looks up:\n"
@@ -92,8 +96,8 @@ TEST_F(CheckCommand, TextReportOfASmallTree) {
               "    Old.Caption (line 4)\n"
               "Sections that match no form:\n"
               "  [Gone] (line 5, 1 entry)\n"
-              "Summary: 2 form files, 1 text translated, 2 not translated, 1 entry unused, 1 section matching no "
-              "form; the run would stop at <T>/inst/sub/\xE6.dfm: Invalid stream format.\n");
+              "Summary: 2 form files, 3 texts looked up, 1 translated, 0 same as the form, 2 not translated, 1 entry "
+              "unused, 1 section matching no form, 0 findings; the run would stop at <T>/inst/sub/\xE6.dfm: Invalid stream format.\n");
     EXPECT_EQ(Snapshot(tree.Root()), before) << "nothing changed, nothing created";
 }
 
@@ -110,9 +114,9 @@ TEST_F(CheckCommand, JsonReportOfASmallTree) {
               "  \"forms\": [\n"
               "    {\"path\": \"<T>/inst/MAIN.DFM\", \"section\": \"MainForm\", \"translated\": [\"MainForm.Caption\"], "
               "\"untranslated\": [{\"key\": \"Ok.Caption\", \"reason\": \"#0\"}, {\"key\": \"Ok.Hint\", \"reason\": "
-              "\"absent\"}], \"stop\": null, \"roundTripError\": null},\n"
+              "\"absent\"}], \"stop\": null, \"roundTripError\": null, \"sameAsForm\": [], \"findings\": []},\n"
               "    {\"path\": \"<T>/inst/sub/\\u00e6.dfm\", \"section\": null, \"translated\": [], \"untranslated\": [], "
-              "\"stop\": \"Invalid stream format.\", \"roundTripError\": null}\n"
+              "\"stop\": \"Invalid stream format.\", \"roundTripError\": null, \"sameAsForm\": [], \"findings\": []}\n"
               "  ],\n"
               "  \"unusedEntries\": [\n"
               "    {\"section\": \"MainForm\", \"key\": \"Old.Caption\", \"line\": 4}\n"
@@ -120,9 +124,10 @@ TEST_F(CheckCommand, JsonReportOfASmallTree) {
               "  \"unmatchedSections\": [\n"
               "    {\"section\": \"Gone\", \"line\": 5, \"entries\": 1}\n"
               "  ],\n"
+              "  \"findings\": [],\n"
               "  \"summary\": {\"forms\": 2, \"translated\": 1, \"untranslated\": 2, \"unusedEntries\": 1, "
               "\"unmatchedSections\": 1, \"roundTripErrors\": 0, \"runCompletes\": false, \"runStopsAt\": "
-              "\"<T>/inst/sub/\\u00e6.dfm\"}\n"
+              "\"<T>/inst/sub/\\u00e6.dfm\", \"lookedUp\": 3, \"sameAsForm\": 0, \"findings\": 0}\n"
               "}\n");
     EXPECT_EQ(Snapshot(tree.Root()), before);
 }
@@ -172,6 +177,62 @@ TEST_F(CheckCommand, ReadOnlyFormIsNamedAsTheRunWouldNameIt) {
     Result run = Vsktrans({"run", tree.Path("VSKLANG.TST"), tree.Path("inst")});
     EXPECT_EQ(run.status, kFailure);
     EXPECT_EQ(run.err, "Cannot create file " + tree.Path("inst/MAIN.DFM") + ".\n");
+}
+
+
+// Findings come first, grouped by kind in a fixed order, each with its form
+// file and line; the forms' detail follows. None changes the exit status.
+TEST(CheckCommandFindings, ListedFirstGroupedByKindWithFormAndLine) {
+    test::TempTree tree;
+    tree.Write("inst/A.DFM", formfile::TextToFormFile(
+                                 "object A: TForm\r\n  object Menu: TMainMenu\r\n    object FileMenu: TMenuItem\r\n"
+                                 "      Caption = '&File'\r\n    end\r\n    object PrintMenu: TMenuItem\r\n"
+                                 "      Caption = '&Print'\r\n    end\r\n  end\r\nend\r\n"));
+    tree.Write("inst/B.DFM", formfile::TextToFormFile("object B: TForm\r\n  Caption = '&Open...'\r\n"
+                                                      "  Hint = 'Open %s'\r\n  object Ok: TButton\r\n"
+                                                      "    Caption = 'OK'\r\n  end\r\nend\r\n"));
+    tree.Write("L.TST", "[A]\r\nFileMenu.Caption=&Datei\r\nPrintMenu.Caption=&Drucken\r\nFileMenu.Caption=x\r\n"
+                        "[B]\r\nB.Caption=Oeffnen\r\nB.Hint=Open %s\r\nOk.Captin=Gut\r\n");
+    Result r = Vsktrans({"check", tree.Path("L.TST"), tree.Path("inst")});
+    EXPECT_EQ(r.status, kSuccess) << "findings do not fail the check";
+    std::string a = tree.Path("inst/A.DFM"), b = tree.Path("inst/B.DFM");
+    std::string expectedStart =
+        "Language file: " + tree.Path("L.TST") + "\n"
+        "Findings (6; none of them stops the run):\n"
+        "  keys probably misspelt (1):\n"
+        "    " + b + ", line 8: Ok.Captin: no form looks it up; probably Ok.Caption, which a form looks up and the "
+        "section lacks\n"
+        "  repeated keys (1):\n"
+        "    " + a + ", line 4: FileMenu.Caption: repeats the key of line 2; the first one answers, this one never\n"
+        "  accelerators used twice (1):\n"
+        "    " + a + ", line 2: FileMenu.Caption: &D marks FileMenu.Caption \"&Datei\" and PrintMenu.Caption "
+        "\"&Drucken\", all in Menu\n"
+        "  accelerators added or lost (1):\n"
+        "    " + b + ", line 6: B.Caption: loses the accelerator &O of the form's text: \"&Open...\" -> \"Oeffnen\"\n"
+        "  ellipses added or lost (1):\n"
+        "    " + b + ", line 6: B.Caption: loses the ellipsis at the end (the command opens a dialog): \"&Open...\" "
+        "-> \"Oeffnen\"\n"
+        "  same as the form (1):\n"
+        "    " + b + ": B.Hint (line 7)\n"
+        "Form file: " + a + "\n";
+    EXPECT_EQ(r.out.substr(0, expectedStart.size()), expectedStart);
+    EXPECT_NE(r.out.find("Summary: 2 form files, 5 texts looked up, 3 translated, 1 same as the form, 1 not "
+                         "translated, 2 entries unused, 0 sections matching no form, 6 findings; the run would "
+                         "complete\n"),
+              std::string::npos)
+        << r.out;
+
+    Result json = Vsktrans({"check", "--json", tree.Path("L.TST"), tree.Path("inst")});
+    EXPECT_EQ(json.status, kSuccess);
+    EXPECT_NE(json.out.find("\"sameAsForm\": [\"B.Hint\"], \"findings\": [\n"
+                            "      {\"kind\": \"accelerator\", \"key\": \"B.Caption\", \"line\": 6, \"reason\": "
+                            "\"loses the accelerator &O of the form's text: \\\"&Open...\\\" -> \\\"Oeffnen\\\"\"},\n"),
+              std::string::npos)
+        << json.out;
+    EXPECT_NE(json.out.find("{\"kind\": \"misspeltKey\", \"key\": \"Ok.Captin\", \"line\": 8, \"reason\": \"no form "
+                            "looks it up; probably Ok.Caption, which a form looks up and the section lacks\"}"),
+              std::string::npos);
+    EXPECT_NE(json.out.find("\"lookedUp\": 5, \"sameAsForm\": 1, \"findings\": 6}"), std::string::npos);
 }
 
 }  // namespace

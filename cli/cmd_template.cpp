@@ -1,15 +1,33 @@
+#include <optional>
 #include <ostream>
 
 #include "cli/commands.h"
+#include "engine/language_file.h"
 #include "engine/language_template.h"
 
 namespace vsk::cli {
 
 int CmdTemplate(const std::vector<std::string>& args, Streams io) {
     const Command& self = FindCommand("template");
-    if (args.size() != 1) return UsageError(self, io, "needs the folder");
-    if (args[0].empty()) return UsageError(self, io, "the folder must not be empty");
-    engine::LanguageTemplate result = engine::MakeLanguageTemplate(args[0]);
+    std::optional<std::string> oldFile;
+    std::vector<std::string> operands;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--from") {
+            if (i + 1 >= args.size() || oldFile) return UsageError(self, io, "--from needs one language file");
+            oldFile = args[++i];
+            if (oldFile->empty()) return UsageError(self, io, "the old language file must not be empty");
+        } else if (args[i].size() > 1 && args[i][0] == '-' && args[i][1] == '-') {
+            return UsageError(self, io, "unknown option " + args[i]);
+        } else {
+            operands.push_back(args[i]);
+        }
+    }
+    if (operands.size() != 1) return UsageError(self, io, "needs the folder");
+    if (operands[0].empty()) return UsageError(self, io, "the folder must not be empty");
+    // A missing old file raises its own message before anything is written.
+    std::optional<engine::LanguageFile> old;
+    if (oldFile) old.emplace(engine::LanguageFile::Load(*oldFile));
+    engine::LanguageTemplate result = engine::MakeLanguageTemplate(operands[0], nullptr, old ? &*old : nullptr);
     io.out << result.text;
     // The template is complete for every other form; these would stop a run.
     for (const auto& [path, message] : result.failures) io.err << path << ": " << message << "\n";

@@ -30,7 +30,7 @@ TEST(TemplateCommand, UsageErrors) {
          {std::vector<std::string>{"template"}, {"template", ""}, {"template", "a", "b"}}) {
         Result r = Vsktrans(args);
         EXPECT_EQ(r.status, kUsage);
-        EXPECT_NE(r.err.find("usage: vsktrans template FOLDER"), std::string::npos);
+        EXPECT_NE(r.err.find("usage: vsktrans template [--from OLD_LANGUAGE_FILE] FOLDER"), std::string::npos);
         EXPECT_EQ(r.out, "");
     }
 }
@@ -47,7 +47,8 @@ TEST(TemplateCommand, WritesTheTemplateAndChangesNothing) {
               "; Language file template: every text that a translation run looks up in the form files\r\n"
               "; below " + tree.Root() + ", with the text the form holds now. Translate the values;\r\n"
               "; a key left out, or given the value #0, keeps the form's own text.\r\n"
-              "\r\n[A]\r\nA.Caption=It's\r\n\r\n[B]\r\nB.Hint=\" x \"\r\n");
+              "\r\n[A]\r\n; from A.DFM\r\nA.Caption=It's\r\n\r\n[B]\r\n; from sub" + platform::kPathSeparator +
+                  "B.dfm\r\nB.Hint=\" x \"\r\n");
     EXPECT_EQ(Snapshot(tree.Root()), before);
 }
 
@@ -108,6 +109,84 @@ TEST(TemplateCommand, ARunWithTheTreesOwnTemplateLeavesEveryFormAsItWas) {
     int differ = 0;
     for (const auto& [path, content] : Snapshot(treeSpec.folder)) differ += content != before[path];
     EXPECT_EQ(differ, 1);
+}
+
+
+std::string Form(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    return formfile::TextToFormFile(text);
+}
+
+// Version 1 has the forms A, B and C; version 2 keeps A, changes B (a key
+// gone, a key new) and D comes where C went. The old language file, made for
+// version 1, carries values the reader takes otherwise than they stand.
+struct TwoVersions {
+    TwoVersions() {
+        for (const char* version : {"v1/", "v2/"}) {
+            tree.Write(std::string(version) + "A.DFM",
+                       Form({"object A: TA", "  Caption = 'Alpha'", "  object Ok: TButton", "    Caption = '&OK'",
+                             "  end", "  object N1: TMenuItem", "    Caption = '-'", "  end", "end"}));
+        }
+        tree.Write("v1/B.DFM", Form({"object B: TB", "  Caption = 'Beta'", "  object Old: TButton",
+                                     "    Caption = 'Old'", "  end", "end"}));
+        tree.Write("v2/B.DFM", Form({"object B: TB", "  Caption = 'Beta'", "  object Fresh: TButton",
+                                     "    Caption = 'Fresh'", "    Hint = 'It'#39's new'", "  end", "end"}));
+        tree.Write("v1/C.DFM", Form({"object C: TC", "  Caption = 'Gamma'", "end"}));
+        tree.Write("v2/sub/D.DFM", Form({"object D: TD", "  Caption = 'Delta'", "end"}));
+        tree.Write("OLD.LNG", "[A]\r\nA.Caption=\" \xC4lpha \"\r\nok.caption=\"&Okay\t\"\r\nN1.Caption=#0\r\n"
+                              "[B]\r\nB.Caption='Be'ta'\r\nOld.Caption=Alt\r\nB.Caption=second\r\n"
+                              "[C]\r\nC.Caption=Gamma\r\n");
+    }
+    test::TempTree tree;
+};
+
+TEST(TemplateCommand, FromAnOldFileCarriesItsTranslationsAndMarksWhatIsNewAndGone) {
+    TwoVersions v;
+    Result r = Vsktrans({"template", "--from", v.tree.Path("OLD.LNG"), v.tree.Path("v2")});
+    ASSERT_EQ(r.status, kSuccess) << r.err;
+    EXPECT_EQ(r.out,
+              "; Language file template: every text that a translation run looks up in the form files\r\n"
+              "; below " + v.tree.Path("v2") + ", with the text the form holds now. Translate the values;\r\n"
+              "; a key left out, or given the value #0, keeps the form's own text.\r\n"
+              "; The translations of " + v.tree.Path("OLD.LNG") + " are carried over; keys it lacks are marked\r\n"
+              "; \"new\", and its entries that no form looks up any more are kept at the end, commented out.\r\n"
+              "\r\n[A]\r\n; from A.DFM\r\nA.Caption=\" \xC4lpha \"\r\nOk.Caption=\"&Okay\t\"\r\nN1.Caption=#0\r\n"
+              "\r\n[B]\r\n; from B.DFM\r\nB.Caption=Be'ta\r\n; new\r\nFresh.Caption=Fresh\r\n; new\r\nFresh.Hint=It's new\r\n"
+              "\r\n[D]\r\n; from " + std::string("sub") + platform::kPathSeparator + "D.DFM\r\n"
+              "; new: the old file has no section of this name\r\nD.Caption=Delta\r\n"
+              "\r\n; Entries of " + v.tree.Path("OLD.LNG") + " that no form looks up any more, kept for reference:\r\n"
+              "; [B]\r\n; Old.Caption=Alt\r\n; B.Caption=second\r\n; [C]\r\n; C.Caption=Gamma\r\n");
+
+    // A run with the new template does on the forms both files know what a
+    // run with the old file does; the new form is left as it was.
+    v.tree.Write("NEW.LNG", r.out);
+    fs::copy(v.tree.Path("v2"), v.tree.Path("byOld"), fs::copy_options::recursive);
+    fs::copy(v.tree.Path("v2"), v.tree.Path("byNew"), fs::copy_options::recursive);
+    ASSERT_EQ(Vsktrans({"run", v.tree.Path("OLD.LNG"), v.tree.Path("byOld")}).status, kSuccess);
+    ASSERT_EQ(Vsktrans({"run", v.tree.Path("NEW.LNG"), v.tree.Path("byNew")}).status, kSuccess);
+    for (const char* form : {"A.DFM", "B.DFM"}) {
+        std::string byOld = v.tree.Read(std::string("byOld/") + form);
+        EXPECT_NE(byOld, v.tree.Read(std::string("v2/") + form)) << form << ": the old file translates it";
+        EXPECT_TRUE(v.tree.Read(std::string("byNew/") + form) == byOld) << form;
+    }
+    EXPECT_TRUE(v.tree.Read("byNew/sub/D.DFM") == v.tree.Read("v2/sub/D.DFM"));
+}
+
+TEST(TemplateCommand, FromNeedsAnExistingOldFile) {
+    TwoVersions v;
+    for (std::vector<std::string> args : {std::vector<std::string>{"template", "--from"},
+                                          {"template", "--from", v.tree.Path("OLD.LNG")},
+                                          {"template", "--from", "", v.tree.Path("v2")},
+                                          {"template", "--from", "a", "--from", "b", v.tree.Path("v2")}}) {
+        Result r = Vsktrans(args);
+        EXPECT_EQ(r.status, kUsage) << args.size();
+        EXPECT_EQ(r.out, "");
+    }
+    Result missing = Vsktrans({"template", "--from", v.tree.Path("NONE.LNG"), v.tree.Path("v2")});
+    EXPECT_EQ(missing.status, kFailure);
+    EXPECT_EQ(missing.out, "") << "nothing is written without the old file";
+    EXPECT_NE(missing.err.find(v.tree.Path("NONE.LNG")), std::string::npos) << missing.err;
 }
 
 }  // namespace

@@ -1,15 +1,21 @@
 #include "engine/dry_run.h"
 
 #include <algorithm>
+#include <map>
+#include <memory>
+#include <optional>
 #include <set>
 
 #include "engine/ascii_case.h"
 #include "engine/folder_walk.h"
+#include "engine/form_outline.h"
 #include "formfile/form_file_to_text.h"
 #include "formfile/text_to_form_file.h"
 #include "engine/language_file.h"
+#include "engine/language_template.h"
 #include "engine/lookup.h"
 #include "engine/run.h"
+#include "engine/translation_review.h"
 #include "platform/dry_file_system.h"
 #include "platform/errors.h"
 #include "platform/file_system.h"
@@ -18,18 +24,26 @@ namespace vsk::engine {
 namespace {
 
 // Answers from the language file and notes every text in the report of the
-// form being translated.
+// form being translated, and what the form held and the file answered.
 class ReportingLookup final : public TextLookup {
 public:
-    explicit ReportingLookup(const LanguageFile& file) : file_(file), lookup_(file) {}
+    explicit ReportingLookup(const LanguageFile& file) : file_(file), lookup_(file), index_(file) {}
     FormReport* form = nullptr;
+    std::vector<LookedUpText> texts;  // of the form being translated
 
     std::string_view LookupTranslation(const std::string& formName, const std::string& key,
                                        std::string_view currentText) override {
         std::string_view answer = lookup_.LookupTranslation(formName, key, currentText);
         if (form) {
-            if (answer == kNoTranslation)
+            LookedUpText& text = texts.emplace_back();
+            text.key = key;
+            text.formText = DecodeTextValue(currentText);
+            text.entry = index_.Find(formName, key);
+            text.translated = answer != kNoTranslation;
+            if (!text.translated)
                 form->untranslated.push_back({key, file_.Find(formName, key) != nullptr});
+            else if (text.entry && text.formText && text.entry->value == *text.formText)
+                form->sameAsForm.push_back(key);
             else
                 form->translated.push_back(key);
         }
@@ -39,6 +53,7 @@ public:
 private:
     const LanguageFile& file_;
     LanguageFileLookup lookup_;
+    EntryIndex index_;
 };
 
 class SilentObserver final : public RunObserver {
@@ -61,6 +76,43 @@ void CollectUnused(const LanguageFile& language, const std::set<std::string>& fo
         // first of its name answers.
         for (const LanguageFile::Entry& entry : section.entries)
             if (!entry.lookedUp) report.unusedEntries.push_back({section.name, entry.key, entry.line});
+    }
+}
+
+// Which component holds which, for the captions that share a parent; null
+// when the form cannot be read again.
+std::optional<FormOutline> OutlineOf(platform::FileSystem& files, const std::string& formPath) {
+    try {
+        std::unique_ptr<platform::ReadStream> in = files.OpenForReading(formPath);
+        std::string bytes;
+        char buffer[65536];
+        for (std::size_t n; (n = in->Read(buffer, sizeof buffer)) > 0;) bytes.append(buffer, n);
+        in->Close();
+        return ReadFormOutline(formfile::FormFileToText(bytes));
+    } catch (const Exception&) {
+        return std::nullopt;
+    }
+}
+
+bool TranslatesACaption(const std::vector<LookedUpText>& texts) {
+    for (const LookedUpText& t : texts)
+        if (t.translated && t.key.size() > 8 && UpperAsciiCopy(t.key.substr(t.key.size() - 8)) == ".CAPTION")
+            return true;
+    return false;
+}
+
+// Findings about lines of the language file go to the first form that reads
+// their section; those about sections no form reads, to the report itself.
+void PlaceFileFindings(std::vector<Finding> findings, TranslationReport& report) {
+    std::map<std::string, FormReport*> firstReader;
+    for (FormReport& f : report.forms)
+        if (!f.section.empty()) firstReader.try_emplace(UpperAsciiCopy(f.section), &f);
+    for (Finding& x : findings) {
+        auto reader = firstReader.find(UpperAsciiCopy(TrimProfileBlanks(x.section)));
+        if (reader != firstReader.end())
+            reader->second->findings.push_back(std::move(x));
+        else
+            report.findings.push_back(std::move(x));
     }
 }
 
@@ -94,10 +146,12 @@ TranslationReport DryRun(const std::string& languageFile, const std::string& sta
     SilentObserver observer;
     FormFileSequence sequence(dry, observer, lookup, StartPath(settings.tempFolder));
     std::set<std::string> formSections;
+    LookedUpNames names;
     TranslateFolder(dry, StartPath(startFolder), [&](const std::string& formPath) {
         FormReport& form = report.forms.emplace_back();
         form.path = formPath;
         lookup.form = &form;
+        lookup.texts.clear();
         try {
             sequence.TranslateForm(formPath);
             if (std::optional<std::string> translated = dry.TakeReplacement(formPath))
@@ -108,11 +162,25 @@ TranslationReport DryRun(const std::string& languageFile, const std::string& sta
         }
         lookup.form = nullptr;
         form.section = sequence.FormName();
-        if (!form.section.empty() || !form.translated.empty() || !form.untranslated.empty())
+        if (!form.section.empty() || !lookup.texts.empty()) {
             formSections.insert(UpperAsciiCopy(form.section));
+            names.sections.try_emplace(UpperAsciiCopy(form.section), form.section);
+        }
+        std::vector<std::string>& absent = names.absentKeys[UpperAsciiCopy(form.section)];
+        for (const FormReport::Untranslated& u : form.untranslated)
+            if (!u.markedNone) absent.push_back(u.key);
+        std::optional<FormOutline> outline;
+        if (TranslatesACaption(lookup.texts)) outline = OutlineOf(files, formPath);
+        form.findings = ReviewFormTexts(form.section, lookup.texts, outline ? &*outline : nullptr);
     });
     sequence.DeleteTempFiles();
     CollectUnused(language, formSections, report);
+    // Forms that share a section miss the same keys.
+    for (auto& [section, keys] : names.absentKeys) {
+        std::set<std::string> seen;
+        std::erase_if(keys, [&](const std::string& k) { return !seen.insert(UpperAsciiCopy(k)).second; });
+    }
+    PlaceFileFindings(ReviewLanguageFile(language, names), report);
     return report;
 }
 

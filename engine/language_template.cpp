@@ -1,11 +1,15 @@
 #include "engine/language_template.h"
 
+#include <algorithm>
 #include <map>
 
 #include "engine/ascii_case.h"
 #include "engine/folder_walk.h"
+#include "engine/language_file.h"
 #include "engine/lookup.h"
 #include "engine/run.h"
+#include "engine/text_marks.h"
+#include "engine/translation_review.h"
 #include "platform/dry_file_system.h"
 #include "platform/errors.h"
 #include "platform/file_system.h"
@@ -13,41 +17,73 @@
 namespace vsk::engine {
 namespace {
 
+// A place that looks a key up: the form file (an index into the section's
+// files) and the text it holds there.
+struct Place {
+    std::size_t file;
+    std::string text;
+};
+
 // One key of the template: every place that looks it up must hold the same text.
 struct KeyTexts {
     std::string key;  // as first met
     std::string text;
     bool decoded = true;
+    bool wide = false;
     bool differ = false;
+    std::vector<Place> places;
 };
 
 struct SectionKeys {
     std::string name;  // as first met
     std::vector<KeyTexts> keys;
     std::map<std::string, std::size_t> index;  // folded key -> keys[]
+    std::vector<std::string> files;            // the form files read under this section, in walk order
 };
+
+// True when the text form's value holds a character code above 127: the
+// converter then reads it as a wide string, which a language file line,
+// whose bytes become a string of the code page, would not give back.
+bool HoldsWideCode(std::string_view v) {
+    bool quoted = false;
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        if (v[i] == '\'') {
+            quoted = !quoted;
+        } else if (!quoted && v[i] == '#') {
+            long code = 0;
+            std::size_t j = i + 1;
+            while (j < v.size() && v[j] >= '0' && v[j] <= '9' && j - i <= 6) code = code * 10 + (v[j++] - '0');
+            if (code > 127) return true;
+        }
+    }
+    return false;
+}
 
 // Answers "no translation" to every lookup, so that each form is read as it
 // is, and keeps the text each key would replace.
 class CollectingLookup final : public TextLookup {
 public:
     std::vector<SectionKeys> sections;
+    std::string formFile;  // the form file being read, as the template names it
 
     std::string_view LookupTranslation(const std::string& formName, const std::string& key,
                                        std::string_view currentText) override {
         // Sections and keys are matched regardless of letter case, as the
         // language file reader matches them: one entry serves all spellings.
         auto [s, newSection] = sectionIndex_.try_emplace(UpperAsciiCopy(formName), sections.size());
-        if (newSection) sections.push_back({formName, {}, {}});
+        if (newSection) sections.push_back({formName, {}, {}, {}});
         SectionKeys& section = sections[s->second];
+        if (section.files.empty() || section.files.back() != formFile) section.files.push_back(formFile);
         std::optional<std::string> text = DecodeTextValue(currentText);
+        std::string shown = text.value_or(std::string(currentText));
         auto [k, newKey] = section.index.try_emplace(UpperAsciiCopy(key), section.keys.size());
         if (newKey) {
-            section.keys.push_back({key, text.value_or(std::string(currentText)), text.has_value(), false});
+            section.keys.push_back({key, shown, text.has_value(), HoldsWideCode(currentText), false, {}});
         } else {
             KeyTexts& entry = section.keys[k->second];
             if (!text || !entry.decoded || *text != entry.text) entry.differ = true;
         }
+        section.keys[k->second].places.push_back({section.files.size() - 1, std::move(shown)});
         return kNoTranslation;
     }
 
@@ -62,6 +98,9 @@ public:
     void ProcessPendingEvents() override {}
     void LanguageFileNotFound() override {}
 };
+
+// Where a list in a comment goes on on the next line.
+constexpr std::size_t kCommentWidth = 100;
 
 // A name on a comment line: nothing in it may end the line.
 std::string Printable(std::string_view s) {
@@ -130,21 +169,78 @@ std::string WhyNotAnIniValue(std::string_view text) {
     for (char ch : text) {
         unsigned char c = static_cast<unsigned char>(ch);
         if (c == '\r' || c == '\n') return "its text holds a line break";
+        // Bytes 128-255 are characters of the language's code page, which a
+        // line holds as they are.
         if (c < 32) return "its text holds a character code below 32";
-        if (c > 127) return "its text holds a character code above 127";
     }
     return {};
 }
 
 std::string IniValue(std::string_view text) {
-    bool blankAtEnd = !text.empty() && (text.front() == ' ' || text.back() == ' ');
+    bool blankAtEnd = !text.empty() && (IsProfileBlank(text.front()) || IsProfileBlank(text.back()));
     bool quotedAlready =
         text.size() >= 2 && (text.front() == '"' || text.front() == '\'') && text.back() == text.front();
     if (blankAtEnd || quotedAlready) return "\"" + std::string(text) + "\"";
     return std::string(text);
 }
 
-LanguageTemplate MakeLanguageTemplate(const std::string& startFolder, platform::FileSystem* files) {
+namespace {
+
+// A form file as the comments name it: below the folder the template is made of.
+std::string Relative(const std::string& path, const std::string& startPath) {
+    if (!startPath.empty() && path.compare(0, startPath.size(), startPath) == 0) return path.substr(startPath.size());
+    return path;
+}
+
+// The comment lines that say which places hold which text: each form file and
+// text once, with the number of places where it is more than one.
+void AppendPlaces(const SectionKeys& section, const KeyTexts& k, std::string& out) {
+    std::vector<std::pair<const Place*, int>> distinct;
+    for (const Place& p : k.places) {
+        auto same = std::find_if(distinct.begin(), distinct.end(), [&](const auto& d) {
+            return d.first->file == p.file && d.first->text == p.text;
+        });
+        if (same != distinct.end())
+            ++same->second;
+        else
+            distinct.push_back({&p, 1});
+    }
+    for (const auto& [place, count] : distinct) {
+        out += ";   " + Printable(section.files[place->file]);
+        if (count > 1) out += " (" + std::to_string(count) + " places)";
+        out += ": \"" + ShortText(place->text) + "\"\r\n";
+    }
+}
+
+// The old file's entries that no key of the template took: kept for
+// reference, commented out, each as its line would read again.
+void AppendGoneEntries(const LanguageFile& old, LanguageTemplate& result) {
+    std::string& out = result.text;
+    bool begun = false;
+    for (const LanguageFile::Section& section : old.Sections()) {
+        bool named = false;
+        for (const LanguageFile::Entry& e : section.entries) {
+            if (e.lookedUp) continue;
+            if (!begun) {
+                out += "\r\n; Entries of " + Printable(old.Name()) +
+                       " that no form looks up any more, kept for reference:\r\n";
+                begun = true;
+            }
+            if (!named) {
+                out += "; [" + Printable(section.name) + "]\r\n";
+                named = true;
+            }
+            out += "; " + Printable(e.key) + (e.hasValue ? "=" + Printable(IniValue(e.value)) : std::string()) +
+                   "\r\n";
+            ++result.gone;
+        }
+    }
+}
+
+}  // namespace
+
+LanguageTemplate MakeLanguageTemplate(const std::string& startFolder, platform::FileSystem* files,
+                                      const LanguageFile* old) {
     platform::FileSystem& below = files ? *files : platform::NativeFileSystem();
     // Nothing is written, so nothing is asked about writing.
     platform::DryFileSystem dry(below, platform::DryFileSystem::Probes::Skip);
@@ -152,8 +248,10 @@ LanguageTemplate MakeLanguageTemplate(const std::string& startFolder, platform::
     SilentObserver observer;
     FormFileSequence sequence(dry, observer, lookup, "");
     LanguageTemplate result;
-    TranslateFolder(dry, StartPath(startFolder), [&](const std::string& formPath) {
+    const std::string startPath = StartPath(startFolder);
+    TranslateFolder(dry, startPath, [&](const std::string& formPath) {
         ++result.forms;
+        lookup.formFile = Relative(formPath, startPath);
         try {
             sequence.TranslateForm(formPath);
             dry.TakeReplacement(formPath);
@@ -162,11 +260,17 @@ LanguageTemplate MakeLanguageTemplate(const std::string& startFolder, platform::
         }
     });
     sequence.DeleteTempFiles();
+    std::optional<EntryIndex> oldIndex;
+    if (old) oldIndex.emplace(*old);
 
     std::string& out = result.text;
     out += "; Language file template: every text that a translation run looks up in the form files\r\n";
     out += "; below " + Printable(startFolder) + ", with the text the form holds now. Translate the values;\r\n";
     out += "; a key left out, or given the value #0, keeps the form's own text.\r\n";
+    if (old) {
+        out += "; The translations of " + Printable(old->Name()) + " are carried over; keys it lacks are marked\r\n";
+        out += "; \"new\", and its entries that no form looks up any more are kept at the end, commented out.\r\n";
+    }
     for (const auto& [path, message] : result.failures)
         out += "; " + Printable(path) + ": the run stops on this form file: " + Printable(message) + "\r\n";
     for (const SectionKeys& section : lookup.sections) {
@@ -177,6 +281,20 @@ LanguageTemplate MakeLanguageTemplate(const std::string& startFolder, platform::
             continue;
         }
         out += "[" + section.name + "]\r\n";
+        // The form files that share the section, a few to a comment line.
+        std::string line = "; from " + Printable(section.files.front());
+        for (std::size_t i = 1; i < section.files.size(); ++i) {
+            std::string file = Printable(section.files[i]);
+            if (line.size() + 2 + file.size() > kCommentWidth) {
+                out += line + ",\r\n";
+                line = ";   " + file;
+            } else {
+                line += ", " + file;
+            }
+        }
+        out += line + "\r\n";
+        const bool oldHasSection = oldIndex && oldIndex->HasSection(section.name);
+        if (old && !oldHasSection) out += "; new: the old file has no section of this name\r\n";
         for (const KeyTexts& k : section.keys) {
             std::string why;
             if (!UsableKey(k.key))
@@ -185,17 +303,41 @@ LanguageTemplate MakeLanguageTemplate(const std::string& startFolder, platform::
                 why = "the places that look it up hold different texts";
             else if (!k.decoded)
                 why = "its value is not a plain string";
+            else if (k.wide)
+                why = "the form holds it as a wide string (a character code above 127)";
             else
                 why = WhyNotAnIniValue(k.text);
+            const std::string* carried = oldHasSection && UsableKey(k.key) ? old->Find(section.name, k.key) : nullptr;
             if (!why.empty()) {
-                out += "; " + Printable(k.key) + " left out: " + why + "\r\n";
+                out += "; " + Printable(k.key) + " left out: " + why + "; looked up in\r\n";
+                AppendPlaces(section, k, out);
+            } else if (k.text == "-" && k.key.size() > 8 &&
+                       UpperAsciiCopy(std::string_view(k.key).substr(k.key.size() - 8)) == ".CAPTION" && !carried) {
+                // A menu separator: nothing to translate.
+                ++result.separators;
+                continue;
+            }
+            if (carried) {
+                // Byte for byte what the old file answers, so that a run does what the old file did.
+                if (!why.empty()) out += "; (the old file's entry, carried over)\r\n";
+                out += k.key + "=" + IniValue(*carried) + "\r\n";
+                ++result.keys;
+                ++result.carried;
+                continue;
+            }
+            if (!why.empty()) {
                 ++result.leftOut;
                 continue;
+            }
+            if (oldHasSection) {
+                out += "; new\r\n";
+                ++result.newKeys;
             }
             out += k.key + "=" + IniValue(k.text) + "\r\n";
             ++result.keys;
         }
     }
+    if (old) AppendGoneEntries(*old, result);
     return result;
 }
 

@@ -62,7 +62,7 @@ TEST(WhyNotAnIniValue, NamesWhatAnIniLineCannotHold) {
         {"two\r\nlines", "its text holds a line break"},
         {"a\nb", "its text holds a line break"},
         {"tab\there", "its text holds a character code below 32"},
-        {"\xE6", "its text holds a character code above 127"},
+        {"\xE6", ""},  // a character of the language's code page
         {"#0", "its text is \"#0\", which means no translation"},
     };
     for (const Case& c : cases) EXPECT_EQ(WhyNotAnIniValue(c.text), c.why) << c.text;
@@ -80,7 +80,9 @@ TEST(MakeLanguageTemplate, KeysWithTheirTextsAndCommentsForWhatCannotBeAKey) {
                      "  object Grid: TListView", "    Caption = 'Same'", "    Columns = <", "      item",
                      "        Caption = 'First'", "      end", "      item", "        Caption = 'Second'", "      end>",
                      "  end", "  object Panel: TPanel", "    Caption = 'Same'", "    object TLabel", "      Caption = 'Same'",
-                     "    end", "  end", "end"}));
+                     "    end", "  end", "  object N1: TMenuItem", "    Caption = '-'", "    Hint = '-'", "  end",
+                     "  object Copy: TLabel", "    Caption = '\xA9 Vesko, Z\xFCrich'", "  end", "  object Wide: TLabel",
+                     "    Caption = 'Caf'#233", "  end", "end"}));
     tree.Write("sub/R1.DFM", Form({"object ReportDesignerForm: TReportDesignerForm", "  Caption = 'Report'", "end"}));
     tree.Write("sub/x/R2.DFM", Form({"object ReportPrintForm: TReportPrintForm", "  Caption = 'Print'", "end"}));
     auto before = tree.Read("A.DFM");
@@ -94,21 +96,36 @@ TEST(MakeLanguageTemplate, KeysWithTheirTextsAndCommentsForWhatCannotBeAKey) {
         "; a key left out, or given the value #0, keeps the form's own text.",
         "",
         "[MainForm]",
+        "; from A.DFM",
         "MainForm.Caption=Main",
         "Ok.Caption=\" OK \"",
         "Ok.Hint=It's",
-        "; Memo.Item1 left out: its text holds a line break",
-        "; Memo.Item2 left out: its text is \"#0\", which means no translation",
+        "; Memo.Item1 left out: its text holds a line break; looked up in",
+        ";   A.DFM: \"one#13#10two\"",
+        "; Memo.Item2 left out: its text is \"#0\", which means no translation; looked up in",
+        ";   A.DFM: \"#0\"",
         "Memo.Item3=\"\"q\"\"",
-        "; Grid.Caption left out: the places that look it up hold different texts",
+        "; Grid.Caption left out: the places that look it up hold different texts; looked up in",
+        ";   A.DFM: \"Same\"",
+        ";   A.DFM: \"First\"",
+        ";   A.DFM: \"Second\"",
         "Panel.Caption=Same",
+        "N1.Hint=-",  // only a menu item's caption is a separator
+        "Copy.Caption=\xA9 Vesko, Z\xFCrich",
+        "; Wide.Caption left out: the form holds it as a wide string (a character code above 127); looked up in",
+        ";   A.DFM: \"Caf\xE9\"",
         "",
         "[RepFormDB]",
-        "; RepFormDB.Caption left out: the places that look it up hold different texts",
+        std::string("; from sub") + platform::kPathSeparator + "R1.DFM, sub" + platform::kPathSeparator + "x" +
+            platform::kPathSeparator + "R2.DFM",
+        "; RepFormDB.Caption left out: the places that look it up hold different texts; looked up in",
+        std::string(";   sub") + platform::kPathSeparator + "R1.DFM: \"Report\"",
+        std::string(";   sub") + platform::kPathSeparator + "x" + platform::kPathSeparator + "R2.DFM: \"Print\"",
     });
     EXPECT_EQ(t.text, expected);
-    EXPECT_EQ(t.keys, 5);
-    EXPECT_EQ(t.leftOut, 4);
+    EXPECT_EQ(t.keys, 7);
+    EXPECT_EQ(t.leftOut, 5);
+    EXPECT_EQ(t.separators, 1);
 }
 
 TEST(MakeLanguageTemplate, NamesTheFormsOnWhichARunWouldStop) {

@@ -1,12 +1,44 @@
 #pragma once
 // What a dry run of the translation found: per form file the texts it would
-// translate and those it would not, where the run would stop, and the entries
-// of the language file that no form uses. Written for people (text) and for
-// tools (JSON).
+// translate and those it would not, where the run would stop, the entries
+// of the language file that no form uses, and what a translator should look
+// at (findings). Written for people (text) and for tools (JSON).
 #include <string>
 #include <vector>
 
 namespace vsk::engine {
+
+// In the order the text report lists them: the language file's own faults
+// first, then the translations' faults, then what may be left to translate.
+enum class FindingKind {
+    MisspeltSection,
+    MisspeltKey,
+    RepeatedSection,
+    RepeatedKey,
+    OddLine,
+    AcceleratorConflict,
+    Accelerator,
+    Ellipsis,
+    Placeholders,
+    Blanks,
+    LineBreak,
+    SameAsForm,
+};
+inline constexpr int kFindingKinds = static_cast<int>(FindingKind::SameAsForm) + 1;
+
+// The name in the JSON report ("misspeltKey") and the heading in the text one.
+const char* FindingKindName(FindingKind kind);
+const char* FindingKindTitle(FindingKind kind);
+
+// Something in the language file or in a translation that a translator
+// should look at. None of them stops a run.
+struct Finding {
+    FindingKind kind;
+    std::string section;
+    std::string key;  // empty where the finding is about a section or a line
+    int line = 0;     // in the language file
+    std::string reason;
+};
 
 struct FormReport {
     struct Untranslated {
@@ -17,8 +49,14 @@ struct FormReport {
     // The form's section of the language file; empty when its text form could
     // not be made.
     std::string section;
-    std::vector<std::string> translated;  // keys, one per text, in the order of the form
+    // Keys, one per text, in the order of the form: texts the run would
+    // change, and texts whose entry holds the form's own text.
+    std::vector<std::string> translated;
+    std::vector<std::string> sameAsForm;
     std::vector<Untranslated> untranslated;
+    // About the form's texts, and about the lines of its section of the
+    // language file (where several forms share a section: the first of them).
+    std::vector<Finding> findings;
     // The message the run would stop with on this form, as the application
     // shows it; empty when it would go on.
     std::string stop;
@@ -48,6 +86,8 @@ struct TranslationReport {
     std::vector<UnusedEntry> unusedEntries;
     // Sections that no form reads.
     std::vector<UnmatchedSection> unmatchedSections;
+    // About lines of the language file that no form reads.
+    std::vector<Finding> findings;
 
     // The first form on which the run would stop, or null.
     const FormReport* RunStopsAt() const;
@@ -56,7 +96,8 @@ struct TranslationReport {
     bool AllWell() const;
 };
 
-// For people: a block per form file, the unused entries, a summary line.
+// For people: the findings grouped by kind, a block per form file, the
+// unused entries, a summary line.
 std::string ReportAsText(const TranslationReport& report);
 // The same as one JSON document (described in the README).
 std::string ReportAsJson(const TranslationReport& report);

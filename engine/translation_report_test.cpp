@@ -27,11 +27,14 @@ TEST(TranslationReport, ARoundTripFailureIsAnErrorThoughTheRunWouldComplete) {
               "Language file: C:\\Vesko\\VSKLANG.DK\n"
               "Form file: C:\\Vesko\\\"Q\".DFM\n"
               "  section: Form1\n"
+              "  looked up: 1\n"
               "  translated: 1\n"
+              "  same as the form: 0\n"
               "  not translated: 0\n"
               "  error: the new form file, converted to text and back, differs from byte 40\n"
-              "Summary: 1 form file, 1 text translated, 0 not translated, 0 entries unused, 0 sections matching no "
-              "form, 1 form file failing the round trip; the run would complete\n");
+              "Summary: 1 form file, 1 text looked up, 1 translated, 0 same as the form, 0 not translated, 0 entries "
+              "unused, 0 sections matching no form, 0 findings, 1 form file failing the round trip; the run would "
+              "complete\n");
     EXPECT_EQ(ReportAsJson(r),
               "{\n"
               "  \"languageFile\": \"C:\\\\Vesko\\\\VSKLANG.DK\",\n"
@@ -40,12 +43,14 @@ TEST(TranslationReport, ARoundTripFailureIsAnErrorThoughTheRunWouldComplete) {
               "  \"forms\": [\n"
               "    {\"path\": \"C:\\\\Vesko\\\\\\\"Q\\\".DFM\", \"section\": \"Form1\", \"translated\": [\"Form1.Caption\"], "
               "\"untranslated\": [], \"stop\": null, \"roundTripError\": \"the new form file, converted to text and back, "
-              "differs from byte 40\"}\n"
+              "differs from byte 40\", \"sameAsForm\": [], \"findings\": []}\n"
               "  ],\n"
               "  \"unusedEntries\": [],\n"
               "  \"unmatchedSections\": [],\n"
+              "  \"findings\": [],\n"
               "  \"summary\": {\"forms\": 1, \"translated\": 1, \"untranslated\": 0, \"unusedEntries\": 0, "
-              "\"unmatchedSections\": 0, \"roundTripErrors\": 1, \"runCompletes\": true, \"runStopsAt\": null}\n"
+              "\"unmatchedSections\": 0, \"roundTripErrors\": 1, \"runCompletes\": true, \"runStopsAt\": null, "
+              "\"lookedUp\": 1, \"sameAsForm\": 0, \"findings\": 0}\n"
               "}\n");
 }
 
@@ -55,8 +60,8 @@ TEST(TranslationReport, EmptyTreeAndMissingLanguageFile) {
     empty.folder = "F";
     EXPECT_TRUE(empty.AllWell());
     EXPECT_EQ(ReportAsText(empty),
-              "Language file: L\nSummary: 0 form files, 0 texts translated, 0 not translated, 0 entries unused, "
-              "0 sections matching no form; the run would complete\n");
+              "Language file: L\nSummary: 0 form files, 0 texts looked up, 0 translated, 0 same as the form, 0 not "
+              "translated, 0 entries unused, 0 sections matching no form, 0 findings; the run would complete\n");
     TranslationReport missing = empty;
     missing.languageFileFound = false;
     EXPECT_FALSE(missing.AllWell());

@@ -1,0 +1,31 @@
+#pragma once
+// Which component holds which, read from a form's text form: for every named
+// component the name under which the translation looks up the captions of its
+// parent (the nearest enclosing named object), so that the captions that
+// share a window, a panel or a menu can be told.
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace vsk::engine {
+
+struct FormOutline {
+    // Upper-cased component name -> its parent's name as the form spells it;
+    // the root's parent is empty. The first component of a name counts.
+    std::unordered_map<std::string, std::string> parentOf;
+    // Upper-cased component name -> its class as the form spells it.
+    std::unordered_map<std::string, std::string> classOf;
+
+    // The parent of the component named `name` (any letter case), or null
+    // when the form has no such component.
+    const std::string* ParentOf(std::string_view name) const;
+    // The class of the component named `name`, or null.
+    const std::string* ClassOf(std::string_view name) const;
+};
+
+// Reads the object headers ("object", "inherited", "inline") and their "end"
+// lines by their indentation, as the converter writes them; lines it cannot
+// place are passed over.
+FormOutline ReadFormOutline(std::string_view formText);
+
+}  // namespace vsk::engine

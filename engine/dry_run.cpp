@@ -68,7 +68,10 @@ void CollectUnused(const LanguageFile& language, const std::set<std::string>& fo
 
 std::string RoundTripProblem(const std::string& form) {
     try {
-        std::string again = formfile::TextToFormFile(formfile::FormFileToText(form));
+        // What follows the form resource is carried along as it is.
+        std::size_t resourceEnd = 0;
+        std::string text = formfile::FormFileToText(form, resourceEnd);
+        std::string again = formfile::TextToFormFile(text) + form.substr(resourceEnd);
         if (again == form) return {};
         auto diff = std::mismatch(form.begin(), form.end(), again.begin(), again.end());
         return "the new form file, converted to text and back, differs from byte " +
@@ -88,7 +91,9 @@ TranslationReport DryRun(const std::string& languageFile, const std::string& sta
         report.languageFileFound = false;
         return report;
     }
-    const LanguageFile language = LanguageFile::Load(languageFile);
+    const LanguageFile language = settings.codePage ? LanguageFile::Load(languageFile, *settings.codePage)
+                                                    : LanguageFile::Load(languageFile);
+    report.languageFileReading = language.Reading();
     ReportingLookup lookup(language);
     platform::DryFileSystem dry(files);
     SilentObserver observer;
@@ -99,7 +104,7 @@ TranslationReport DryRun(const std::string& languageFile, const std::string& sta
         form.path = formPath;
         lookup.form = &form;
         try {
-            sequence.TranslateForm(formPath);
+            form.changed = sequence.TranslateForm(formPath);
             if (std::optional<std::string> translated = dry.TakeReplacement(formPath))
                 form.roundTrip = RoundTripProblem(*translated);
         } catch (const Exception& e) {
@@ -110,7 +115,7 @@ TranslationReport DryRun(const std::string& languageFile, const std::string& sta
         form.section = sequence.FormName();
         if (!form.section.empty() || !form.translated.empty() || !form.untranslated.empty())
             formSections.insert(UpperAsciiCopy(form.section));
-    });
+    }, [&](const std::string& folderPath) { report.unlistedFolders.push_back(folderPath); });
     sequence.DeleteTempFiles();
     CollectUnused(language, formSections, report);
     return report;

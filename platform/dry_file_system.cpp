@@ -91,7 +91,11 @@ std::unique_ptr<Replacement> DryFileSystem::BeginReplacement(const std::string& 
 
 void DryFileSystem::DeleteFile(const std::string& path) { scratch_.erase(path); }
 
-void DryFileSystem::ProbeScratchFile(const std::string& path) { inner_.ProbeScratchFile(path); }
-void DryFileSystem::ProbeReplacement(const std::string& target) { inner_.ProbeReplacement(target); }
+void DryFileSystem::ProbeScratchFile(const std::string& path) {
+    if (probes_ == Probes::Make) inner_.ProbeScratchFile(path);
+}
+void DryFileSystem::ProbeReplacement(const std::string& target) {
+    if (probes_ == Probes::Make) inner_.ProbeReplacement(target);
+}
 
 }  // namespace vsk::platform

@@ -58,7 +58,10 @@ int Main(const std::vector<std::string>& args, Streams io) {
     }
     if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
         PrintHelp(io.out);
-        return kSuccess;
+        io.out.flush();
+        if (io.out) return kSuccess;
+        io.err << "vsktrans: writing to standard output failed\n";
+        return kFailure;
     }
     for (const Command& c : Commands()) {
         if (args[0] != c.name) continue;

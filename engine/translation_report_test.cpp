@@ -15,6 +15,7 @@ TranslationReport RoundTripFailure() {
     f.section = "Form1";
     f.translated = {"Form1.Caption"};
     f.roundTrip = "the new form file, converted to text and back, differs from byte 40";
+    f.changed = true;
     r.forms.push_back(f);
     return r;
 }
@@ -30,22 +31,25 @@ TEST(TranslationReport, ARoundTripFailureIsAnErrorThoughTheRunWouldComplete) {
               "  translated: 1\n"
               "  not translated: 0\n"
               "  error: the new form file, converted to text and back, differs from byte 40\n"
-              "Summary: 1 form file, 1 text translated, 0 not translated, 0 entries unused, 0 sections matching no "
+              "Summary: 1 form file visited, 1 changed, 1 text translated, 0 not translated, 0 entries unused, 0 sections matching no "
               "form, 1 form file failing the round trip; the run would complete\n");
     EXPECT_EQ(ReportAsJson(r),
               "{\n"
               "  \"languageFile\": \"C:\\\\Vesko\\\\VSKLANG.DK\",\n"
               "  \"folder\": \"C:\\\\Vesko\\\\\",\n"
               "  \"languageFileFound\": true,\n"
+              "  \"languageFileReading\": null,\n"
               "  \"forms\": [\n"
               "    {\"path\": \"C:\\\\Vesko\\\\\\\"Q\\\".DFM\", \"section\": \"Form1\", \"translated\": [\"Form1.Caption\"], "
               "\"untranslated\": [], \"stop\": null, \"roundTripError\": \"the new form file, converted to text and back, "
-              "differs from byte 40\"}\n"
+              "differs from byte 40\", \"changed\": true}\n"
               "  ],\n"
+              "  \"unlistedFolders\": [],\n"
               "  \"unusedEntries\": [],\n"
               "  \"unmatchedSections\": [],\n"
-              "  \"summary\": {\"forms\": 1, \"translated\": 1, \"untranslated\": 0, \"unusedEntries\": 0, "
-              "\"unmatchedSections\": 0, \"roundTripErrors\": 1, \"runCompletes\": true, \"runStopsAt\": null}\n"
+              "  \"summary\": {\"forms\": 1, \"changed\": 1, \"translated\": 1, \"untranslated\": 0, \"unusedEntries\": 0, "
+              "\"unmatchedSections\": 0, \"roundTripErrors\": 1, \"unlistedFolders\": 0, \"runCompletes\": true, "
+              "\"runStopsAt\": null}\n"
               "}\n");
 }
 
@@ -55,7 +59,7 @@ TEST(TranslationReport, EmptyTreeAndMissingLanguageFile) {
     empty.folder = "F";
     EXPECT_TRUE(empty.AllWell());
     EXPECT_EQ(ReportAsText(empty),
-              "Language file: L\nSummary: 0 form files, 0 texts translated, 0 not translated, 0 entries unused, "
+              "Language file: L\nSummary: 0 form files visited, 0 changed, 0 texts translated, 0 not translated, 0 entries unused, "
               "0 sections matching no form; the run would complete\n");
     TranslationReport missing = empty;
     missing.languageFileFound = false;

@@ -141,18 +141,19 @@ public:
 };
 
 TEST_F(RunOnCorpus, EveryEncodingOfALanguageFileGivesByteIdenticalForms) {
-    struct Language {
+    struct Case {
         const char* file;
         std::u16string caption;
         std::string codePageBytes;  // the caption in the language's code page
     };
-    const Language languages[] = {
+    const Case languages[] = {
         {"VSKLANG.GER", u"&Größe sperren – Linksbündig ", "&Gr\xF6\xDF" "e sperren \x96 Linksb\xFCndig "},
         {"VSKLANG.RUS", u"Шрифт «Размер» ", "\xD8\xF0\xE8\xF4\xF2 \xAB\xD0\xE0\xE7\xEC\xE5\xF0\xBB "},
         {"VSKLANG.HUN", u"Betűméret – ", "Bet\xFBm\xE9ret \x96 "},
     };
-    for (const Language& language : languages) {
+    for (const Case& language : languages) {
         SCOPED_TRACE(language.file);
+        observer = Observer();
         test::TempTree reference;
         std::vector<std::string> paths = MakeTree(reference, language.file, "");
         std::u16string text = Language(paths, language.caption);

@@ -3,7 +3,6 @@
 #include <exception>
 #include <ostream>
 
-#include "cli/arguments.h"
 #include "cli/commands.h"
 #include "platform/errors.h"
 
@@ -70,9 +69,8 @@ int Main(const std::vector<std::string>& args, Streams io) {
         try {
             status = c.run(rest, io);
         } catch (const Exception& e) {
-            // The message as the utility's own error report shows it, with
-            // the file it happened on.
-            io.err << FailureText(e) << "\n";
+            // The message as the utility's own error report shows it.
+            io.err << ReportText(e.Message()) << "\n";
             status = kFailure;
         } catch (const std::exception& e) {
             io.err << "vsktrans " << c.name << ": " << e.what() << "\n";

@@ -64,6 +64,7 @@ TEST_F(RunCommand, MissingLanguageFileTouchesNothing) {
 TEST_F(RunCommand, PrintsTheLanguageFileEachFormAndAClosingLine) {
     WriteForm("A.DFM", 1);
     WriteForm("sub/B.dfm", 2);
+    // Nothing for B: it comes out as it was and is left alone.
     tree.Write("VSKLANG.TST", "[GenForm1]\r\nGenForm1.Caption=Translated\r\n");
     ASSERT_EQ(Run({"run", tree.Path("VSKLANG.TST"), tree.Path("")}), kSuccess) << err.str();
     EXPECT_EQ(err.str(), "");
@@ -78,7 +79,7 @@ TEST_F(RunCommand, PrintsTheLanguageFileEachFormAndAClosingLine) {
     };
     std::regex expected("Language file: " + literal(tree.Path("VSKLANG.TST")) + "\nForm file: " +
                         literal(tree.Path("A.DFM")) + "\nForm file: " + literal(tree.Path("sub/B.dfm")) +
-                        "\nTranslated: 2 form files visited, 2 changed in [0-9]+\\.[0-9]{3} s\n");
+                        "\nTranslated: 2 form files visited, 1 changed in [0-9]+\\.[0-9]{3} s\n");
     EXPECT_TRUE(std::regex_match(out.str(), expected)) << out.str();
     EXPECT_NE(formfile::FormFileToText(platform::ReadWholeFile(tree.Path("A.DFM"))).find("Caption = 'Translated'"),
               std::string::npos);

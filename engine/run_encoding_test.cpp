@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/ascii_case.h"
+#include "engine/dry_run.h"
 #include "engine/language_template.h"
 #include "engine/run.h"
 #include "formfile/form_file_to_text.h"
@@ -340,6 +341,18 @@ TEST_F(RunOnCorpus, AFolderThatCannotBeListedIsNamedAndPassedOver) {
     ASSERT_EQ(Run(tree.Path("VSKLANG.TST"), tree.Root()), RunResult::Completed);
     EXPECT_EQ(observer.forms, std::vector<std::string>{paths[0]});
     EXPECT_EQ(observer.notListed, std::vector<std::string>{tree.Path("a/")}) << "an empty folder is no failure";
+
+    // The check names it too, and says that the run would not reach every form.
+    DryRunSettings drySettings;
+    drySettings.files = &files;
+    TranslationReport report = DryRun(tree.Path("VSKLANG.TST"), tree.Root(), drySettings);
+    EXPECT_EQ(report.unlistedFolders, std::vector<std::string>{tree.Path("a/")});
+    EXPECT_EQ(report.forms.size(), 1u);
+    EXPECT_FALSE(report.AllWell());
+    EXPECT_NE(ReportAsText(report).find("Folders that could not be listed (their forms are not reached):\n  " +
+                                        tree.Path("a/") + "\n"),
+              std::string::npos);
+    EXPECT_NE(ReportAsText(report).find(", 1 folder not listed;"), std::string::npos);
 }
 
 }  // namespace

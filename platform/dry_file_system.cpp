@@ -72,6 +72,8 @@ std::vector<FolderEntry> DryFileSystem::ListFolder(const std::string& folderPath
     return inner_.ListFolder(folderPath, links);
 }
 
+bool DryFileSystem::CanListFolder(const std::string& folderPath) { return inner_.CanListFolder(folderPath); }
+
 std::unique_ptr<ReadStream> DryFileSystem::OpenForReading(const std::string& path) {
     if (auto it = scratch_.find(path); it != scratch_.end()) return std::make_unique<MemoryReader>(path, it->second);
     return inner_.OpenForReading(path);

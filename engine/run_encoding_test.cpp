@@ -254,7 +254,8 @@ TEST_F(RunOnCorpus, AFormThatComesOutAsItWasIsLeftUntouched) {
     std::vector<std::string> paths = MakeTree(tree, "VSKLANG.TST", "");
     tree.Write("VSKLANG.TST", "[" + RootName(tree.Read("a/2.DFM")) + "]\r\n" + RootName(tree.Read("a/2.DFM")) +
                                   ".Caption=Changed\r\n");
-    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(48);
+    // Whole seconds: some file systems (and Wine) keep no finer time stamps.
+    const auto old = std::chrono::floor<std::chrono::seconds>(fs::file_time_type::clock::now() - std::chrono::hours(48));
     for (const std::string& p : paths) fs::last_write_time(p, old);
     ASSERT_EQ(Run(tree.Path("VSKLANG.TST"), tree.Root()), RunResult::Completed);
     EXPECT_EQ(observer.forms, paths);

@@ -78,25 +78,25 @@ Finished RunAndSignal(const std::string& languageFile, const std::string& folder
 
 TEST(RunInterrupted, TheFormInHandIsFinishedAndNothingIsLeftBehind) {
     test::TempTree work;
-    FormTreeSpec spec;
-    spec.folder = work.Path("pristine-with-a-long-name-so-that-the-lines-fill-the-pipe-sooner");
-    spec.languageFile = work.Path("VSKLANG.TST");
-    spec.forms = 200;
-    spec.formsPerFolder = 10;
-    MakeFormTree(spec);
-    const auto oldForms = Files(spec.folder);
+    FormTreeSpec treeSpec;
+    treeSpec.folder = work.Path("pristine-with-a-long-name-so-that-the-lines-fill-the-pipe-sooner");
+    treeSpec.languageFile = work.Path("VSKLANG.TST");
+    treeSpec.forms = 200;
+    treeSpec.formsPerFolder = 10;
+    MakeFormTree(treeSpec);
+    const auto oldForms = Files(treeSpec.folder);
 
     const std::string full = work.Path("full");
-    fs::copy(spec.folder, full, fs::copy_options::recursive);
-    Finished complete = RunAndSignal(spec.languageFile, full, 0);  // signal 0: nothing sent
+    fs::copy(treeSpec.folder, full, fs::copy_options::recursive);
+    Finished complete = RunAndSignal(treeSpec.languageFile, full, 0);  // signal 0: nothing sent
     ASSERT_TRUE(WIFEXITED(complete.status) && WEXITSTATUS(complete.status) == 0) << complete.err;
     const auto newForms = Files(full);
 
     for (int signal : {SIGINT, SIGTERM}) {
         SCOPED_TRACE(signal == SIGINT ? "SIGINT" : "SIGTERM");
         const std::string tree = work.Path(std::to_string(signal));
-        fs::copy(spec.folder, tree, fs::copy_options::recursive);
-        Finished f = RunAndSignal(spec.languageFile, tree, signal);
+        fs::copy(treeSpec.folder, tree, fs::copy_options::recursive);
+        Finished f = RunAndSignal(treeSpec.languageFile, tree, signal);
         ASSERT_TRUE(WIFEXITED(f.status)) << "ended by the signal itself";
         EXPECT_EQ(WEXITSTATUS(f.status), 1);
         EXPECT_NE(f.err.find(std::string("vsktrans run: stopped by ") + (signal == SIGINT ? "SIGINT" : "SIGTERM")),

@@ -9,13 +9,13 @@ std::atomic<bool> gInterrupted{false};
 std::atomic<DWORD> gEvent{0};
 
 // Runs on a thread of its own that the system starts; it only sets the flag.
-// Returning TRUE keeps the process alive for Ctrl-C and Ctrl-Break; for the
-// console being closed the system ends the process once this returns.
+// Returning TRUE keeps the process alive for Ctrl-C and Ctrl-Break. Closing
+// the console is left to the system: it ends the process soon after, whatever
+// a handler answers, and a killed run still leaves every form whole.
 BOOL WINAPI OnControl(DWORD event) {
     switch (event) {
     case CTRL_C_EVENT:
     case CTRL_BREAK_EVENT:
-    case CTRL_CLOSE_EVENT:
         gEvent.store(event);
         gInterrupted.store(true);
         return TRUE;
@@ -40,7 +40,6 @@ const char* InterruptWatch::What() const {
     switch (gEvent.load()) {
     case CTRL_C_EVENT: return "Ctrl-C";
     case CTRL_BREAK_EVENT: return "Ctrl-Break";
-    case CTRL_CLOSE_EVENT: return "the console being closed";
     default: return "an interrupt";
     }
 }

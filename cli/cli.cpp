@@ -38,6 +38,9 @@ void PrintHelp(std::ostream& os) {
     os << "usage: vsktrans COMMAND ARGUMENTS...\n\ncommands:\n";
     for (const Command& c : Commands())
         os << "  " << c.name << " " << c.usage << "\n      " << c.summary << "\n";
+    os << "\nrun, check and translate-text take --code-page N (1250, 1251, 1252): the code page the\n"
+          "language file's texts are put into; by default that of the language its name names\n"
+          "(VSKLANG.HUN 1250, VSKLANG.RUS 1251, any other 1252).\n";
 }
 
 }  // namespace
@@ -55,21 +58,33 @@ int Main(const std::vector<std::string>& args, Streams io) {
     }
     if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
         PrintHelp(io.out);
-        return kSuccess;
+        io.out.flush();
+        if (io.out) return kSuccess;
+        io.err << "vsktrans: writing to standard output failed\n";
+        return kFailure;
     }
     for (const Command& c : Commands()) {
         if (args[0] != c.name) continue;
         std::vector<std::string> rest(args.begin() + 1, args.end());
+        int status;
         try {
-            return c.run(rest, io);
+            status = c.run(rest, io);
         } catch (const Exception& e) {
             // The message as the utility's own error report shows it.
             io.err << ReportText(e.Message()) << "\n";
-            return kFailure;
+            status = kFailure;
         } catch (const std::exception& e) {
             io.err << "vsktrans " << c.name << ": " << e.what() << "\n";
-            return kFailure;
+            status = kFailure;
         }
+        // A result that did not reach standard output (a full disk, a closed
+        // pipe) is no success.
+        io.out.flush();
+        if (!io.out) {
+            io.err << "vsktrans " << c.name << ": writing to standard output failed\n";
+            if (status == kSuccess) status = kFailure;
+        }
+        return status;
     }
     io.err << "vsktrans: unknown command '" << args[0] << "'\n";
     PrintHelp(io.err);

@@ -1,12 +1,17 @@
 #include <ostream>
 
+#include "cli/arguments.h"
 #include "cli/commands.h"
 #include "engine/dry_run.h"
 
 namespace vsk::cli {
 
-int CmdCheck(const std::vector<std::string>& args, Streams io) {
+int CmdCheck(const std::vector<std::string>& givenArgs, Streams io) {
     const Command& self = FindCommand("check");
+    std::vector<std::string> args = givenArgs;
+    engine::DryRunSettings settings;
+    std::string problem;
+    if (!TakeCodePageOption(args, settings.codePage, problem)) return UsageError(self, io, problem);
     bool json = false;
     std::vector<std::string> operands;
     for (const std::string& a : args) {
@@ -21,13 +26,15 @@ int CmdCheck(const std::vector<std::string>& args, Streams io) {
     const std::string& languageFile = operands[0];
     const std::string& folder = operands[1];
     if (folder.empty()) return UsageError(self, io, "the folder must not be empty");
+    if (int status = CheckFolder(self, io, folder)) return status;
 
     // The temporary files where `vsktrans run` would put them, so that the
     // check stops where that run would.
-    engine::DryRunSettings settings;
     settings.tempFolder = folder;
     engine::TranslationReport report = engine::DryRun(languageFile, folder, settings);
-    if (!report.languageFileFound) io.err << "Language file not found!\n";
+    if (!report.languageFileFound) io.err << LanguageFileNotFoundText(languageFile) << "\n";
+    for (const std::string& unlisted : report.unlistedFolders)
+        io.err << "vsktrans check: " << unlisted << ": the folder could not be listed; its form files are not reached\n";
     if (json)
         io.out << engine::ReportAsJson(report);
     else if (report.languageFileFound)

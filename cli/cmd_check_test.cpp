@@ -76,6 +76,7 @@ TEST_F(CheckCommand, TextReportOfASmallTree) {
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(Tidy(r.out),
               "Language file: <T>/VSKLANG.TST\n"
+              "  read as: Windows-1252 bytes\n"
               "Form file: <T>/inst/MAIN.DFM\n"
               "  section: MainForm\n"
               "  looked up: 3\n"
@@ -96,7 +97,7 @@ TEST_F(CheckCommand, TextReportOfASmallTree) {
               "    Old.Caption (line 4)\n"
               "Sections that match no form:\n"
               "  [Gone] (line 5, 1 entry)\n"
-              "Summary: 2 form files, 3 texts looked up, 1 translated, 0 same as the form, 2 not translated, 1 entry "
+              "Summary: 2 form files visited, 1 changed, 3 texts looked up, 1 translated, 0 same as the form, 2 not translated, 1 entry "
               "unused, 1 section matching no form, 0 findings; the run would stop at <T>/inst/sub/\xE6.dfm: Invalid stream format.\n");
     EXPECT_EQ(Snapshot(tree.Root()), before) << "nothing changed, nothing created";
 }
@@ -111,13 +112,15 @@ TEST_F(CheckCommand, JsonReportOfASmallTree) {
               "  \"languageFile\": \"<T>/VSKLANG.TST\",\n"
               "  \"folder\": \"<T>/inst\",\n"
               "  \"languageFileFound\": true,\n"
+              "  \"languageFileReading\": \"Windows-1252 bytes\",\n"
               "  \"forms\": [\n"
               "    {\"path\": \"<T>/inst/MAIN.DFM\", \"section\": \"MainForm\", \"translated\": [\"MainForm.Caption\"], "
               "\"untranslated\": [{\"key\": \"Ok.Caption\", \"reason\": \"#0\"}, {\"key\": \"Ok.Hint\", \"reason\": "
-              "\"absent\"}], \"stop\": null, \"roundTripError\": null, \"sameAsForm\": [], \"findings\": []},\n"
+              "\"absent\"}], \"stop\": null, \"roundTripError\": null, \"sameAsForm\": [], \"findings\": [], \"changed\": true},\n"
               "    {\"path\": \"<T>/inst/sub/\\u00e6.dfm\", \"section\": null, \"translated\": [], \"untranslated\": [], "
-              "\"stop\": \"Invalid stream format.\", \"roundTripError\": null, \"sameAsForm\": [], \"findings\": []}\n"
+              "\"stop\": \"Invalid stream format.\", \"roundTripError\": null, \"sameAsForm\": [], \"findings\": [], \"changed\": false}\n"
               "  ],\n"
+              "  \"unlistedFolders\": [],\n"
               "  \"unusedEntries\": [\n"
               "    {\"section\": \"MainForm\", \"key\": \"Old.Caption\", \"line\": 4}\n"
               "  ],\n"
@@ -125,8 +128,8 @@ TEST_F(CheckCommand, JsonReportOfASmallTree) {
               "    {\"section\": \"Gone\", \"line\": 5, \"entries\": 1}\n"
               "  ],\n"
               "  \"findings\": [],\n"
-              "  \"summary\": {\"forms\": 2, \"translated\": 1, \"untranslated\": 2, \"unusedEntries\": 1, "
-              "\"unmatchedSections\": 1, \"roundTripErrors\": 0, \"runCompletes\": false, \"runStopsAt\": "
+              "  \"summary\": {\"forms\": 2, \"changed\": 1, \"translated\": 1, \"untranslated\": 2, \"unusedEntries\": 1, "
+              "\"unmatchedSections\": 1, \"roundTripErrors\": 0, \"unlistedFolders\": 0, \"runCompletes\": false, \"runStopsAt\": "
               "\"<T>/inst/sub/\\u00e6.dfm\", \"lookedUp\": 3, \"sameAsForm\": 0, \"findings\": 0}\n"
               "}\n");
     EXPECT_EQ(Snapshot(tree.Root()), before);
@@ -142,11 +145,13 @@ TEST_F(CheckCommand, ExitStatusTellsWhetherTheRunWouldComplete) {
         {"a form would stop the run", {"check", "%TVSKLANG.TST", "%Tinst"}, kFailure, ""},
         {"only the good form", {"check", "%TVSKLANG.TST", "%Tgood"}, kSuccess, ""},
         {"an empty folder", {"check", "%TVSKLANG.TST", "%Tnone"}, kSuccess, ""},
-        {"language file missing", {"check", "%TNONE.TST", "%Tgood"}, kFailure, "Language file not found!\n"},
-        {"a folder in its place", {"check", "%Tinst", "%Tgood"}, kFailure, "Language file not found!\n"},
-        {"missing, as JSON", {"check", "--json", "%TNONE.TST", "%Tgood"}, kFailure, "Language file not found!\n"},
+        {"language file missing", {"check", "%TNONE.TST", "%Tgood"}, kFailure, "%TNONE.TST: Language file not found!\n"},
+        {"a folder in its place", {"check", "%Tinst", "%Tgood"}, kFailure,
+         "%Tinst: Language file not found! (that is a folder: the language file comes first, then the folder)\n"},
+        {"missing, as JSON", {"check", "--json", "%TNONE.TST", "%Tgood"}, kFailure, "%TNONE.TST: Language file not found!\n"},
     };
     fs::create_directories(tree.Path("good"));
+    fs::create_directories(tree.Path("none"));
     fs::copy_file(tree.Path("inst/MAIN.DFM"), tree.Path("good/MAIN.DFM"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -154,7 +159,7 @@ TEST_F(CheckCommand, ExitStatusTellsWhetherTheRunWouldComplete) {
         for (const std::string& a : c.args) args.push_back(Replace(a, "%T", tree.Root()));
         Result r = Vsktrans(args);
         EXPECT_EQ(r.status, c.status);
-        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.err, Replace(c.err, "%T", tree.Root()));
         if (c.err.empty()) {
             EXPECT_NE(r.out.find("Summary: "), std::string::npos);
         }
@@ -198,6 +203,7 @@ TEST(CheckCommandFindings, ListedFirstGroupedByKindWithFormAndLine) {
     std::string a = tree.Path("inst/A.DFM"), b = tree.Path("inst/B.DFM");
     std::string expectedStart =
         "Language file: " + tree.Path("L.TST") + "\n"
+        "  read as: Windows-1252 bytes\n"
         "Findings (6; none of them stops the run):\n"
         "  keys probably misspelt (1):\n"
         "    " + b + ", line 8: Ok.Captin: no form looks it up; probably Ok.Caption, which a form looks up and the "
@@ -216,7 +222,7 @@ TEST(CheckCommandFindings, ListedFirstGroupedByKindWithFormAndLine) {
         "    " + b + ": B.Hint (line 7)\n"
         "Form file: " + a + "\n";
     EXPECT_EQ(r.out.substr(0, expectedStart.size()), expectedStart);
-    EXPECT_NE(r.out.find("Summary: 2 form files, 5 texts looked up, 3 translated, 1 same as the form, 1 not "
+    EXPECT_NE(r.out.find("Summary: 2 form files visited, 2 changed, 5 texts looked up, 3 translated, 1 same as the form, 1 not "
                          "translated, 2 entries unused, 0 sections matching no form, 6 findings; the run would "
                          "complete\n"),
               std::string::npos)

@@ -2,8 +2,11 @@
 #include <cstdio>
 #include <ostream>
 
+#include "cli/arguments.h"
 #include "cli/commands.h"
+#include "cli/interrupt.h"
 #include "engine/run.h"
+#include "platform/errors.h"
 
 namespace vsk::cli {
 namespace {
@@ -14,39 +17,81 @@ public:
     PrintingObserver(Streams io) : io_(io) {}
     void ShowLanguageFile(const std::string& path) override { io_.out << "Language file: " << path << "\n"; }
     void ShowFormFile(const std::string& path) override {
-        ++forms_;
+        current_ = path;
         // Flushed, so that a run that stops shows where it was.
         io_.out << "Form file: " << path << std::endl;
     }
     void ProcessPendingEvents() override {}
-    void LanguageFileNotFound() override { io_.err << "Language file not found!\n"; }
-    int Forms() const { return forms_; }
+    void LanguageFileNotFound() override {}
+    void FormFileDone(const std::string&, bool changed) override {
+        current_.clear();
+        ++visited_;
+        changed_ += changed;
+    }
+    void FolderNotListed(const std::string& path) override {
+        ++notListed_;
+        io_.err << "vsktrans run: " << path << ": the folder could not be listed; its form files are not reached\n";
+    }
+    // The form file begun and not finished, if any.
+    const std::string& Current() const { return current_; }
+    int Visited() const { return visited_; }
+    int Changed() const { return changed_; }
+    int NotListed() const { return notListed_; }
 
 private:
     Streams io_;
-    int forms_ = 0;
+    std::string current_;
+    int visited_ = 0, changed_ = 0, notListed_ = 0;
 };
+
+std::string Counts(const PrintingObserver& observer) {
+    return std::to_string(observer.Visited()) + (observer.Visited() == 1 ? " form file" : " form files") +
+           " visited, " + std::to_string(observer.Changed()) + " changed";
+}
 
 }  // namespace
 
-int CmdRun(const std::vector<std::string>& args, Streams io) {
+int CmdRun(const std::vector<std::string>& givenArgs, Streams io) {
     const Command& self = FindCommand("run");
+    std::vector<std::string> args = givenArgs;
+    engine::RunSettings settings;
+    std::string problem;
+    if (!TakeCodePageOption(args, settings.codePage, problem)) return UsageError(self, io, problem);
     if (args.size() != 2) return UsageError(self, io, "needs the language file and the folder");
     const std::string& languageFile = args[0];
     const std::string& folder = args[1];
     if (folder.empty()) return UsageError(self, io, "the folder must not be empty");
+    if (int status = CheckFolder(self, io, folder)) return status;
 
     PrintingObserver observer(io);
-    engine::RunSettings settings;
+    InterruptWatch interrupt;
     settings.tempFolder = folder;
+    settings.stop = &interrupt.Flag();
     auto start = std::chrono::steady_clock::now();
-    engine::RunResult result = engine::RunTranslation(languageFile, folder, settings, observer);
-    if (result == engine::RunResult::LanguageFileNotFound) return kFailure;
+    try {
+        engine::RunResult result = engine::RunTranslation(languageFile, folder, settings, observer);
+        if (result == engine::RunResult::LanguageFileNotFound) {
+            io.err << LanguageFileNotFoundText(languageFile) << "\n";
+            return kFailure;
+        }
+    } catch (const EAbort& e) {
+        io.err << "vsktrans run: stopped by " << interrupt.What() << " after " << Counts(observer)
+               << "; the temporary files are removed"
+               << (e.file.empty() ? std::string() : "; the first form file left as it was: " + e.file) << "\n";
+        return kFailure;
+    } catch (const Exception& e) {
+        io.err << FailureText(e, observer.Current()) << "\n";
+        return kFailure;
+    }
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     char time[32];
     std::snprintf(time, sizeof time, "%.3f", seconds);
-    io.out << "Translated " << observer.Forms() << (observer.Forms() == 1 ? " form file" : " form files")
-           << " in " << time << " s\n";
+    io.out << "Translated: " << Counts(observer) << " in " << time << " s\n";
+    if (observer.NotListed() > 0) {
+        io.err << "vsktrans run: " << observer.NotListed()
+               << (observer.NotListed() == 1 ? " folder" : " folders") << " could not be listed; not every form file was reached\n";
+        return kFailure;
+    }
     return kSuccess;
 }
 

@@ -55,7 +55,7 @@ TEST_F(RunCommand, MissingLanguageFileTouchesNothing) {
     auto before = Snapshot();
     for (const std::string& missing : {tree.Path("VSKLANG.NONE"), tree.Path("VSKLANG.DIR")}) {
         EXPECT_EQ(Run({"run", missing, tree.Root()}), kFailure);
-        EXPECT_EQ(err.str(), "Language file not found!\n");
+        EXPECT_EQ(err.str().rfind(missing + ": Language file not found!", 0), 0u) << err.str();
         EXPECT_EQ(out.str(), "");
         EXPECT_EQ(Snapshot(), before);
     }
@@ -64,6 +64,7 @@ TEST_F(RunCommand, MissingLanguageFileTouchesNothing) {
 TEST_F(RunCommand, PrintsTheLanguageFileEachFormAndAClosingLine) {
     WriteForm("A.DFM", 1);
     WriteForm("sub/B.dfm", 2);
+    // Nothing for B: it comes out as it was and is left alone.
     tree.Write("VSKLANG.TST", "[GenForm1]\r\nGenForm1.Caption=Translated\r\n");
     ASSERT_EQ(Run({"run", tree.Path("VSKLANG.TST"), tree.Path("")}), kSuccess) << err.str();
     EXPECT_EQ(err.str(), "");
@@ -78,7 +79,7 @@ TEST_F(RunCommand, PrintsTheLanguageFileEachFormAndAClosingLine) {
     };
     std::regex expected("Language file: " + literal(tree.Path("VSKLANG.TST")) + "\nForm file: " +
                         literal(tree.Path("A.DFM")) + "\nForm file: " + literal(tree.Path("sub/B.dfm")) +
-                        "\nTranslated 2 form files in [0-9]+\\.[0-9]{3} s\n");
+                        "\nTranslated: 2 form files visited, 1 changed in [0-9]+\\.[0-9]{3} s\n");
     EXPECT_TRUE(std::regex_match(out.str(), expected)) << out.str();
     EXPECT_NE(formfile::FormFileToText(platform::ReadWholeFile(tree.Path("A.DFM"))).find("Caption = 'Translated'"),
               std::string::npos);
@@ -91,7 +92,7 @@ TEST_F(RunCommand, FailureIsReportedAsTheApplicationShowsIt) {
     tree.Write("sub/Broken.DFM", "object Form1: TForm1\r\nend\r\n");  // a form kept in text form
     tree.Write("VSKLANG.TST", "");
     EXPECT_EQ(Run({"run", tree.Path("VSKLANG.TST"), tree.Root()}), kFailure);
-    EXPECT_EQ(err.str(), "Invalid stream format.\n");
+    EXPECT_EQ(err.str(), tree.Path("sub/Broken.DFM") + ": Invalid stream format.\n");
     EXPECT_NE(out.str().find("Form file: " + tree.Path("sub/Broken.DFM") + "\n"), std::string::npos);
     EXPECT_EQ(out.str().find("Translated"), std::string::npos);
     EXPECT_TRUE(tree.Exists("$TEMP.$$$")) << "left for looking into";

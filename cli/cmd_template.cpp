@@ -1,6 +1,7 @@
 #include <optional>
 #include <ostream>
 
+#include "cli/arguments.h"
 #include "cli/commands.h"
 #include "engine/language_file.h"
 #include "engine/language_template.h"
@@ -24,6 +25,7 @@ int CmdTemplate(const std::vector<std::string>& args, Streams io) {
     }
     if (operands.size() != 1) return UsageError(self, io, "needs the folder");
     if (operands[0].empty()) return UsageError(self, io, "the folder must not be empty");
+    if (int status = CheckFolder(self, io, operands[0])) return status;
     // A missing old file raises its own message before anything is written.
     std::optional<engine::LanguageFile> old;
     if (oldFile) old.emplace(engine::LanguageFile::Load(*oldFile));

@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/arguments.h"
 #include "cli/commands.h"
 #include "engine/form_text_translator.h"
 #include "engine/language_file.h"
@@ -10,8 +11,12 @@
 
 namespace vsk::cli {
 
-int CmdTranslateText(const std::vector<std::string>& args, Streams io) {
+int CmdTranslateText(const std::vector<std::string>& givenArgs, Streams io) {
     const Command& command = FindCommand("translate-text");
+    std::vector<std::string> args = givenArgs;
+    std::optional<engine::CodePage> codePage;
+    std::string problem;
+    if (!TakeCodePageOption(args, codePage, problem)) return UsageError(command, io, problem);
     if (args.size() != 3)
         return UsageError(command, io, "expected 3 arguments, got " + std::to_string(args.size()));
     const std::string& languagePath = args[0];
@@ -20,7 +25,8 @@ int CmdTranslateText(const std::vector<std::string>& args, Streams io) {
 
     // The whole language file is read before any output exists, so a missing
     // or unreadable one fails without leaving anything behind.
-    engine::LanguageFile language = engine::LanguageFile::Load(languagePath);
+    engine::LanguageFile language = codePage ? engine::LanguageFile::Load(languagePath, *codePage)
+                                             : engine::LanguageFile::Load(languagePath);
     engine::LanguageFileLookup lookup(language);
 
     platform::InputFile in(inPath);

@@ -120,7 +120,10 @@ void PlaceFileFindings(std::vector<Finding> findings, TranslationReport& report)
 
 std::string RoundTripProblem(const std::string& form) {
     try {
-        std::string again = formfile::TextToFormFile(formfile::FormFileToText(form));
+        // What follows the form resource is carried along as it is.
+        std::size_t resourceEnd = 0;
+        std::string text = formfile::FormFileToText(form, resourceEnd);
+        std::string again = formfile::TextToFormFile(text) + form.substr(resourceEnd);
         if (again == form) return {};
         auto diff = std::mismatch(form.begin(), form.end(), again.begin(), again.end());
         return "the new form file, converted to text and back, differs from byte " +
@@ -140,7 +143,9 @@ TranslationReport DryRun(const std::string& languageFile, const std::string& sta
         report.languageFileFound = false;
         return report;
     }
-    const LanguageFile language = LanguageFile::Load(languageFile);
+    const LanguageFile language = settings.codePage ? LanguageFile::Load(languageFile, *settings.codePage)
+                                                    : LanguageFile::Load(languageFile);
+    report.languageFileReading = language.Reading();
     ReportingLookup lookup(language);
     platform::DryFileSystem dry(files);
     SilentObserver observer;
@@ -153,7 +158,7 @@ TranslationReport DryRun(const std::string& languageFile, const std::string& sta
         lookup.form = &form;
         lookup.texts.clear();
         try {
-            sequence.TranslateForm(formPath);
+            form.changed = sequence.TranslateForm(formPath);
             if (std::optional<std::string> translated = dry.TakeReplacement(formPath))
                 form.roundTrip = RoundTripProblem(*translated);
         } catch (const Exception& e) {
@@ -172,7 +177,7 @@ TranslationReport DryRun(const std::string& languageFile, const std::string& sta
         std::optional<FormOutline> outline;
         if (TranslatesACaption(lookup.texts)) outline = OutlineOf(files, formPath);
         form.findings = ReviewFormTexts(form.section, lookup.texts, outline ? &*outline : nullptr);
-    });
+    }, [&](const std::string& folderPath) { report.unlistedFolders.push_back(folderPath); });
     sequence.DeleteTempFiles();
     CollectUnused(language, formSections, report);
     // Forms that share a section miss the same keys.

@@ -4,8 +4,10 @@
 // goes on past a form file that would stop the run, and reports, per form
 // file, what it would translate and what not, and the language file's entries
 // that no form looks up.
+#include <optional>
 #include <string>
 
+#include "engine/code_page.h"
 #include "engine/translation_report.h"
 
 namespace vsk::platform {
@@ -20,6 +22,8 @@ struct DryRunSettings {
     std::string tempFolder;
     // The file services below the dry layer; null for the machine's own.
     platform::FileSystem* files = nullptr;
+    // As RunSettings::codePage.
+    std::optional<CodePage> codePage;
 };
 
 // A missing language file gives a report that says so and has no forms.

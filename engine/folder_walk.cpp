@@ -12,10 +12,16 @@ bool PassedOver(const FolderEntry& e) { return e.hidden || e.system || e.link; }
 char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 void Walk(FileSystem& files, const std::string& folderPath, Links links,
-          const std::function<void(const std::string&)>& translateForm) {
+          const std::function<void(const std::string&)>& translateForm,
+          const std::function<void(const std::string&)>& notListed) {
     // Pass 1: the form files. A folder named like one is left to pass 2, so
     // that its forms are not translated twice.
-    for (const FolderEntry& e : files.ListFolder(folderPath, links)) {
+    const std::vector<FolderEntry> entries = files.ListFolder(folderPath, links);
+    if (entries.empty() && notListed && !files.CanListFolder(folderPath)) {
+        notListed(folderPath);
+        return;
+    }
+    for (const FolderEntry& e : entries) {
         if (PassedOver(e) || e.directory) continue;
         std::string_view target;
         if (platform::IsReplacementLeftover(e.name, &target) && IsFormFileName(target)) {
@@ -28,7 +34,7 @@ void Walk(FileSystem& files, const std::string& folderPath, Links links,
     // listing, as the folder may have changed under pass 1.
     for (const FolderEntry& e : files.ListFolder(folderPath, links)) {
         if (PassedOver(e) || !e.directory) continue;
-        Walk(files, folderPath + e.name + platform::kPathSeparator, Links::Refuse, translateForm);
+        Walk(files, folderPath + e.name + platform::kPathSeparator, Links::Refuse, translateForm, notListed);
     }
 }
 
@@ -49,10 +55,11 @@ std::string StartPath(const std::string& startFolder) {
 }
 
 void TranslateFolder(platform::FileSystem& files, const std::string& folderPath,
-                     const std::function<void(const std::string& formPath)>& translateForm) {
+                     const std::function<void(const std::string& formPath)>& translateForm,
+                     const std::function<void(const std::string& folderPath)>& notListed) {
     // The start folder may itself be a link (an installation reached through
     // one); only links met inside the tree are passed over.
-    Walk(files, folderPath, Links::Follow, translateForm);
+    Walk(files, folderPath, Links::Follow, translateForm, notListed);
 }
 
 }  // namespace vsk::engine

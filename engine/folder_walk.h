@@ -23,7 +23,10 @@ std::string StartPath(const std::string& startFolder);
 // nothing, and the leftover of an interrupted replacement of a form file is
 // removed where the walk meets it. A folder whose own name matches "*.DFM" is
 // walked once, with the subfolders. A failure of `translateForm` ends the walk.
+// `notListed`, when given, hears of each folder that could not be listed (no
+// access, gone meanwhile), which the walk passes over.
 void TranslateFolder(platform::FileSystem& files, const std::string& folderPath,
-                     const std::function<void(const std::string& formPath)>& translateForm);
+                     const std::function<void(const std::string& formPath)>& translateForm,
+                     const std::function<void(const std::string& folderPath)>& notListed = {});
 
 }  // namespace vsk::engine

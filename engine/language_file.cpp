@@ -183,11 +183,18 @@ LanguageFile LanguageFile::Parse(std::string_view text, const std::string& name)
     return file;
 }
 
-LanguageFile LanguageFile::Load(const std::string& path) {
+LanguageFile LanguageFile::Load(const std::string& path) { return Load(path, CodePageForLanguageFile(path)); }
+
+LanguageFile LanguageFile::Load(const std::string& path, CodePage codePage) {
     // Read whole first: the file is small next to the forms, and one pass
     // over memory keeps the parser independent of where the bytes came from.
-    std::string text = platform::ReadWholeFile(path);
-    return Parse(text, path);
+    // Decoded whole before any line is parsed, so that a character the code
+    // page cannot hold stops the run before the first form is touched.
+    LanguageText decoded = DecodeLanguageText(platform::ReadWholeFile(path), codePage, path);
+    LanguageFile file = Parse(decoded.text, path);
+    file.encoding_ = decoded.encoding;
+    file.codePage_ = decoded.codePage;
+    return file;
 }
 
 bool LanguageFile::FindSection(std::string_view name, std::size_t& index) const {

@@ -17,6 +17,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/code_page.h"
+#include "engine/language_file_text.h"
+
 namespace vsk::engine {
 
 class LanguageFile {
@@ -36,8 +39,12 @@ public:
     };
 
     // EFOpenError when the file is missing or cannot be opened, EInOutError
-    // when reading it fails.
+    // when reading it fails. The file is decoded into `codePage` (by default
+    // the code page of the language its name names; language_file_text.h):
+    // EEncodingError when it holds a character that code page cannot.
     static LanguageFile Load(const std::string& path);
+    static LanguageFile Load(const std::string& path, CodePage codePage);
+    // `text` is in the code page already.
     static LanguageFile Parse(std::string_view text, const std::string& name = {});
 
     // The value stored under section and key, or nullptr when the section or
@@ -51,6 +58,10 @@ public:
     // were never looked up.
     const std::vector<Section>& Sections() const { return sections_; }
     const std::string& Name() const { return name_; }
+    // How the file was read: its encoding and the code page its texts are in.
+    TextEncoding Encoding() const { return encoding_; }
+    CodePage TextCodePage() const { return codePage_; }
+    std::string Reading() const { return DescribeReading(encoding_, codePage_); }
 
 private:
     struct FoldedHash {
@@ -84,6 +95,8 @@ private:
     const Entry& RefEntry(const EntryRef& ref) const { return sections_[ref.section].entries[ref.entry]; }
 
     std::string name_;
+    TextEncoding encoding_ = TextEncoding::CodePageBytes;
+    CodePage codePage_ = CodePage::Windows1252;
     std::vector<Section> sections_;
     // Name -> section; the first section of a name wins.
     std::unordered_map<std::string, std::size_t, FoldedHash, FoldedEqual> sectionIndex_;

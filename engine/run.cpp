@@ -63,7 +63,7 @@ FormFileSequence::FormFileSequence(FileSystem& files, RunObserver& observer, Tex
     : files_(files), observer_(observer), lookup_(lookup),
       tempText_(tempFolder + kTempTextFile), tempTranslated_(tempFolder + kTempTranslatedFile) {}
 
-void FormFileSequence::TranslateForm(const std::string& formPath) {
+bool FormFileSequence::TranslateForm(const std::string& formPath) {
     observer_.ShowFormFile(formPath);
     observer_.ProcessPendingEvents();
     // Set again from the form's first line before any lookup; cleared so that
@@ -72,7 +72,7 @@ void FormFileSequence::TranslateForm(const std::string& formPath) {
     try {
         ConvertToText(formPath);
         TranslateText();
-        ConvertBack(formPath);
+        return ConvertBack(formPath);
     } catch (Exception& e) {
         if (e.file.empty()) e.file = formPath;
         throw;
@@ -88,7 +88,8 @@ void FormFileSequence::DeleteTempFiles() {
 void FormFileSequence::ConvertToText(const std::string& formPath) {
     auto form = files_.OpenForReading(formPath);
     auto text = files_.CreateScratchFile(tempText_);
-    text->Write(formfile::FormFileToText(ReadAll(*form)));
+    original_ = ReadAll(*form);
+    text->Write(formfile::FormFileToText(original_, resourceEnd_));
     text->Close();
     form->Close();
 }
@@ -108,7 +109,7 @@ void FormFileSequence::TranslateText() {
 
 // Steps 8 and 9: the translated text back to a form file, put in place of
 // the old one only when it is complete.
-void FormFileSequence::ConvertBack(const std::string& formPath) {
+bool FormFileSequence::ConvertBack(const std::string& formPath) {
     std::string text;
     {
         auto translated = files_.OpenForReading(tempTranslated_);
@@ -123,9 +124,19 @@ void FormFileSequence::ConvertBack(const std::string& formPath) {
         if (e.file.empty()) e.file = tempTranslated_;
         throw;
     }
+    // Whatever the file carries behind its form resource stays behind the
+    // new one.
+    form.append(original_, resourceEnd_);
+    if (form == original_) {
+        // Nothing to write; its time stamps stay. A form file that could not
+        // be written still stops the run where a replacement would.
+        files_.ProbeReplacement(formPath);
+        return false;
+    }
     auto replacement = files_.BeginReplacement(formPath);
     replacement->Write(form);
     replacement->Commit();
+    return true;
 }
 
 RunResult RunTranslation(const std::string& languageFile, const std::string& startFolder,
@@ -136,12 +147,35 @@ RunResult RunTranslation(const std::string& languageFile, const std::string& sta
         return RunResult::LanguageFileNotFound;
     }
     observer.ShowLanguageFile(languageFile);
-    // Read once: every lookup of the run is answered from memory.
-    const LanguageFile language = LanguageFile::Load(languageFile);
+    // Read once, and decoded whole: every lookup of the run is answered from
+    // memory, and a text that cannot go into a form stops the run here.
+    const LanguageFile language = settings.codePage ? LanguageFile::Load(languageFile, *settings.codePage)
+                                                    : LanguageFile::Load(languageFile);
     LanguageFileLookup lookup(language);
     FormFileSequence sequence(files, observer, lookup, StartPath(settings.tempFolder));
-    TranslateFolder(files, StartPath(startFolder),
-                    [&](const std::string& formPath) { sequence.TranslateForm(formPath); });
+    auto stopRequested = [&] { return settings.stop && settings.stop->load(); };
+    try {
+        TranslateFolder(
+            files, StartPath(startFolder),
+            [&](const std::string& formPath) {
+                if (stopRequested()) {
+                    EAbort e("Operation aborted");
+                    e.file = formPath;  // the first form file left as it was
+                    throw e;
+                }
+                const bool changed = sequence.TranslateForm(formPath);
+                observer.FormFileDone(formPath, changed);
+            },
+            [&](const std::string& folderPath) { observer.FolderNotListed(folderPath); });
+        // Asked to stop during the last form: the work is done, but the
+        // caller still hears that it was cut short.
+        if (stopRequested()) throw EAbort("Operation aborted");
+    } catch (const EAbort&) {
+        // Stopped from outside, between two forms: nothing of the run is
+        // left behind.
+        sequence.DeleteTempFiles();
+        throw;
+    }
     sequence.DeleteTempFiles();
     return RunResult::Completed;
 }

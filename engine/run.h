@@ -1,7 +1,11 @@
 #pragma once
 // The translation run: every form file of a folder tree converted to its text
 // form, translated and written back in place.
+#include <atomic>
+#include <optional>
 #include <string>
+
+#include "engine/code_page.h"
 
 namespace vsk::platform {
 class FileSystem;
@@ -24,6 +28,12 @@ public:
     virtual void ProcessPendingEvents() = 0;
     // The language file is missing: "Language file not found!".
     virtual void LanguageFileNotFound() = 0;
+    // A form file done; `changed` false when its new content was its old,
+    // byte for byte, and the file was left as it was.
+    virtual void FormFileDone(const std::string& /*path*/, bool /*changed*/) {}
+    // A folder of the tree that could not be listed; the walk goes on
+    // without it.
+    virtual void FolderNotListed(const std::string& /*path*/) {}
 };
 
 enum class RunResult { Completed, LanguageFileNotFound };
@@ -35,6 +45,13 @@ struct RunSettings {
     // The file services the run goes through; null for the machine's own.
     // Tests put a fault-injecting layer here.
     platform::FileSystem* files = nullptr;
+    // The code page the language file's texts are put into; none for the
+    // one its name tells (CodePageForLanguageFile).
+    std::optional<CodePage> codePage;
+    // Set (from a signal handler, say) to end the run between two form
+    // files: the form in hand is finished, the temporary files are removed,
+    // and the run leaves by EAbort.
+    const std::atomic<bool>* stop = nullptr;
 };
 
 // The names of the two temporary files.
@@ -53,8 +70,10 @@ public:
                      const std::string& tempFolder);
 
     // Failures leave by exception, naming the form file where the failure
-    // does not name a file of its own.
-    void TranslateForm(const std::string& formPath);
+    // does not name a file of its own. False when the new content is the
+    // old one byte for byte: the form file is then left untouched (a
+    // read-only one still fails as its replacement would).
+    bool TranslateForm(const std::string& formPath);
     void DeleteTempFiles();
     // The section of the form file last begun; empty until its text form
     // has been read.
@@ -63,7 +82,7 @@ public:
 private:
     void ConvertToText(const std::string& formPath);
     void TranslateText();
-    void ConvertBack(const std::string& formPath);
+    bool ConvertBack(const std::string& formPath);
 
     platform::FileSystem& files_;
     RunObserver& observer_;
@@ -71,11 +90,16 @@ private:
     const std::string tempText_;
     const std::string tempTranslated_;
     std::string formName_;
+    // The form file as read, and where its form resource ends: what follows
+    // is kept behind the new resource.
+    std::string original_;
+    std::size_t resourceEnd_ = 0;
 };
 
 // Failures other than the missing language file leave by exception
 // (EFOpenError, EFCreateError, EInvalidImage, EReadError, EParserError,
-// EInOutError, EConvertError).
+// EInOutError, EConvertError; EEncodingError before any form is touched;
+// EAbort when `settings.stop` was set).
 RunResult RunTranslation(const std::string& languageFile, const std::string& startFolder,
                          const RunSettings& settings, RunObserver& observer);
 

@@ -6,7 +6,7 @@ namespace vsk::engine {
 namespace {
 
 struct Totals {
-    std::size_t translated = 0, sameAsForm = 0, untranslated = 0, roundTripFailures = 0, findings = 0;
+    std::size_t translated = 0, sameAsForm = 0, untranslated = 0, roundTripFailures = 0, findings = 0, changed = 0;
     std::size_t LookedUp() const { return translated + sameAsForm + untranslated; }
 };
 
@@ -19,6 +19,7 @@ Totals Count(const TranslationReport& r) {
         t.untranslated += f.untranslated.size();
         t.findings += f.findings.size();
         if (!f.roundTrip.empty()) ++t.roundTripFailures;
+        if (f.changed) ++t.changed;
     }
     return t;
 }
@@ -131,7 +132,7 @@ const FormReport* TranslationReport::RunStopsAt() const {
 }
 
 bool TranslationReport::AllWell() const {
-    if (!languageFileFound || RunStopsAt()) return false;
+    if (!languageFileFound || RunStopsAt() || !unlistedFolders.empty()) return false;
     for (const FormReport& f : forms)
         if (!f.roundTrip.empty()) return false;
     return true;
@@ -141,6 +142,7 @@ std::string ReportAsText(const TranslationReport& r) {
     std::string out;
     if (!r.languageFileFound) return "Language file not found!\n";
     out += "Language file: " + r.languageFile + "\n";
+    if (!r.languageFileReading.empty()) out += "  read as: " + r.languageFileReading + "\n";
     AppendFindings(r, out);
     for (const FormReport& f : r.forms) {
         out += "Form file: " + f.path + "\n";
@@ -153,6 +155,10 @@ std::string ReportAsText(const TranslationReport& r) {
             out += "    " + u.key + (u.markedNone ? " (#0)" : " (no entry)") + "\n";
         if (!f.stop.empty()) out += "  the run stops here: " + f.stop + "\n";
         if (!f.roundTrip.empty()) out += "  error: " + f.roundTrip + "\n";
+    }
+    if (!r.unlistedFolders.empty()) {
+        out += "Folders that could not be listed (their forms are not reached):\n";
+        for (const std::string& folder : r.unlistedFolders) out += "  " + folder + "\n";
     }
     if (!r.unusedEntries.empty()) {
         out += "Entries no form looks up:\n";
@@ -172,14 +178,17 @@ std::string ReportAsText(const TranslationReport& r) {
                    Plural(static_cast<std::size_t>(s.entries), "entry", "entries") + ")\n";
     }
     Totals t = Count(r);
-    out += "Summary: " + Plural(r.forms.size(), "form file", "form files") + ", " +
-           Plural(t.LookedUp(), "text", "texts") + " looked up, " + std::to_string(t.translated) + " translated, " +
-           std::to_string(t.sameAsForm) + " same as the form, " + std::to_string(t.untranslated) +
+    out += "Summary: " + Plural(r.forms.size(), "form file", "form files") + " visited, " +
+           std::to_string(t.changed) + " changed, " + Plural(t.LookedUp(), "text", "texts") + " looked up, " +
+           std::to_string(t.translated) + " translated, " + std::to_string(t.sameAsForm) + " same as the form, " +
+           std::to_string(t.untranslated) +
            " not translated, " + Plural(r.unusedEntries.size(), "entry", "entries") + " unused, " +
            Plural(r.unmatchedSections.size(), "section", "sections") + " matching no form, " +
            Plural(t.findings, "finding", "findings");
     if (t.roundTripFailures > 0)
         out += ", " + Plural(t.roundTripFailures, "form file", "form files") + " failing the round trip";
+    if (!r.unlistedFolders.empty())
+        out += ", " + Plural(r.unlistedFolders.size(), "folder", "folders") + " not listed";
     if (const FormReport* stop = r.RunStopsAt())
         out += "; the run would stop at " + stop->path + ": " + stop->stop + "\n";
     else
@@ -192,6 +201,7 @@ std::string ReportAsJson(const TranslationReport& r) {
     out += "  \"languageFile\": " + JsonString(r.languageFile) + ",\n";
     out += "  \"folder\": " + JsonString(r.folder) + ",\n";
     out += "  \"languageFileFound\": " + std::string(Bool(r.languageFileFound)) + ",\n";
+    out += "  \"languageFileReading\": " + JsonOrNull(r.languageFileReading) + ",\n";
     out += "  \"forms\": [";
     for (std::size_t i = 0; i < r.forms.size(); ++i) {
         const FormReport& f = r.forms[i];
@@ -211,9 +221,14 @@ std::string ReportAsJson(const TranslationReport& r) {
         out += "], \"findings\": [";
         for (std::size_t k = 0; k < f.findings.size(); ++k)
             out += (k ? ",\n      " : "\n      ") + JsonFinding(f.findings[k], false);
-        out += f.findings.empty() ? "]}" : "\n    ]}";
+        out += f.findings.empty() ? "]" : "\n    ]";
+        out += ", \"changed\": " + std::string(Bool(f.changed)) + "}";
     }
     out += r.forms.empty() ? "],\n" : "\n  ],\n";
+    out += "  \"unlistedFolders\": [";
+    for (std::size_t i = 0; i < r.unlistedFolders.size(); ++i)
+        out += std::string(i ? ", " : "") + JsonString(r.unlistedFolders[i]);
+    out += "],\n";
     out += "  \"unusedEntries\": [";
     for (std::size_t i = 0; i < r.unusedEntries.size(); ++i) {
         const UnusedEntry& e = r.unusedEntries[i];
@@ -235,11 +250,13 @@ std::string ReportAsJson(const TranslationReport& r) {
     Totals t = Count(r);
     const FormReport* stop = r.RunStopsAt();
     out += "  \"summary\": {\"forms\": " + std::to_string(r.forms.size()) +
+           ", \"changed\": " + std::to_string(t.changed) +
            ", \"translated\": " + std::to_string(t.translated) +
            ", \"untranslated\": " + std::to_string(t.untranslated) +
            ", \"unusedEntries\": " + std::to_string(r.unusedEntries.size()) +
            ", \"unmatchedSections\": " + std::to_string(r.unmatchedSections.size()) +
            ", \"roundTripErrors\": " + std::to_string(t.roundTripFailures) +
+           ", \"unlistedFolders\": " + std::to_string(r.unlistedFolders.size()) +
            ", \"runCompletes\": " + Bool(r.languageFileFound && !stop) +
            ", \"runStopsAt\": " + (stop ? JsonString(stop->path) : std::string("null")) +
            ", \"lookedUp\": " + std::to_string(t.LookedUp()) + ", \"sameAsForm\": " + std::to_string(t.sameAsForm) +

@@ -63,6 +63,9 @@ struct FormReport {
     // Why the new form file does not convert to text and back to the same
     // bytes; empty when it does or when there is no new form file.
     std::string roundTrip;
+    // The run would write new content; false when it would be the old one
+    // byte for byte (the file is then left as it is) or the run stops here.
+    bool changed = false;
 };
 
 struct UnusedEntry {
@@ -81,7 +84,12 @@ struct TranslationReport {
     std::string languageFile;
     std::string folder;
     bool languageFileFound = true;
+    // How the language file was read: "UTF-8, converted to Windows-1252", ...
+    std::string languageFileReading;
     std::vector<FormReport> forms;  // in the order the run visits them
+    // Folders of the tree that could not be listed: the forms in them are
+    // not reached.
+    std::vector<std::string> unlistedFolders;
     // Entries of sections that some form reads, looked up by none.
     std::vector<UnusedEntry> unusedEntries;
     // Sections that no form reads.
@@ -91,8 +99,8 @@ struct TranslationReport {
 
     // The first form on which the run would stop, or null.
     const FormReport* RunStopsAt() const;
-    // True when the language file is found, the run would complete and every
-    // new form file reads back the same.
+    // True when the language file is found, the run would complete, reach
+    // every folder, and every new form file reads back the same.
     bool AllWell() const;
 };
 

@@ -15,6 +15,7 @@ TranslationReport RoundTripFailure() {
     f.section = "Form1";
     f.translated = {"Form1.Caption"};
     f.roundTrip = "the new form file, converted to text and back, differs from byte 40";
+    f.changed = true;
     r.forms.push_back(f);
     return r;
 }
@@ -32,7 +33,7 @@ TEST(TranslationReport, ARoundTripFailureIsAnErrorThoughTheRunWouldComplete) {
               "  same as the form: 0\n"
               "  not translated: 0\n"
               "  error: the new form file, converted to text and back, differs from byte 40\n"
-              "Summary: 1 form file, 1 text looked up, 1 translated, 0 same as the form, 0 not translated, 0 entries "
+              "Summary: 1 form file visited, 1 changed, 1 text looked up, 1 translated, 0 same as the form, 0 not translated, 0 entries "
               "unused, 0 sections matching no form, 0 findings, 1 form file failing the round trip; the run would "
               "complete\n");
     EXPECT_EQ(ReportAsJson(r),
@@ -40,17 +41,19 @@ TEST(TranslationReport, ARoundTripFailureIsAnErrorThoughTheRunWouldComplete) {
               "  \"languageFile\": \"C:\\\\Vesko\\\\VSKLANG.DK\",\n"
               "  \"folder\": \"C:\\\\Vesko\\\\\",\n"
               "  \"languageFileFound\": true,\n"
+              "  \"languageFileReading\": null,\n"
               "  \"forms\": [\n"
               "    {\"path\": \"C:\\\\Vesko\\\\\\\"Q\\\".DFM\", \"section\": \"Form1\", \"translated\": [\"Form1.Caption\"], "
               "\"untranslated\": [], \"stop\": null, \"roundTripError\": \"the new form file, converted to text and back, "
-              "differs from byte 40\", \"sameAsForm\": [], \"findings\": []}\n"
+              "differs from byte 40\", \"sameAsForm\": [], \"findings\": [], \"changed\": true}\n"
               "  ],\n"
+              "  \"unlistedFolders\": [],\n"
               "  \"unusedEntries\": [],\n"
               "  \"unmatchedSections\": [],\n"
               "  \"findings\": [],\n"
-              "  \"summary\": {\"forms\": 1, \"translated\": 1, \"untranslated\": 0, \"unusedEntries\": 0, "
-              "\"unmatchedSections\": 0, \"roundTripErrors\": 1, \"runCompletes\": true, \"runStopsAt\": null, "
-              "\"lookedUp\": 1, \"sameAsForm\": 0, \"findings\": 0}\n"
+              "  \"summary\": {\"forms\": 1, \"changed\": 1, \"translated\": 1, \"untranslated\": 0, \"unusedEntries\": 0, "
+              "\"unmatchedSections\": 0, \"roundTripErrors\": 1, \"unlistedFolders\": 0, \"runCompletes\": true, "
+              "\"runStopsAt\": null, \"lookedUp\": 1, \"sameAsForm\": 0, \"findings\": 0}\n"
               "}\n");
 }
 
@@ -60,7 +63,7 @@ TEST(TranslationReport, EmptyTreeAndMissingLanguageFile) {
     empty.folder = "F";
     EXPECT_TRUE(empty.AllWell());
     EXPECT_EQ(ReportAsText(empty),
-              "Language file: L\nSummary: 0 form files, 0 texts looked up, 0 translated, 0 same as the form, 0 not "
+              "Language file: L\nSummary: 0 form files visited, 0 changed, 0 texts looked up, 0 translated, 0 same as the form, 0 not "
               "translated, 0 entries unused, 0 sections matching no form, 0 findings; the run would complete\n");
     TranslationReport missing = empty;
     missing.languageFileFound = false;

@@ -94,6 +94,9 @@ public:
         return std::move(out_);
     }
 
+    // Bytes read by Run().
+    std::size_t Consumed() const { return static_cast<std::size_t>(p_ - begin_); }
+
 private:
     // ---- reading -------------------------------------------------------
 
@@ -495,8 +498,16 @@ private:
 std::string ObjectBinaryToText(std::string_view binary) { return Converter(binary, 0).Run(); }
 
 std::string FormFileToText(std::string_view formFile) {
+    std::size_t resourceEnd = 0;
+    return FormFileToText(formFile, resourceEnd);
+}
+
+std::string FormFileToText(std::string_view formFile, std::size_t& resourceEnd) {
     const std::size_t header = SkipResourceHeader(formFile);
-    return Converter(formFile.substr(header), static_cast<std::int64_t>(header)).Run();
+    Converter converter(formFile.substr(header), static_cast<std::int64_t>(header));
+    std::string text = converter.Run();
+    resourceEnd = header + converter.Consumed();
+    return text;
 }
 
 }  // namespace vsk::formfile

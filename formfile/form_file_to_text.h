@@ -21,6 +21,7 @@
 //                            value or set element that the text grammar would
 //                            not read back as the same (a line break or blank
 //                            in it, an identifier "True" ...)
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -35,5 +36,9 @@ std::string ObjectBinaryToText(std::string_view binary);
 // size field is not relied on; bytes after the root object are ignored.
 // Offsets in failures count from the start of the file.
 std::string FormFileToText(std::string_view formFile);
+// The same, and where the form resource ends: the offset of the first byte
+// after the root object. A real form file may carry more behind it (a copy of
+// the form as text, ...), which a writer of the file must keep.
+std::string FormFileToText(std::string_view formFile, std::size_t& resourceEnd);
 
 }  // namespace vsk::formfile

@@ -72,6 +72,8 @@ std::vector<FolderEntry> DryFileSystem::ListFolder(const std::string& folderPath
     return inner_.ListFolder(folderPath, links);
 }
 
+bool DryFileSystem::CanListFolder(const std::string& folderPath) { return inner_.CanListFolder(folderPath); }
+
 std::unique_ptr<ReadStream> DryFileSystem::OpenForReading(const std::string& path) {
     if (auto it = scratch_.find(path); it != scratch_.end()) return std::make_unique<MemoryReader>(path, it->second);
     return inner_.OpenForReading(path);
@@ -91,7 +93,11 @@ std::unique_ptr<Replacement> DryFileSystem::BeginReplacement(const std::string& 
 
 void DryFileSystem::DeleteFile(const std::string& path) { scratch_.erase(path); }
 
-void DryFileSystem::ProbeScratchFile(const std::string& path) { inner_.ProbeScratchFile(path); }
-void DryFileSystem::ProbeReplacement(const std::string& target) { inner_.ProbeReplacement(target); }
+void DryFileSystem::ProbeScratchFile(const std::string& path) {
+    if (probes_ == Probes::Make) inner_.ProbeScratchFile(path);
+}
+void DryFileSystem::ProbeReplacement(const std::string& target) {
+    if (probes_ == Probes::Make) inner_.ProbeReplacement(target);
+}
 
 }  // namespace vsk::platform

@@ -27,6 +27,7 @@ public:
 
     bool FileExists(const std::string& path) override;
     std::vector<FolderEntry> ListFolder(const std::string& folderPath, Links links) override;
+    bool CanListFolder(const std::string& folderPath) override;
     // A file created here is read from memory; any other from the layer below.
     std::unique_ptr<ReadStream> OpenForReading(const std::string& path) override;
     std::unique_ptr<WriteStream> CreateScratchFile(const std::string& path) override;

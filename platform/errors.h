@@ -40,6 +40,8 @@ VSK_DECLARE_EXCEPTION(EInvalidImage);  // "Invalid stream format" (no resource h
 VSK_DECLARE_EXCEPTION(EReadError);     // "Invalid stream format", "Stream read error", ...
 VSK_DECLARE_EXCEPTION(EInOutError);    // a text file's open, read, write or close failed
 VSK_DECLARE_EXCEPTION(EConvertError);  // "'%s' is not a valid integer value", ...
+VSK_DECLARE_EXCEPTION(EEncodingError); // a language file's text that its code page cannot hold
+VSK_DECLARE_EXCEPTION(EAbort);         // "Operation aborted": the run was asked to stop
 
 #undef VSK_DECLARE_EXCEPTION
 

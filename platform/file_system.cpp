@@ -1,6 +1,7 @@
 #include "platform/file_system.h"
 
 #include "platform/files.h"
+#include "platform/folder_probe.h"
 
 namespace vsk::platform {
 namespace {
@@ -47,6 +48,7 @@ public:
 
 }  // namespace
 
+bool FileSystem::CanListFolder(const std::string& folderPath) { return platform::CanListFolder(folderPath); }
 void FileSystem::ProbeScratchFile(const std::string&) {}
 void FileSystem::ProbeReplacement(const std::string&) {}
 

@@ -74,6 +74,10 @@ public:
     // ends in a separator. A folder that cannot be listed yields nothing; a
     // link at `folderPath` itself yields nothing with Links::Refuse.
     virtual std::vector<FolderEntry> ListFolder(const std::string& folderPath, Links links) = 0;
+    // Whether ListFolder could open that folder: asked when a listing came
+    // back empty, so that a folder the walk could not list can be named.
+    // By default the machine's own answer (folder_probe.h).
+    virtual bool CanListFolder(const std::string& folderPath);
 
     // An existing regular file opened for reading, never through a link, and
     // on Windows shared with nobody. EFOpenError "Cannot open file %s".

@@ -1,0 +1,39 @@
+#pragma once
+// What the subcommands that take a language file and a folder share: the
+// code-page option, the folder check, and a failure's message that names the
+// file it happened on.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/cli.h"
+#include "engine/code_page.h"
+
+namespace vsk {
+class Exception;
+}
+
+namespace vsk::cli {
+
+inline constexpr const char* kCodePageOption = "--code-page";
+
+// Takes "--code-page N" or "--code-page=N" out of `args` (N: 1250, 1251,
+// 1252, with or without "cp" or "windows-" before it). False, with `problem`
+// set, when the option is there without a code page it knows.
+bool TakeCodePageOption(std::vector<std::string>& args, std::optional<engine::CodePage>& codePage,
+                        std::string& problem);
+
+// The usage error for a FOLDER that is missing or not a folder; 0 when it is
+// one.
+int CheckFolder(const Command& command, Streams io, const std::string& folder);
+
+// "Language file not found!" with the path, and a hint when the path is a
+// folder (the two arguments swapped).
+std::string LanguageFileNotFoundText(const std::string& path);
+
+// The failure's message as the utility's error report shows it, preceded by
+// the file it happened on when the message does not name it: `formPath`
+// (the form file in hand) or else the file the failure carries.
+std::string FailureText(const Exception& e, const std::string& formPath = {});
+
+}  // namespace vsk::cli

@@ -1,0 +1,22 @@
+#pragma once
+// Ctrl-C and SIGTERM during `vsktrans run`: killed at once, the run would
+// leave its temporary files and perhaps a half-written replacement beside a
+// form. While an InterruptWatch lives, those only set a flag; the run looks
+// at it between two form files and ends through its failure path.
+#include <atomic>
+
+namespace vsk::cli {
+
+class InterruptWatch {
+public:
+    InterruptWatch();   // installs the handlers
+    ~InterruptWatch();  // puts the previous ones back
+    InterruptWatch(const InterruptWatch&) = delete;
+    InterruptWatch& operator=(const InterruptWatch&) = delete;
+
+    const std::atomic<bool>& Flag() const;
+    // What was received, for the message: "SIGINT", "SIGTERM", "Ctrl-C", ...
+    const char* What() const;
+};
+
+}  // namespace vsk::cli

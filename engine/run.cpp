@@ -70,9 +70,9 @@ void FormFileSequence::TranslateForm(const std::string& formPath) {
     // a form that fails before then is not taken for the one before it.
     formName_.clear();
     try {
-        ConvertToText(formPath);
-        TranslateText();
-        ConvertBack(formPath);
+        platform::FileIdentity asRead;
+        auto translated = TranslateText(*ConvertToText(formPath, asRead));
+        ConvertBack(formPath, *translated, asRead);
     } catch (Exception& e) {
         if (e.file.empty()) e.file = formPath;
         throw;
@@ -84,36 +84,43 @@ void FormFileSequence::DeleteTempFiles() {
     files_.DeleteFile(tempTranslated_);
 }
 
-// Steps 3 to 6: the form file to its text form in the first temporary file.
-void FormFileSequence::ConvertToText(const std::string& formPath) {
+// Steps 3 to 6: the form file to its text form in the first temporary file,
+// which stays open to be read back; `asRead` tells later which file, in
+// which state, was read.
+std::unique_ptr<platform::ScratchFile> FormFileSequence::ConvertToText(const std::string& formPath,
+                                                                       platform::FileIdentity& asRead) {
     auto form = files_.OpenForReading(formPath);
+    asRead = form->Identity();
     auto text = files_.CreateScratchFile(tempText_);
     text->Write(formfile::FormFileToText(ReadAll(*form)));
-    text->Close();
     form->Close();
+    return text;
 }
 
-// Step 7: the translated text into the second temporary file.
-void FormFileSequence::TranslateText() {
+// Step 7: the translated text into the second temporary file, the first one
+// read back through its own handle.
+std::unique_ptr<platform::ScratchFile> FormFileSequence::TranslateText(platform::ScratchFile& text) {
     auto output = OpenTextFile("creating", [&] { return files_.CreateScratchFile(tempTranslated_); });
-    auto input = OpenTextFile("opening", [&] { return files_.OpenForReading(tempText_); });
+    auto input = OpenTextFile("opening", [&] { return text.ReadBack(); });
     StreamSource source(*input);
     StreamSink sink(*output);
     LineReader reader(source);
     LineWriter writer(sink);
     TranslateFormText(reader, writer, lookup_, formName_);
     input->Close();
-    output->Close();
+    return output;
 }
 
 // Steps 8 and 9: the translated text back to a form file, put in place of
-// the old one only when it is complete.
-void FormFileSequence::ConvertBack(const std::string& formPath) {
+// the old one only when it is complete and the old one is still the file
+// that was read.
+void FormFileSequence::ConvertBack(const std::string& formPath, platform::ScratchFile& translated,
+                                   const platform::FileIdentity& asRead) {
     std::string text;
     {
-        auto translated = files_.OpenForReading(tempTranslated_);
-        text = ReadAll(*translated);
-        translated->Close();
+        auto input = translated.ReadBack();
+        text = ReadAll(*input);
+        input->Close();
     }
     std::string form;
     try {
@@ -123,7 +130,7 @@ void FormFileSequence::ConvertBack(const std::string& formPath) {
         if (e.file.empty()) e.file = tempTranslated_;
         throw;
     }
-    auto replacement = files_.BeginReplacement(formPath);
+    auto replacement = files_.BeginReplacement(formPath, asRead);
     replacement->Write(form);
     replacement->Commit();
 }
@@ -135,14 +142,30 @@ RunResult RunTranslation(const std::string& languageFile, const std::string& sta
         observer.LanguageFileNotFound();
         return RunResult::LanguageFileNotFound;
     }
+    // One run per folder: two would share the temporary files and remove
+    // each other's unfinished replacements. The hold also keeps the walk
+    // on folder handles, inside the tree.
+    const std::string start = StartPath(startFolder), temp = StartPath(settings.tempFolder);
+    const auto startHeld = files.HoldTree(start, true);
+    const auto tempHeld = temp == start ? nullptr : files.HoldTree(temp, true);
     observer.ShowLanguageFile(languageFile);
     // Read once: every lookup of the run is answered from memory.
     const LanguageFile language = LanguageFile::Load(languageFile);
     LanguageFileLookup lookup(language);
-    FormFileSequence sequence(files, observer, lookup, StartPath(settings.tempFolder));
-    TranslateFolder(files, StartPath(startFolder),
-                    [&](const std::string& formPath) { sequence.TranslateForm(formPath); });
-    sequence.DeleteTempFiles();
+    FormFileSequence sequence(files, observer, lookup, temp);
+    // The temporary files go at the end also when the run fails: they hold
+    // a form's text, which may be one that not everybody may read.
+    struct TempFilesRemoved {
+        FormFileSequence& sequence;
+        ~TempFilesRemoved() {
+            try {
+                sequence.DeleteTempFiles();
+            } catch (const Exception&) {
+                // The failure that ended the run is the one to report.
+            }
+        }
+    } removed{sequence};
+    TranslateFolder(files, start, [&](const std::string& formPath) { sequence.TranslateForm(formPath); });
     return RunResult::Completed;
 }
 

@@ -3,8 +3,12 @@
 // form, translated and written back in place.
 #include <string>
 
+#include <memory>
+
 namespace vsk::platform {
 class FileSystem;
+class ScratchFile;
+struct FileIdentity;
 }
 
 namespace vsk::engine {
@@ -61,9 +65,10 @@ public:
     const std::string& FormName() const { return formName_; }
 
 private:
-    void ConvertToText(const std::string& formPath);
-    void TranslateText();
-    void ConvertBack(const std::string& formPath);
+    std::unique_ptr<platform::ScratchFile> ConvertToText(const std::string& formPath, platform::FileIdentity& asRead);
+    std::unique_ptr<platform::ScratchFile> TranslateText(platform::ScratchFile& text);
+    void ConvertBack(const std::string& formPath, platform::ScratchFile& translated,
+                     const platform::FileIdentity& asRead);
 
     platform::FileSystem& files_;
     RunObserver& observer_;

@@ -7,6 +7,7 @@
 #endif
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -206,6 +207,12 @@ TEST_F(RunOnTree, RunFromAnotherCurrentFolderLeavesNoTemporaryFiles) {
     EXPECT_TRUE(fs::is_empty(elsewhere.Root()));
 }
 
+// A regular file under the name itself (a link is not followed).
+bool RegularFileAt(const std::string& path) {
+    std::error_code ec;
+    return fs::is_regular_file(fs::symlink_status(path, ec));
+}
+
 template <typename E>
 bool Is(const std::exception& e) {
     return dynamic_cast<const E*>(&e) != nullptr;
@@ -401,7 +408,10 @@ TEST_P(RunFailure, StopsAtTheFailingStepAndKeepsEveryFormWhole) {
     for (const std::string& call : files.Log()) EXPECT_EQ(call.find(paths[2]), std::string::npos) << call;
     EXPECT_EQ(files.OpenStreams(), 0);
     EXPECT_EQ(OpenDescriptors(), descriptors);
-    EXPECT_TRUE(tree.Exists(kTempTextFile)) << "temporary files stay after a failure";
+    // Removed after a failure too (they hold a form's text); what was there
+    // before the run under their names and is not a file of ours stays.
+    EXPECT_FALSE(RegularFileAt(tempText)) << "the temporary files are removed after a failure too";
+    EXPECT_FALSE(RegularFileAt(tempTranslated));
     EXPECT_TRUE(Leftovers().empty());
 }
 
@@ -418,7 +428,9 @@ TEST_F(RunOnTree, ReadOnlyFormIsRefusedEvenWhereARenameWouldGoThrough) {
     }
     EXPECT_EQ(Current(0), originals[0]);
     EXPECT_EQ(observer.Forms(), (std::vector<std::string>{paths[0]}));
-    EXPECT_TRUE(tree.Exists(kTempTranslatedFile)) << "converted and translated before the refusal";
+    const auto& log = files.Log();
+    EXPECT_NE(std::find(log.begin(), log.end(), "create " + tempTranslated), log.end())
+        << "converted and translated before the refusal";
 }
 
 }  // namespace

@@ -40,6 +40,10 @@ VSK_DECLARE_EXCEPTION(EInvalidImage);  // "Invalid stream format" (no resource h
 VSK_DECLARE_EXCEPTION(EReadError);     // "Invalid stream format", "Stream read error", ...
 VSK_DECLARE_EXCEPTION(EInOutError);    // a text file's open, read, write or close failed
 VSK_DECLARE_EXCEPTION(EConvertError);  // "'%s' is not a valid integer value", ...
+// A run's folder and the programs around it.
+VSK_DECLARE_EXCEPTION(EFolderInUse);    // "Another translation run is working in %s"
+VSK_DECLARE_EXCEPTION(EFolderChanged);  // "The folder %s was moved or replaced during the translation"
+VSK_DECLARE_EXCEPTION(EFileChanged);    // "The form file %s was changed by another program during the translation"
 
 #undef VSK_DECLARE_EXCEPTION
 

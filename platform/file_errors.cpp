@@ -16,6 +16,39 @@ EFCreateError CreateError(const std::string& path, const std::string& reason) {
     return e;
 }
 
+EFOpenError RefusedOpen(const std::string& path, const std::string& why) {
+    EFOpenError e("Cannot open file " + path + ": " + why);
+    e.file = path;
+    e.reason = why;
+    return e;
+}
+
+EFCreateError RefusedCreate(const std::string& path, const std::string& why) {
+    EFCreateError e("Cannot create file " + path + ": " + why);
+    e.file = path;
+    e.reason = why;
+    return e;
+}
+
+EFolderInUse FolderInUseError(const std::string& folder) {
+    EFolderInUse e("Another translation run is working in " + (folder.empty() ? std::string(".") : folder));
+    e.file = folder;
+    return e;
+}
+
+EFolderChanged FolderChangedError(const std::string& folder, const std::string& reason) {
+    EFolderChanged e("The folder " + folder + " was moved or replaced during the translation");
+    e.file = folder;
+    e.reason = reason;
+    return e;
+}
+
+EFileChanged FileChangedError(const std::string& path) {
+    EFileChanged e("The form file " + path + " was changed by another program during the translation");
+    e.file = path;
+    return e;
+}
+
 EInOutError IoError(const std::string& what, const std::string& path, const std::string& reason) {
     EInOutError e("I/O error: " + what + " " + path + ": " + reason);
     e.file = path;

@@ -127,9 +127,17 @@ OutputFile::OutputFile(const std::string& path, Links links) : path_(path) {
         if (!S_ISREG(st.st_mode)) throw CreateError(path, "not a regular file");
         if (::unlink(path.c_str()) != 0 && errno != ENOENT) throw CreateError(path, Reason(errno));
     }
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) throw CreateError(path, Reason(errno));
     handle_ = fd;
+}
+
+std::unique_ptr<InputFile> ScratchOutputFile::ReadBack() {
+    if (handle_ < 0) throw OpenError(path_, Reason(EBADF));
+    if (::lseek(static_cast<int>(handle_), 0, SEEK_SET) != 0) throw OpenError(path_, Reason(errno));
+    std::intptr_t handle = handle_;
+    handle_ = -1;
+    return std::make_unique<InputFile>(path_, handle);
 }
 
 OutputFile::~OutputFile() { CloseQuietly(handle_); }

@@ -9,7 +9,9 @@
 #include <cerrno>
 #include <algorithm>
 #include <cstring>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <regex>
@@ -431,6 +433,164 @@ TEST_F(RunOnTree, ReadOnlyFormIsRefusedEvenWhereARenameWouldGoThrough) {
     const auto& log = files.Log();
     EXPECT_NE(std::find(log.begin(), log.end(), "create " + tempTranslated), log.end())
         << "converted and translated before the refusal";
+}
+
+
+// An edit that another program makes to a form while the run works on it,
+// at the last moment before the form is replaced: the run must not put its
+// translation of the old content over it.
+struct EditMeanwhile {
+    const char* name;
+    std::function<void(RunOnTree& t, const std::string& form)> edit;
+};
+
+const EditMeanwhile kEdits[] = {
+    {"RewrittenInPlace",
+     [](RunOnTree&, const std::string& form) {
+         std::string content = platform::ReadWholeFile(form);
+         content[content.size() / 2] ^= 0x20;  // same size; only the time tells
+         std::ofstream(form, std::ios::binary | std::ios::trunc) << content;
+     }},
+    {"Appended", [](RunOnTree&, const std::string& form) { std::ofstream(form, std::ios::binary | std::ios::app) << "x"; }},
+    {"OnlyItsTimeChanged",
+     [](RunOnTree&, const std::string& form) {
+         fs::last_write_time(form, fs::last_write_time(form) - std::chrono::hours(1));
+     }},
+    {"ReplacedByAnotherFile",
+     [](RunOnTree& t, const std::string& form) {
+         t.tree.Write("edited.tmp", t.originals[0]);
+         fs::rename(t.tree.Path("edited.tmp"), form);
+     }},
+};
+
+class RunMeetsAnEdit : public RunOnTree, public ::testing::WithParamInterface<EditMeanwhile> {};
+
+TEST_P(RunMeetsAnEdit, StopsAndKeepsTheEdit) {
+    std::string edited;
+    files.BeforeEachCall([&](const std::string& call) {
+        if (call == "commit " + paths[1] && edited.empty()) {
+            GetParam().edit(*this, paths[1]);
+            edited = Current(1);
+        }
+    });
+    try {
+        Run();
+        FAIL() << "the run completed";
+    } catch (const EFileChanged& e) {
+        EXPECT_EQ(e.Message(), "The form file " + paths[1] + " was changed by another program during the translation");
+    }
+    EXPECT_EQ(Current(1), edited);
+    EXPECT_TRUE(Translated(0));
+    EXPECT_EQ(Current(2), originals[2]);
+    EXPECT_TRUE(Leftovers().empty());
+    EXPECT_FALSE(RegularFileAt(tempText));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKindOfEdit, RunMeetsAnEdit, ::testing::ValuesIn(kEdits),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RunOnTree, FormWithASecondNameIsRefusedAndKeepsBoth) {
+    fs::create_hard_link(paths[1], tree.Path("a/second name.bin"));
+    try {
+        Run();
+        FAIL() << "the run completed";
+    } catch (const EFCreateError& e) {
+        EXPECT_EQ(e.Message(), "Cannot create file " + paths[1] +
+                                   ": it has 2 names (hard links), and its new content under one name would part it "
+                                   "from the others");
+    }
+    EXPECT_EQ(Current(1), originals[1]);
+    EXPECT_EQ(tree.Read("a/second name.bin"), originals[1]);
+    EXPECT_EQ(fs::hard_link_count(paths[1]), 2u);
+}
+
+TEST_F(RunOnTree, HugeFormIsRefusedBeforeItIsRead) {
+    // Sparse: 8 GB that take no room on the disk.
+    {
+        std::ofstream(tree.Path("a/HUGE.DFM"), std::ios::binary) << originals[1];
+    }
+    fs::resize_file(tree.Path("a/HUGE.DFM"), 8ull << 30);
+    bool opened = false;
+    files.BeforeEachCall([&](const std::string& call) {
+        if (opened) {
+            EXPECT_NE(call, "create " + tempText) << "no text form is made of it";
+        }
+        opened = opened || call == "open " + tree.Path("a/HUGE.DFM");
+    });
+    try {
+        Run();
+        FAIL() << "the run completed";
+    } catch (const EFOpenError& e) {
+        EXPECT_EQ(e.Message(), "Cannot open file " + tree.Path("a/HUGE.DFM") +
+                                   ": larger than 256 MB, which no form file is");
+    }
+    EXPECT_EQ(files.OpenStreams(), 0);
+}
+
+TEST_F(RunOnTree, SecondStartWhileTheRunWorksIsRefusedAndDisturbsNothing) {
+    std::string refusal;
+    RecordingObserver second;
+    observer.onForm = [&](const std::string& form) {
+        if (form != paths[1]) return;
+        // What a second press of Start would do while the windows' events
+        // are let through.
+        try {
+            RunTranslation(languageFile, tree.Root(), settings, second);
+        } catch (const EFolderInUse& e) {
+            refusal = e.Message();
+        }
+    };
+    ASSERT_EQ(Run(), RunResult::Completed);
+    EXPECT_EQ(refusal, "Another translation run is working in " + tree.Root());
+    EXPECT_TRUE(second.events.empty()) << "refused before anything is shown";
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(Translated(i)) << paths[i];
+    EXPECT_TRUE(Leftovers().empty());
+    // Released with the run: the next one goes through.
+    EXPECT_EQ(Run(), RunResult::Completed);
+}
+
+TEST_F(RunOnTree, FolderHeldByAnotherRunRefusesThisOneAtOnce) {
+    files.FailHold(tree.Root());
+    try {
+        Run();
+        FAIL() << "the run completed";
+    } catch (const EFolderInUse& e) {
+        EXPECT_EQ(e.Message(), "Another translation run is working in " + tree.Root());
+    }
+    EXPECT_EQ(observer.events, std::vector<std::string>{});
+    EXPECT_EQ(files.Log(), (std::vector<std::string>{"exists " + languageFile, "hold " + tree.Root()}));
+}
+
+TEST_F(RunOnTree, TemporaryFilesAreReadBackThroughTheirOwnHandles) {
+    // Whatever is put under their names while the run works, it reads what
+    // it wrote.
+    files.BeforeEachCall([&](const std::string& call) {
+        if (call.rfind("readback ", 0) == 0) {
+            std::string path = call.substr(9);
+            std::error_code ec;
+            fs::remove(path, ec);
+            tree.Write(path.substr(tree.Root().size()), "object Planted: TForm\r\n  Caption = 'planted'\r\nend\r\n");
+        }
+    });
+    ASSERT_EQ(Run(), RunResult::Completed);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(Translated(i)) << paths[i];
+        EXPECT_EQ(formfile::FormFileToText(Current(i)).find("planted"), std::string::npos) << paths[i];
+    }
+}
+
+TEST_F(RunOnTree, EachFolderIsFlushedAfterItsFormsAreReplaced) {
+    ASSERT_EQ(Run(), RunResult::Completed);
+    const auto& log = files.Log();
+    auto at = [&](const std::string& call) { return std::find(log.begin(), log.end(), call) - log.begin(); };
+    const std::string folders[] = {tree.Root(), tree.Path("a/"), tree.Path("a/b/")};
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_LT(at("flush " + folders[i]), static_cast<long>(log.size())) << folders[i];
+        EXPECT_GT(at("flush " + folders[i]), at("commit " + paths[i])) << folders[i];
+        if (i < 2) {
+            EXPECT_LT(at("flush " + folders[i]), at("list " + folders[i + 1])) << "before the walk goes on";
+        }
+    }
 }
 
 }  // namespace

@@ -260,9 +260,18 @@ OutputFile::OutputFile(const std::string& path, Links links) : path_(path) {
         if (!::DeleteFileW(wide.c_str()) && ::GetLastError() != ERROR_FILE_NOT_FOUND)
             throw CreateError(path, LastReason());
     }
-    HANDLE handle = OpenUnshared(wide, GENERIC_WRITE, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, links);
+    HANDLE handle = OpenUnshared(wide, GENERIC_READ | GENERIC_WRITE, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, links);
     if (handle == INVALID_HANDLE_VALUE) throw CreateError(path, LastReason());
     handle_ = FromHandle(handle);
+}
+
+std::unique_ptr<InputFile> ScratchOutputFile::ReadBack() {
+    if (handle_ == -1) throw OpenError(path_, Reason(ERROR_INVALID_HANDLE));
+    LARGE_INTEGER start{};
+    if (!::SetFilePointerEx(AsHandle(handle_), start, nullptr, FILE_BEGIN)) throw OpenError(path_, LastReason());
+    std::intptr_t handle = handle_;
+    handle_ = -1;
+    return std::make_unique<InputFile>(path_, handle);
 }
 
 OutputFile::~OutputFile() { CloseQuietly(handle_); }

@@ -562,14 +562,15 @@ TEST_F(RunOnTree, FolderHeldByAnotherRunRefusesThisOneAtOnce) {
 }
 
 TEST_F(RunOnTree, TemporaryFilesAreReadBackThroughTheirOwnHandles) {
-    // Whatever is put under their names while the run works, it reads what
-    // it wrote.
+    // Whatever is put under their names just before they are read again
+    // (where the system lets anyone do it: Windows refuses, as the run holds
+    // them shared with nobody), the run reads what it wrote.
     files.BeforeEachCall([&](const std::string& call) {
-        if (call.rfind("readback ", 0) == 0) {
-            std::string path = call.substr(9);
+        for (const std::string& temp : {tempText, tempTranslated}) {
+            if (call != "readback " + temp && call != "open " + temp) continue;
             std::error_code ec;
-            fs::remove(path, ec);
-            tree.Write(path.substr(tree.Root().size()), "object Planted: TForm\r\n  Caption = 'planted'\r\nend\r\n");
+            fs::remove(temp, ec);
+            std::ofstream(temp, std::ios::binary) << "object Planted: TForm\r\n  Caption = 'planted'\r\nend\r\n";
         }
     });
     ASSERT_EQ(Run(), RunResult::Completed);

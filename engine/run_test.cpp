@@ -541,7 +541,7 @@ TEST_F(RunOnTree, SecondStartWhileTheRunWorksIsRefusedAndDisturbsNothing) {
         }
     };
     ASSERT_EQ(Run(), RunResult::Completed);
-    EXPECT_EQ(refusal, "Another translation run is working in " + tree.Root());
+    EXPECT_EQ(refusal, "Another translation run is working in " + tree.Root().substr(0, tree.Root().size() - 1));
     EXPECT_TRUE(second.events.empty()) << "refused before anything is shown";
     for (int i = 0; i < 3; ++i) EXPECT_TRUE(Translated(i)) << paths[i];
     EXPECT_TRUE(Leftovers().empty());
@@ -555,7 +555,7 @@ TEST_F(RunOnTree, FolderHeldByAnotherRunRefusesThisOneAtOnce) {
         Run();
         FAIL() << "the run completed";
     } catch (const EFolderInUse& e) {
-        EXPECT_EQ(e.Message(), "Another translation run is working in " + tree.Root());
+        EXPECT_EQ(e.Message(), "Another translation run is working in " + tree.Root().substr(0, tree.Root().size() - 1));
     }
     EXPECT_EQ(observer.events, std::vector<std::string>{});
     EXPECT_EQ(files.Log(), (std::vector<std::string>{"exists " + languageFile, "hold " + tree.Root()}));

@@ -1,5 +1,7 @@
 #include "platform/file_errors.h"
 
+#include "platform/file_system.h"
+
 namespace vsk::platform {
 
 EFOpenError OpenError(const std::string& path, const std::string& reason) {
@@ -31,7 +33,9 @@ EFCreateError RefusedCreate(const std::string& path, const std::string& why) {
 }
 
 EFolderInUse FolderInUseError(const std::string& folder) {
-    EFolderInUse e("Another translation run is working in " + (folder.empty() ? std::string(".") : folder));
+    std::string named = folder.empty() ? std::string(".") : folder;
+    while (named.size() > 1 && IsPathSeparator(named.back()) && named[named.size() - 2] != ':') named.pop_back();
+    EFolderInUse e("Another translation run is working in " + named);
     e.file = folder;
     return e;
 }

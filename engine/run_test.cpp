@@ -501,7 +501,9 @@ TEST_F(RunOnTree, FormWithASecondNameIsRefusedAndKeepsBoth) {
     }
     EXPECT_EQ(Current(1), originals[1]);
     EXPECT_EQ(tree.Read("a/second name.bin"), originals[1]);
+#ifndef _WIN32  // the library counts no names there
     EXPECT_EQ(fs::hard_link_count(paths[1]), 2u);
+#endif
 }
 
 TEST_F(RunOnTree, HugeFormIsRefusedBeforeItIsRead) {

@@ -59,7 +59,7 @@ public:
 
     void DeleteFile(const std::string& path) override {
         if (held::Covers(path))
-            held::DeleteFile(path);
+            held::RemoveFile(path);
         else
             DeleteFileIfExists(path);
     }

@@ -25,7 +25,7 @@ std::vector<FolderEntry> ListFolder(const std::string& folderPath);
 std::unique_ptr<ReadStream> OpenForReading(const std::string& path);
 std::unique_ptr<ScratchFile> CreateScratchFile(const std::string& path);
 std::unique_ptr<Replacement> BeginReplacement(const std::string& target, const FileIdentity& asRead);
-void DeleteFile(const std::string& path);
+void RemoveFile(const std::string& path);  // FileSystem::DeleteFile
 void FlushFolder(const std::string& folderPath);
 
 }  // namespace vsk::platform::held

@@ -561,7 +561,7 @@ std::unique_ptr<Replacement> BeginReplacement(const std::string& target, const F
     return std::make_unique<NewContent>(tree, std::move(parts), std::move(name), target, asRead);
 }
 
-void DeleteFile(const std::string& path) {
+void RemoveFile(const std::string& path) {
     Place p = Locate(path);
     if (p.folder < 0) return;
     struct stat st{};

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 
 // After our headers: <windows.h> makes DeleteFile a macro.
 #include <windows.h>
+#include <winternl.h>
 
 namespace vsk::engine {
 namespace {
@@ -42,6 +44,8 @@ void Put(const fs::path& path, const std::string& content) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << content;
 }
+
+constexpr DWORD kShareEverything = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 class Forms : public RunObserver {
 public:
@@ -183,6 +187,121 @@ TEST_F(WindowsRun, ReadOnlyFormStopsTheRunAndKeepsItsContent) {
     EXPECT_FALSE(Translated(L"Sub\\ReadOnly.DFM"));
     EXPECT_FALSE(Translated(L"Sub\\Deeper\\Later.DFM"));
     EXPECT_TRUE(::GetFileAttributesW((root_ / L"Sub\\ReadOnly.DFM").c_str()) & FILE_ATTRIBUTE_READONLY);
+}
+
+
+// Names that Windows reads as another name, planted in the tree (made
+// through "\\?\" paths, which take a name as it stands): a device's name, and
+// names ending in a dot or a blank (a folder "Sub." would be walked as
+// "Sub"). Each is refused, naming it and why, before anything under it is
+// opened; what it would have led to stays as it was.
+struct PlantedName {
+    const wchar_t* path;  // below the tree
+    bool folder;          // a folder holding a form, else a form
+    const char* shown;    // the refused path, below the tree
+    const char* why;
+};
+
+const PlantedName kNames[] = {
+    {L"NUL.DFM", false, "NUL.DFM", "the name of a device"},
+    {L"con.dfm", false, "con.dfm", "the name of a device"},
+    {L"Sub\\COM1.DFM", false, "Sub\\COM1.DFM", "the name of a device"},
+    {L"Form.DFM.", false, nullptr, nullptr},  // no form's name: passed over
+    {L"Sub.", true, "Sub.", "a name ending in a dot or a blank, which Windows reads as another name"},
+    {L"Sub ", true, "Sub ", "a name ending in a dot or a blank, which Windows reads as another name"},
+    {L"AUX", true, "AUX", "the name of a device"},
+};
+
+class WindowsNames : public WindowsRun, public ::testing::WithParamInterface<PlantedName> {};
+
+// Makes `name` in the folder `folder` as the name stands (relative to the
+// folder's handle, where no name is read as a device's or loses its dots).
+HANDLE MakeLiteral(HANDLE folder, const std::wstring& name, bool directory) {
+    UNICODE_STRING text;
+    text.Buffer = const_cast<wchar_t*>(name.c_str());
+    text.Length = static_cast<USHORT>(name.size() * sizeof(wchar_t));
+    text.MaximumLength = text.Length;
+    OBJECT_ATTRIBUTES object;
+    InitializeObjectAttributes(&object, &text, OBJ_CASE_INSENSITIVE, folder, nullptr);
+    IO_STATUS_BLOCK io{};
+    HANDLE handle = nullptr;
+    NTSTATUS status = ::NtCreateFile(&handle, GENERIC_READ | GENERIC_WRITE | DELETE | SYNCHRONIZE, &object, &io, nullptr,
+                                     FILE_ATTRIBUTE_NORMAL, kShareEverything, 2 /* FILE_CREATE */,
+                                     (directory ? FILE_DIRECTORY_FILE : 0x40) | FILE_SYNCHRONOUS_IO_NONALERT, nullptr, 0);
+    return status < 0 ? INVALID_HANDLE_VALUE : handle;
+}
+
+void WriteAndRemoveOnClose(HANDLE handle, const std::string& content) {
+    DWORD written = 0;
+    ::WriteFile(handle, content.data(), static_cast<DWORD>(content.size()), &written, nullptr);
+}
+
+TEST_P(WindowsNames, AreRefusedBeforeAnythingUnderThemIsOpened) {
+    const PlantedName& c = GetParam();
+    PlaceForm(L"Sub\\Real.DFM");
+    std::wstring path = c.path;
+    std::wstring folderPart = path.find(L'\\') == std::wstring::npos ? L"" : path.substr(0, path.find(L'\\'));
+    std::wstring leaf = path.substr(folderPart.empty() ? 0 : folderPart.size() + 1);
+    HANDLE folder = ::CreateFileW((root_ / folderPart).c_str(), GENERIC_READ, kShareEverything, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    ASSERT_NE(folder, INVALID_HANDLE_VALUE);
+    HANDLE planted = MakeLiteral(folder, leaf, c.folder);
+    ::CloseHandle(folder);
+    if (planted == INVALID_HANDLE_VALUE) GTEST_SKIP() << "this system makes no file of that name";
+    HANDLE inner = c.folder ? MakeLiteral(planted, L"In.DFM", false) : INVALID_HANDLE_VALUE;
+    WriteAndRemoveOnClose(c.folder ? inner : planted, original_);
+    ::FlushFileBuffers(c.folder ? inner : planted);
+    if (!c.shown) {
+        ASSERT_EQ(Run(), RunResult::Completed);
+        EXPECT_TRUE(Translated(L"Sub\\Real.DFM"));
+    } else {
+        try {
+            Run();
+            FAIL() << "the run completed";
+        } catch (const EFOpenError& e) {
+            EXPECT_EQ(e.Message(), "Cannot open file " + Utf8(root_) + "\\" + c.shown + ": " + c.why);
+        }
+    }
+    // Removed through the handles that made them, as nothing else reaches them.
+    FILE_DISPOSITION_INFO gone{TRUE};
+    if (inner != INVALID_HANDLE_VALUE) {
+        ::SetFileInformationByHandle(inner, FileDispositionInfo, &gone, sizeof gone);
+        ::CloseHandle(inner);
+    }
+    ::SetFileInformationByHandle(planted, FileDispositionInfo, &gone, sizeof gone);
+    ::CloseHandle(planted);
+}
+
+INSTANTIATE_TEST_SUITE_P(Planted, WindowsNames, ::testing::ValuesIn(kNames), [](const auto& info) {
+    std::string name;
+    for (const wchar_t* p = info.param.path; *p; ++p)
+        name += (*p >= L'A' && *p <= L'Z') || (*p >= L'a' && *p <= L'z') || (*p >= L'0' && *p <= L'9') ? char(*p) : '_';
+    return name + std::to_string(info.index);
+});
+
+TEST_F(WindowsRun, TheLockFileGoesWithTheRun) {
+    PlaceForm(L"A.DFM");
+    bool lockedDuringTheRun = false;
+    class Watching : public Forms {
+    public:
+        std::function<void()> onForm;
+        void ShowFormFile(const std::string& path) override {
+            Forms::ShowFormFile(path);
+            onForm();
+        }
+    } watching;
+    watching.onForm = [&] {
+        // Another program cannot open it: it is shared with nobody.
+        HANDLE h = ::CreateFileW((root_ / L"$LOCK.$$$").c_str(), GENERIC_READ, kShareEverything, nullptr, OPEN_EXISTING, 0,
+                                 nullptr);
+        lockedDuringTheRun = h == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_SHARING_VIOLATION;
+        if (h != INVALID_HANDLE_VALUE) ::CloseHandle(h);
+    };
+    RunSettings settings;
+    settings.tempFolder = Utf8(root_) + "\\";
+    ASSERT_EQ(RunTranslation(Path(L"VSKLANG.TST"), Utf8(root_), settings, watching), RunResult::Completed);
+    EXPECT_TRUE(lockedDuringTheRun);
+    EXPECT_FALSE(fs::exists(root_ / L"$LOCK.$$$"));
 }
 
 }  // namespace

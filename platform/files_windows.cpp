@@ -213,6 +213,13 @@ InputFile::InputFile(const std::string& path, Links links) : path_(path) {
         CloseQuietly(handle_);
         throw OpenError(path, "not a regular file");
     }
+    // A form's open (a dry run's): a size no form has is refused unread.
+    LARGE_INTEGER size{};
+    if (links == Links::Refuse && ::GetFileSizeEx(handle, &size) &&
+        static_cast<std::uint64_t>(size.QuadPart) > kLargestFormFile) {
+        CloseQuietly(handle_);
+        throw RefusedOpen(path, "larger than " + std::to_string(kLargestFormFile >> 20) + " MB, which no form file is");
+    }
     if (links == Links::Refuse && facts.reparse) {
         CloseQuietly(handle_);
         if (IsLinkTag(facts.reparseTag)) throw OpenError(path, "a link");

@@ -15,11 +15,14 @@
 #include "formfile/form_file_to_text.h"
 #include "engine/run.h"
 #include "platform/errors.h"
+#include "platform/failing_file_system.h"
 #include "platform/files.h"
 
 // After our headers: <windows.h> makes DeleteFile a macro.
 #include <windows.h>
 #include <winternl.h>
+#include <aclapi.h>
+#include <sddl.h>
 
 namespace vsk::engine {
 namespace {
@@ -302,6 +305,102 @@ TEST_F(WindowsRun, TheLockFileGoesWithTheRun) {
     ASSERT_EQ(RunTranslation(Path(L"VSKLANG.TST"), Utf8(root_), settings, watching), RunResult::Completed);
     EXPECT_TRUE(lockedDuringTheRun);
     EXPECT_FALSE(fs::exists(root_ / L"$LOCK.$$$"));
+}
+
+// The access list of `path`: whether it inherits nothing, and its entries'
+// kinds and users.
+struct AccessList {
+    bool read = false, protectedFromInheritance = false;
+    std::vector<std::pair<int, std::vector<unsigned char>>> entries;
+};
+
+AccessList AccessListOf(const std::wstring& path) {
+    AccessList list;
+    PACL dacl = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (::GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl, nullptr,
+                                &descriptor) != ERROR_SUCCESS)
+        return list;
+    list.read = true;
+    SECURITY_DESCRIPTOR_CONTROL control = 0;
+    DWORD revision = 0;
+    ::GetSecurityDescriptorControl(descriptor, &control, &revision);
+    list.protectedFromInheritance = control & SE_DACL_PROTECTED;
+    for (DWORD i = 0; dacl && i < dacl->AceCount; ++i) {
+        void* ace = nullptr;
+        if (!::GetAce(dacl, i, &ace)) continue;
+        auto* allowed = static_cast<ACCESS_ALLOWED_ACE*>(ace);
+        PSID sid = &allowed->SidStart;
+        auto* bytes = static_cast<unsigned char*>(sid);
+        list.entries.push_back({allowed->Header.AceType, {bytes, bytes + ::GetLengthSid(sid)}});
+    }
+    ::LocalFree(descriptor);
+    return list;
+}
+
+std::vector<unsigned char> ProcessUser() {
+    HANDLE token = nullptr;
+    ::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token);
+    char user[512];
+    DWORD size = 0;
+    ::GetTokenInformation(token, TokenUser, user, sizeof user, &size);
+    ::CloseHandle(token);
+    PSID sid = reinterpret_cast<TOKEN_USER*>(user)->User.Sid;
+    auto* bytes = static_cast<unsigned char*>(sid);
+    return {bytes, bytes + ::GetLengthSid(sid)};
+}
+
+// Whether this system keeps an access list given to a file as it is made
+// (Wine makes one of its own from the Unix permissions instead).
+bool KeepsAccessListsGivenAtCreation(const fs::path& folder) {
+    wchar_t* sid = nullptr;
+    std::vector<unsigned char> user = ProcessUser();
+    ::ConvertSidToStringSidW(user.data(), &sid);
+    std::wstring sddl = L"D:P(A;;FA;;;" + std::wstring(sid) + L")";
+    ::LocalFree(sid);
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    ::ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.c_str(), SDDL_REVISION_1, &descriptor, nullptr);
+    SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor, FALSE};
+    const fs::path probe = folder / L"probe.acl";
+    ::CloseHandle(::CreateFileW(probe.c_str(), GENERIC_WRITE, 0, &attributes, CREATE_NEW, 0, nullptr));
+    ::LocalFree(descriptor);
+    bool kept = AccessListOf(probe.wstring()).entries.size() == 1;
+    ::DeleteFileW(probe.c_str());
+    return kept;
+}
+
+TEST_F(WindowsRun, TemporaryFilesAreTheUsersAloneAndSharedWithNobody) {
+    PlaceForm(L"A.DFM");
+    platform::FailingFileSystem files;
+    std::vector<AccessList> lists;
+    files.BeforeEachCall([&](const std::string& call) {
+        if (call.rfind("readback ", 0) != 0) return;
+        const std::wstring path = (root_ / fs::u8path(call.substr(call.rfind('\\') + 1))).wstring();
+        lists.push_back(AccessListOf(path));
+        // Shared with nobody: another program can neither read it nor
+        // remove it to put another file in its place.
+        HANDLE other = ::CreateFileW(path.c_str(), GENERIC_READ, kShareEverything, nullptr, OPEN_EXISTING, 0, nullptr);
+        EXPECT_EQ(other, INVALID_HANDLE_VALUE);
+        if (other != INVALID_HANDLE_VALUE) ::CloseHandle(other);
+        EXPECT_FALSE(::DeleteFileW(path.c_str()));
+    });
+    RunSettings settings;
+    settings.tempFolder = Utf8(root_) + "\\";
+    settings.files = &files;
+    ASSERT_EQ(RunTranslation(Path(L"VSKLANG.TST"), Utf8(root_), settings, observer_), RunResult::Completed);
+    EXPECT_TRUE(Translated(L"A.DFM"));
+    ASSERT_EQ(lists.size(), 2u) << "both temporary files were read back";
+    if (!KeepsAccessListsGivenAtCreation(root_))
+        GTEST_SKIP() << "this system keeps no access list given at a file's creation (Wine makes its own from the "
+                        "Unix permissions); sharing checked";
+    const std::vector<unsigned char> user = ProcessUser();
+    for (const AccessList& list : lists) {
+        ASSERT_TRUE(list.read);
+        EXPECT_TRUE(list.protectedFromInheritance) << "nothing inherited from the folder";
+        ASSERT_EQ(list.entries.size(), 1u);
+        EXPECT_EQ(list.entries[0].first, ACCESS_ALLOWED_ACE_TYPE);
+        EXPECT_EQ(list.entries[0].second, user) << "the process's user alone";
+    }
 }
 
 }  // namespace

@@ -332,7 +332,13 @@ void KeepMetadata(int from, const struct stat& st, int to, const std::string& ta
         ssize_t n = ::fgetxattr(from, name.c_str(), nullptr, 0);
         std::string value(n > 0 ? static_cast<std::size_t>(n) : 0, '\0');
         if (n > 0) n = ::fgetxattr(from, name.c_str(), value.data(), value.size());
-        if (n < 0 || ::fsetxattr(to, name.c_str(), value.data(), static_cast<std::size_t>(n), 0) != 0)
+        if (n >= 0) value.resize(static_cast<std::size_t>(n));
+        // One the new file has already (a security label given by the
+        // folder) needs no right to be set.
+        std::string already(value.size(), '\0');
+        ssize_t m = n >= 0 ? ::fgetxattr(to, name.c_str(), already.data(), already.size()) : -1;
+        if (m == n && already == value) continue;
+        if (n < 0 || ::fsetxattr(to, name.c_str(), value.data(), value.size(), 0) != 0)
             throw RefusedCreate(target, "its attribute " + name + " cannot be kept (" + Reason(errno) + ")");
     }
 }

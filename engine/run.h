@@ -80,7 +80,10 @@ private:
 
 // Failures other than the missing language file leave by exception
 // (EFOpenError, EFCreateError, EInvalidImage, EReadError, EParserError,
-// EInOutError, EConvertError).
+// EInOutError, EConvertError; EFolderInUse when another run works in the
+// folder, EFolderChanged when a folder of the tree is moved or replaced by a
+// link meanwhile, EFileChanged when a form changed after it was read). The
+// temporary files are removed in either case.
 RunResult RunTranslation(const std::string& languageFile, const std::string& startFolder,
                          const RunSettings& settings, RunObserver& observer);
 

@@ -403,5 +403,27 @@ TEST_F(WindowsRun, TemporaryFilesAreTheUsersAloneAndSharedWithNobody) {
     }
 }
 
+TEST_F(WindowsRun, FormsBeyondMaxPathAreTranslated) {
+    // Three folder levels of 100 characters: past the 260 of MAX_PATH.
+    const std::wstring level(100, L'ä');
+    std::vector<std::wstring> folders;  // in the "\\?\" form, the only one that reaches them
+    fs::path deep = fs::absolute(root_);
+    for (int i = 0; i < 3; ++i) {
+        deep /= level;
+        folders.push_back(L"\\\\?\\" + deep.wstring());
+        ASSERT_TRUE(::CreateDirectoryW(folders.back().c_str(), nullptr) || ::GetLastError() == ERROR_ALREADY_EXISTS);
+    }
+    const std::string form = Utf8(deep) + "\\DEEP.DFM";
+    {
+        platform::OutputFile out(form);
+        out.Write(original_);
+    }
+    ASSERT_EQ(Run(), RunResult::Completed);
+    EXPECT_EQ(observer_.shown, std::vector<std::string>{form});
+    EXPECT_NE(platform::ReadWholeFile(form), original_);
+    platform::DeleteFileIfExists(form);
+    for (auto it = folders.rbegin(); it != folders.rend(); ++it) EXPECT_TRUE(::RemoveDirectoryW(it->c_str()));
+}
+
 }  // namespace
 }  // namespace vsk::engine

@@ -40,6 +40,20 @@ std::wstring Wide(const std::string& text) {
     return wide;
 }
 
+// A full path for the calls that take one: beyond MAX_PATH only its "\\?\"
+// form reaches the file (relative opens below a handle have no such limit).
+std::wstring FullPath(const std::string& path) {
+    std::wstring wide = Wide(path.empty() ? "." : path);
+    if (wide.size() < MAX_PATH - 12 || wide.rfind(L"\\\\?\\", 0) == 0) return wide;
+    DWORD n = ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+    if (n == 0) return wide;
+    std::wstring full(n, L'\0');
+    n = ::GetFullPathNameW(wide.c_str(), n, full.data(), nullptr);
+    full.resize(n);
+    if (full.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + full.substr(2);
+    return L"\\\\?\\" + full;
+}
+
 std::string Reason(DWORD code) {
     char* buffer = nullptr;
     DWORD n = ::FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
@@ -185,7 +199,7 @@ void FlushEntries(HANDLE parent, const std::wstring& name, bool& replacedInto, c
     DWORD error = 0;
     HANDLE h = parent != INVALID_HANDLE_VALUE
                    ? OpenIn(parent, name, GENERIC_READ | GENERIC_WRITE, kShareAll, kOpen, FILE_DIRECTORY_FILE, error)
-                   : ::CreateFileW(Wide(folder.empty() ? "." : folder).c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll,
+                   : ::CreateFileW(FullPath(folder).c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll,
                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         replacedInto = false;
@@ -321,7 +335,7 @@ private:
     }
 
     void CheckRoot() const {
-        HANDLE h = ::CreateFileW(Wide(root_.empty() ? "." : root_).c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
+        HANDLE h = ::CreateFileW(FullPath(root_).c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
         Facts f;
         if (h != INVALID_HANDLE_VALUE) {
@@ -488,7 +502,7 @@ public:
     ~NewContent() override {
         if (committed_) return;
         CloseQuietly(handle_);
-        ::DeleteFileW(Wide(path_).c_str());
+        ::DeleteFileW(FullPath(path_).c_str());
     }
 
     void Write(std::string_view data) override { WriteAll(handle_, data, path_); }
@@ -510,7 +524,7 @@ public:
         // list, streams, attributes, encryption, compression and creation
         // time. The folders on the way are held from deletion and renaming,
         // so the path leads where the handles do.
-        if (!::ReplaceFileW(Wide(target_).c_str(), Wide(path_).c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
+        if (!::ReplaceFileW(FullPath(target_).c_str(), FullPath(path_).c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
                             nullptr)) {
             DWORD err = ::GetLastError();
             if (err == ERROR_SHARING_VIOLATION || err == ERROR_ACCESS_DENIED || err == ERROR_LOCK_VIOLATION ||
@@ -562,7 +576,7 @@ std::unique_ptr<TreeHold> Hold(const std::string& folderPath, bool exclusive) {
     std::string root = folderPath;
     if (!root.empty() && !IsSeparator(root.back())) root += '\\';
     // The held folder itself may be reached through a link.
-    HANDLE handle = ::CreateFileW(Wide(root.empty() ? "." : root).c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES,
+    HANDLE handle = ::CreateFileW(FullPath(root).c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
                                   nullptr);
     if (handle != INVALID_HANDLE_VALUE && !FactsOf(handle).directory) CloseQuietly(handle);

@@ -582,6 +582,33 @@ TEST_F(RunOnTree, TemporaryFilesAreReadBackThroughTheirOwnHandles) {
     }
 }
 
+// A folder moved away while the run works in it, and another put under its
+// name: the run works on neither under the other's name. Windows refuses
+// the move itself (the run holds the folder, shared with nobody who would
+// delete or rename it); elsewhere the run stops when it next uses the folder.
+TEST_F(RunOnTree, FolderMovedAwayWhileTheRunWorksInItStopsIt) {
+    const std::string other = "object Other: TForm\r\n  Caption = 'another folder'\r\nend\r\n";
+    bool moved = false;
+    files.BeforeEachCall([&](const std::string& call) {
+        if (call != "replace " + paths[1] || moved) return;
+        std::error_code ec;
+        fs::rename(tree.Path("a"), tree.Path("a.moved"), ec);
+        moved = !ec;
+        if (moved) tree.Write("a/2.DFM", formfile::TextToFormFile(other));
+    });
+    try {
+        Run();
+        EXPECT_FALSE(moved) << "the run completed in a folder moved away";
+        for (int i = 0; i < 3; ++i) EXPECT_TRUE(Translated(i)) << paths[i];
+    } catch (const EFolderChanged& e) {
+        EXPECT_TRUE(moved);
+        EXPECT_EQ(e.Message(), "The folder " + tree.Path("a/") + " was moved or replaced during the translation");
+        EXPECT_EQ(tree.Read("a.moved/2.DFM"), originals[1]);
+        EXPECT_EQ(tree.Read("a/2.DFM"), formfile::TextToFormFile(other));
+        EXPECT_TRUE(Leftovers().empty());
+    }
+}
+
 TEST_F(RunOnTree, EachFolderIsFlushedAfterItsFormsAreReplaced) {
     ASSERT_EQ(Run(), RunResult::Completed);
     const auto& log = files.Log();

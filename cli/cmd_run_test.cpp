@@ -106,7 +106,8 @@ TEST_F(RunCommand, TemporaryFilesGoIntoTheFolderNotTheCurrentOne) {
     test::TempTree elsewhere;
     test::CurrentFolder here(elsewhere.Root());
     EXPECT_EQ(Run({"run", tree.Path("VSKLANG.TST"), tree.Root()}), kFailure);
-    EXPECT_EQ(err.str(), "Cannot create file " + tree.Path("$TEMP.$$$") + "\n");
+    // Named after the form file in hand, as every failure of a run is.
+    EXPECT_EQ(err.str(), tree.Path("A.DFM") + ": Cannot create file " + tree.Path("$TEMP.$$$") + "\n");
     EXPECT_TRUE(fs::is_empty(elsewhere.Root()));
 }
 

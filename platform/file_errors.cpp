@@ -36,7 +36,8 @@ EFolderInUse FolderInUseError(const std::string& folder) {
     std::string named = folder.empty() ? std::string(".") : folder;
     while (named.size() > 1 && IsPathSeparator(named.back()) && named[named.size() - 2] != ':') named.pop_back();
     EFolderInUse e("Another translation run is working in " + named);
-    e.file = folder;
+    // Named as the message names it, so that no caller names it twice.
+    e.file = named;
     return e;
 }
 

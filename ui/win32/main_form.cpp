@@ -13,7 +13,8 @@ namespace {
 
 constexpr const wchar_t* kWindowClass = L"TMainForm";
 // Sizeable, with system menu, minimise and maximise boxes.
-constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+// No WS_CLIPCHILDREN: the group box leaves its inside to the window to paint.
+constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW;
 constexpr DWORD kExStyle = WS_EX_CONTROLPARENT;
 
 enum ControlId {

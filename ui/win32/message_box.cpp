@@ -32,6 +32,8 @@ LRESULT CALLBACK CentreBox(int code, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 void ShowMessage(const Message& message) {
+    // Disabling the windows takes the focus from them; it comes back where it was.
+    const HWND focus = ::GetFocus();
     centringHook = ::SetWindowsHookExW(WH_CBT, CentreBox, nullptr, ::GetCurrentThreadId());
     // No owner and task-modal: every window of the thread is disabled.
     const UINT icon = message.icon == MessageIcon::Error ? MB_ICONERROR : MB_ICONINFORMATION;
@@ -41,6 +43,7 @@ void ShowMessage(const Message& message) {
         ::UnhookWindowsHookEx(centringHook);
         centringHook = nullptr;
     }
+    if (focus != nullptr && ::IsWindow(focus)) ::SetFocus(focus);
 }
 
 }  // namespace vsk::ui::win32

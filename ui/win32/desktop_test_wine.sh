@@ -217,18 +217,28 @@ mkdir -p "$tree"
 cp "${some_forms[0]}" "$tree/FORM.DFM"
 cp "$exe" "$tree/vsktranslator.exe"
 start_utility "$tree"
-click "$main" "$start_x" "$start_y"  # Danish, whose file is not there
-box=$(wait_window Error) || fail "no 'not found' box"
+# By the keyboard: the focus starts on the chosen language, where Enter and
+# Esc do nothing (no default, no cancel button); two Tabs lead to
+# "Start translation" and Enter presses it. Danish: its file is not there.
+press "$main" Escape
+press "$main" Return
+sleep 1.5
+[ -z "$(xdotool search --onlyvisible --name '^Error$' 2>/dev/null)" ] || fail "Enter on the language choice started"
+kill -0 "$app_pid" 2>/dev/null || fail "Esc ended the utility"
+press "$main" Tab
+press "$main" Tab
+press "$main" Return
+box=$(wait_window Error) || fail "no 'not found' box after Tab, Tab, Enter"
 said=$(probe Error)
 grep -qxF "Static	File $(windows_path "$tree/VSKLANG.DK") not found!" <<<"$said" || fail "the box said: $said"
-press "$box" Return
-wait_no_window Error || fail "Enter did not close the box"
+press "$box" Escape
+wait_no_window Error || fail "Esc did not close the box"
 kill -0 "$app_pid" 2>/dev/null || fail "the utility ended after the 'not found' box"
 [ -z "$(probe Information 461x187)" ] || fail "a progress window appeared"
 click "$main" "$exit_x" "$exit_y"
 end_utility "after Exit"
 cmp -s "$tree/FORM.DFM" "${some_forms[0]}" || fail "a form file was changed"
-echo "desktop: ok: the 'not found' box, Exit ended it, nothing changed"
+echo "desktop: ok: Tab order, Enter and Esc, the 'not found' box, Exit ended it, nothing changed"
 
 # ---- a form that stops the run ----------------------------------------------------
 echo "desktop: a run stopped by a form"

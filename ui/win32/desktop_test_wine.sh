@@ -39,8 +39,11 @@ mkdir -p "$work"
 source scripts/wine.sh
 xvfb_pid=""
 app_pid=""
+restore_dpi=""
 cleanup() {
     [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
+    # The prefix is shared with the other tests.
+    [ -n "$restore_dpi" ] && set_dpi 96
     vsk_wine_stop
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
 }
@@ -64,6 +67,7 @@ done
 DISPLAY=":$display" xdotool getdisplaygeometry >/dev/null 2>&1 || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 vsk_wine_start "$build/wine-prefix" ":$display" || fail "Wine did not start"
 
+tab=$'\t'
 # The Windows name of a Linux path: Wine's drive Z: is the Linux root.
 windows_path() { printf 'Z:%s' "${1//\//\\}"; }
 
@@ -181,6 +185,13 @@ make_copies complete "$pristine"
 [ "$linux_status" -eq 0 ] || fail "vsktrans run on Linux failed: $(cat "$work/complete-linux.out")"
 tree="$work/complete-wine"
 start_utility "$tree"
+# The layout at 96 pixels per inch: the outer size of the table, and the controls' places.
+layout=$(probe --geometry MainForm)
+grep -q $'^Window\t434x416\t' <<<"$layout" || fail "the main window's size: $(head -1 <<<"$layout")"
+for line in $'Button\tStart translation\t96,352,113,25' $'Button\tExit\t216,352,113,25' \
+    $'Button\tSelect your language\t16,168,393,89'; do
+    grep -qxF "$line" <<<"$layout" || fail "no '$line' in the main window: $layout"
+done
 choose_german
 click "$main" "$start_x" "$start_y"
 # The progress window, showing the language file and a form file.
@@ -230,7 +241,7 @@ press "$main" Tab
 press "$main" Return
 box=$(wait_window Error) || fail "no 'not found' box after Tab, Tab, Enter"
 said=$(probe Error)
-grep -qxF "Static	File $(windows_path "$tree/VSKLANG.DK") not found!" <<<"$said" || fail "the box said: $said"
+grep -qxF "Static${tab}File $(windows_path "$tree/VSKLANG.DK") not found!" <<<"$said" || fail "the box said: $said"
 press "$box" Escape
 wait_no_window Error || fail "Esc did not close the box"
 kill -0 "$app_pid" 2>/dev/null || fail "the utility ended after the 'not found' box"
@@ -264,7 +275,7 @@ box=$(wait_window "Vesko Translator") || fail "no exception report"
 said=$(probe "Vesko Translator")
 grep -qx $'Static\tInvalid stream format.' <<<"$said" || fail "the report said: $said"
 progress=$(probe Information 461x187)
-grep -qxF "Edit	$(windows_path "$tree/Sub/Fehler ÄÖ.DFM")" <<<"$progress" ||
+grep -qxF "Edit${tab}$(windows_path "$tree/Sub/Fehler ÄÖ.DFM")" <<<"$progress" ||
     fail "the progress window does not show the failing form: $progress"
 press "$box" Return
 wait_no_window "Vesko Translator" || fail "Enter did not close the report"
@@ -278,6 +289,43 @@ same_trees failing
 click "$main" "$exit_x" "$exit_y"
 end_utility "after Exit"
 echo "desktop: ok: the exception report, the windows kept, the forms before translated, the rest unchanged"
+
+# ---- a larger font resolution ---------------------------------------------------
+echo "desktop: at 120 pixels per inch"
+# The main window grows with the system's font resolution; the progress window
+# keeps its pixels. A form that stops the run keeps the progress window up.
+set_dpi() {
+    vsk_wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1
+    vsk_wine reg add 'HKCC\Software\Fonts' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1
+}
+restore_dpi=1
+set_dpi 120
+tree="$work/dpi"
+mkdir -p "$tree"
+cp "$language" "$tree/VSKLANG.DK"
+printf 'object Broken: TBroken\r\nend\r\n' >"$tree/Broken.DFM"
+cp "$exe" "$tree/vsktranslator.exe"
+start_utility "$tree"
+layout=$(probe --geometry MainForm)
+grep -q $'^Window\t543x520\t' <<<"$layout" || fail "the main window's size at 120 dpi: $(head -1 <<<"$layout")"
+for line in $'Button\tStart translation\t120,440,141,31' $'Button\tSelect your language\t20,210,491,111'; do
+    grep -qxF "$line" <<<"$layout" || fail "no '$line' in the main window at 120 dpi: $layout"
+done
+press "$main" Tab
+press "$main" Tab
+press "$main" Return
+box=$(wait_window "Vesko Translator") || fail "no exception report at 120 dpi"
+layout=$(probe --geometry Information 461x187)
+grep -q $'^Window\t[0-9]*x[0-9]*\t461x187$' <<<"$layout" || fail "the progress window at 120 dpi: $layout"
+grep -qxF "Edit${tab}$(windows_path "$tree/VSKLANG.DK")${tab}100,61,341,21" <<<"$layout" ||
+    fail "the progress window's Edit1 at 120 dpi: $layout"
+press "$box" Return
+wait_no_window "Vesko Translator" || fail "Enter did not close the report"
+click "$main" 340 455  # Exit, at 120 dpi
+end_utility "after Exit at 120 dpi"
+set_dpi 96
+restore_dpi=""
+echo "desktop: ok: the main window scaled to 543 x 520, the progress window kept 461 x 187"
 
 rm -rf "$work"
 echo "desktop: vsktranslator.exe under Wine behaved as a person expects"

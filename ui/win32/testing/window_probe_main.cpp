@@ -1,11 +1,14 @@
 // What a top-level window shows, for the tests that drive vsktranslator.exe
 // from outside as a person would (the controls' texts cannot be read from
 // the X side):
-//   vsk_window_probe [--wait SECONDS] TITLE [CLIENT_WIDTHxCLIENT_HEIGHT]
+//   vsk_window_probe [--wait SECONDS] [--geometry] TITLE [CLIENT_WIDTHxCLIENT_HEIGHT]
 // prints, for the first visible window with exactly that title (and client
 // size), one line per child control: its class, its text, and "checked" for
 // a checked button. UTF-8. With --wait it looks again until such a window
-// is there with text in all its edits. Exit status 1 when there is none.
+// is there with text in all its edits. With --geometry it prints instead the
+// window's outer and client size ("Window<TAB>WxH<TAB>WxH") and each
+// control's class, text and place in the client area ("x,y,w,h"). Exit
+// status 1 when there is no such window.
 #include <windows.h>
 
 #include <cstdio>
@@ -56,10 +59,17 @@ BOOL CALLBACK FindEmptyEdit(HWND control, LPARAM lParam) {
     return TRUE;
 }
 
-BOOL CALLBACK PrintChild(HWND control, LPARAM) {
+BOOL CALLBACK PrintChild(HWND control, LPARAM lParam) {
     wchar_t className[128];
     ::GetClassNameW(control, className, 128);
     std::string line = vsk::ui::win32::Utf8(className) + "\t" + vsk::ui::win32::Utf8(TextOf(control));
+    if (lParam != 0) {
+        RECT r;
+        ::GetWindowRect(control, &r);
+        ::MapWindowPoints(nullptr, reinterpret_cast<HWND>(lParam), reinterpret_cast<POINT*>(&r), 2);
+        std::printf("%s\t%ld,%ld,%ld,%ld\n", line.c_str(), r.left, r.top, r.right - r.left, r.bottom - r.top);
+        return TRUE;
+    }
     DWORD_PTR check = 0;
     if (_wcsicmp(className, L"Button") == 0 &&
         ::SendMessageTimeoutW(control, BM_GETCHECK, 0, 0, SMTO_ABORTIFHUNG, 5000, &check) && check == BST_CHECKED)
@@ -71,14 +81,22 @@ BOOL CALLBACK PrintChild(HWND control, LPARAM) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
+    // Sizes in the screen's pixels, whatever the font resolution.
+    ::SetProcessDPIAware();
     int waitMs = 0;
     if (argc >= 3 && std::wcscmp(argv[1], L"--wait") == 0) {
         waitMs = static_cast<int>(std::wcstod(argv[2], nullptr) * 1000);
         argc -= 2;
         argv += 2;
     }
+    bool geometry = false;
+    if (argc >= 2 && std::wcscmp(argv[1], L"--geometry") == 0) {
+        geometry = true;
+        --argc;
+        ++argv;
+    }
     if (argc < 2 || argc > 3) {
-        std::fprintf(stderr, "usage: vsk_window_probe [--wait SECONDS] TITLE [CLIENT_WIDTHxCLIENT_HEIGHT]\n");
+        std::fprintf(stderr, "usage: vsk_window_probe [--wait SECONDS] [--geometry] TITLE [CLIENT_WIDTHxCLIENT_HEIGHT]\n");
         return 2;
     }
     Search search;
@@ -95,6 +113,13 @@ int wmain(int argc, wchar_t** argv) {
         ::Sleep(10);
     }
     if (search.found == nullptr) return 1;
-    ::EnumChildWindows(search.found, PrintChild, 0);
+    if (geometry) {
+        RECT outer, client;
+        ::GetWindowRect(search.found, &outer);
+        ::GetClientRect(search.found, &client);
+        std::printf("Window\t%ldx%ld\t%ldx%ld\n", outer.right - outer.left, outer.bottom - outer.top, client.right,
+                    client.bottom);
+    }
+    ::EnumChildWindows(search.found, PrintChild, geometry ? reinterpret_cast<LPARAM>(search.found) : 0);
     return 0;
 }

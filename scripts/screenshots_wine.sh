@@ -65,6 +65,7 @@ cp "$mingw/ui/win32/vsktranslator.exe" "$vesko/"
 (cd "$vesko" && exec "$VSK_WINE" vsktranslator.exe) >/dev/null 2>&1 &
 app_pid=$!
 main=$(wait_window MainForm)
+xdotool mousemove 0 0  # no control shown under the pointer
 sleep 1  # let it paint
 import -window "$main" docs/main-window-wine.png
 echo "docs/main-window-wine.png"

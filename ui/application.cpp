@@ -2,7 +2,6 @@
 
 #include <QStyleFactory>
 #include <exception>
-#include <string>
 
 #include "ui/app_icon.h"
 #include "ui/core/message.h"

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -11,6 +13,7 @@
 
 #include "formfile/text_to_form_file.h"
 #include "platform/errors.h"
+#include "platform/files.h"
 #include "platform/test_tree.h"
 #include "ui/core/texts.h"
 
@@ -310,14 +313,20 @@ TEST_F(Handlers, ExitEndsWithoutRun) {
 // Names beyond ASCII reach the fields and the messages as UTF-8.
 TEST_F(Handlers, PathsBeyondAsciiAreShownAsTheyAre) {
     const std::string name = "Kunden \xc3\xbc\xd0\xb6 \xe7\xaa\x97.DFM";
-    tree.Write(name, CustomerForm());
+    const std::string path = tree.Path(name);
+    // The engine's paths are UTF-8 on every system.
+    const std::filesystem::path native(std::u8string(path.begin(), path.end()));
+    {
+        std::ofstream out(native, std::ios::binary);
+        out << CustomerForm();
+    }
     std::filesystem::remove(Form(1));
     handlers.Button1Click();
     ASSERT_EQ(face.progress.size(), 1u);
     bool seen = false;
-    for (const std::string& call : face.calls) seen = seen || call == "edit2 " + tree.Path(name);
+    for (const std::string& call : face.calls) seen = seen || call == "edit2 " + path;
     EXPECT_TRUE(seen);
-    EXPECT_TRUE(Translated(tree.Read(name)));
+    EXPECT_TRUE(Translated(platform::ReadWholeFile(path)));
 }
 
 TEST(ExceptionReport, CaptionIconAndFullStop) {

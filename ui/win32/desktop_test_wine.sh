@@ -223,7 +223,8 @@ echo "desktop: ok: German chosen, the paths shown, $changed of $total forms tran
 
 # ---- a missing language file, then Exit ------------------------------------------
 echo "desktop: a missing language file"
-tree="$work/missing"
+# The utility's own folder beyond ASCII: the language file is looked for there.
+tree="$work/Vesko Übersetzung Перевод"
 mkdir -p "$tree"
 cp "${some_forms[0]}" "$tree/FORM.DFM"
 cp "$exe" "$tree/vsktranslator.exe"

@@ -143,9 +143,14 @@ german_x=135; german_y=217
 
 choose_german() {
     click "$main" "$german_x" "$german_y"
+    # The click reaches the program as a posted message; look until it has been handled.
     local controls
-    controls=$(probe MainForm)
-    grep -qx $'Button\tGerman\tchecked' <<<"$controls" || fail "German is not chosen after the click: $controls"
+    for _ in $(seq 1 20); do
+        controls=$(probe MainForm)
+        grep -qx "Button${tab}German${tab}checked" <<<"$controls" && return 0
+        sleep 0.25
+    done
+    fail "German is not chosen after the click: $controls"
 }
 
 # ---- the trees ---------------------------------------------------------------

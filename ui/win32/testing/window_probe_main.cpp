@@ -38,13 +38,13 @@ BOOL CALLBACK FindWindowCallback(HWND window, LPARAM lParam) {
     return FALSE;
 }
 
+// One message, not a length first: the program may change the text between two.
 std::wstring TextOf(HWND control) {
-    DWORD_PTR length = 0;
-    if (!::SendMessageTimeoutW(control, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 5000, &length)) return L"?";
-    std::wstring text(length + 1, L'\0');
+    std::wstring text(65536, L'\0');
     DWORD_PTR copied = 0;
-    ::SendMessageTimeoutW(control, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG,
-                          5000, &copied);
+    if (!::SendMessageTimeoutW(control, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()),
+                               SMTO_ABORTIFHUNG, 5000, &copied))
+        return L"?";
     text.resize(copied);
     return text;
 }

@@ -89,9 +89,18 @@ wait_window() {
     return 1
 }
 
-wait_no_window() {  # title
+wait_no_window() {  # title [size as for wait_window]
+    local id geometry left
     for _ in $(seq 1 300); do
-        [ -z "$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null)" ] && return 0
+        left=""
+        for id in $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null); do
+            geometry=$(xdotool getwindowgeometry "$id" 2>/dev/null | sed -n 's/ *Geometry: //p')
+            case "${2:-}" in
+                "") left=$id ;;
+                !*) [ -n "$geometry" ] && [ "$geometry" != "${2#!}" ] && left=$id ;;
+            esac
+        done
+        [ -z "$left" ] && return 0
         sleep 0.1
     done
     return 1
@@ -193,6 +202,9 @@ start_utility "$tree"
 # The layout at 96 pixels per inch: the outer size of the table, and the controls' places.
 layout=$(probe --geometry MainForm)
 grep -q $'^Window\t434x416\t' <<<"$layout" || fail "the main window's size: $(head -1 <<<"$layout")"
+# Its title bar reads "MainForm"; the task bar button is the application's
+# window, titled "Vesko Translator", which owns it.
+grep -qx "Owner${tab}Vesko Translator" <<<"$layout" || fail "the main window's owner: $layout"
 for line in $'Button\tStart translation\t96,352,113,25' $'Button\tExit\t216,352,113,25' \
     $'Button\tSelect your language\t16,168,393,89'; do
     grep -qxF "$line" <<<"$layout" || fail "no '$line' in the main window: $layout"
@@ -277,14 +289,14 @@ tree="$work/failing-wine"
 start_utility "$tree"
 choose_german
 click "$main" "$start_x" "$start_y"
-box=$(wait_window "Vesko Translator") || fail "no exception report"
+box=$(wait_window "Vesko Translator" '!1x1') || fail "no exception report"
 said=$(probe "Vesko Translator")
 grep -qx $'Static\tInvalid stream format.' <<<"$said" || fail "the report said: $said"
 progress=$(probe Information 461x187)
 grep -qxF "Edit${tab}$(windows_path "$tree/Sub/Fehler ÄÖ.DFM")" <<<"$progress" ||
     fail "the progress window does not show the failing form: $progress"
 press "$box" Return
-wait_no_window "Vesko Translator" || fail "Enter did not close the report"
+wait_no_window "Vesko Translator" '!1x1' || fail "Enter did not close the report"
 kill -0 "$app_pid" 2>/dev/null || fail "the utility ended after the report"
 [ -n "$(xdotool search --onlyvisible --name '^MainForm$' 2>/dev/null)" ] || fail "the main window closed"
 [ -n "$(probe Information 461x187)" ] || fail "the progress window went away"
@@ -320,13 +332,13 @@ done
 press "$main" Tab
 press "$main" Tab
 press "$main" Return
-box=$(wait_window "Vesko Translator") || fail "no exception report at 120 dpi"
+box=$(wait_window "Vesko Translator" '!1x1') || fail "no exception report at 120 dpi"
 layout=$(probe --geometry Information 461x187)
 grep -q $'^Window\t[0-9]*x[0-9]*\t461x187$' <<<"$layout" || fail "the progress window at 120 dpi: $layout"
 grep -qxF "Edit${tab}$(windows_path "$tree/VSKLANG.DK")${tab}100,61,341,21" <<<"$layout" ||
     fail "the progress window's Edit1 at 120 dpi: $layout"
 press "$box" Return
-wait_no_window "Vesko Translator" || fail "Enter did not close the report"
+wait_no_window "Vesko Translator" '!1x1' || fail "Enter did not close the report"
 click "$main" 340 455  # Exit, at 120 dpi
 end_utility "after Exit at 120 dpi"
 set_dpi 96

@@ -66,12 +66,12 @@ void TMainForm::RegisterWindowClass(HINSTANCE instance) {
     ::RegisterClassExW(&c);
 }
 
-TMainForm::TMainForm(HINSTANCE instance, std::string utilityFolder, int dpi)
-    : dpi_(dpi), handlers_(*this, std::move(utilityFolder)) {
+TMainForm::TMainForm(HINSTANCE instance, HWND owner, std::string utilityFolder, int dpi)
+    : owner_(owner), dpi_(dpi), handlers_(*this, std::move(utilityFolder)) {
     const FormLayout& form = MainFormLayout();
     // The designed size is the outer one, frame included.
     window_ = ::CreateWindowExW(kExStyle, kWindowClass, Wide(form.caption).c_str(), kStyle, 0, 0,
-                                Scale(form.size.width, dpi_), Scale(form.size.height, dpi_), nullptr, nullptr,
+                                Scale(form.size.width, dpi_), Scale(form.size.height, dpi_), owner_, nullptr,
                                 instance, this);
     CreateControls();
 }
@@ -252,6 +252,14 @@ LRESULT TMainForm::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             ::SetFocus(lastFocus_ != nullptr && ::IsWindow(lastFocus_) ? lastFocus_ : FirstControl());
         }
         return 0;
+    case WM_SYSCOMMAND:
+        // Minimised, the application's window takes the utility to the task
+        // bar, and the windows it owns (this one too) with it.
+        if ((wParam & 0xFFF0) == SC_MINIMIZE && owner_ != nullptr) {
+            ::ShowWindow(owner_, SW_MINIMIZE);
+            return 0;
+        }
+        return ::DefWindowProcW(window_, message, wParam, lParam);
     case WM_CLOSE:
         // The close box, the system menu, Alt+F4: during a run the window
         // closes once the run is over.

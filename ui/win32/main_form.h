@@ -16,9 +16,9 @@ namespace vsk::ui::win32 {
 
 class TMainForm final : public MainWindow {
 public:
-    // `utilityFolder` (UTF-8, ending in "\"); `dpi` the font resolution the
-    // window scales to.
-    TMainForm(HINSTANCE instance, std::string utilityFolder, int dpi);
+    // `owner` is the application's window; `utilityFolder` (UTF-8, ending in
+    // "\"); `dpi` the font resolution the window scales to.
+    TMainForm(HINSTANCE instance, HWND owner, std::string utilityFolder, int dpi);
     ~TMainForm() override;
     TMainForm(const TMainForm&) = delete;
     TMainForm& operator=(const TMainForm&) = delete;
@@ -43,6 +43,7 @@ private:
     void FreeProgressWindow(ProgressWindow& window) override;
     void CloseMainWindow() override;
 
+    const HWND owner_;
     const int dpi_;
     MainFormHandlers handlers_;
     HWND window_ = nullptr;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ui/core/layout.h"
+#include "ui/win32/application_window.h"
 #include "ui/win32/controls.h"
 #include "ui/win32/main_form.h"
 #include "ui/win32/translation_form.h"
@@ -32,13 +33,18 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
     using namespace vsk::ui;
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
     ::InitCommonControlsEx(&controls);
+    win32::TApplication::RegisterWindowClass(instance);
     win32::TMainForm::RegisterWindowClass(instance);
     win32::TTranslationForm::RegisterWindowClass(instance);
 
     // The main window scales with the system's font resolution (the
     // manifest declares the program aware of it, so Windows does not stretch
     // the windows' pixels itself).
-    win32::TMainForm MainForm(instance, UtilityFolderOf(win32::Utf8(ExecutablePath())), win32::ScreenDpi());
+    win32::TApplication Application(instance);
+    win32::TMainForm MainForm(instance, Application.Handle(), UtilityFolderOf(win32::Utf8(ExecutablePath())),
+                              win32::ScreenDpi());
+    Application.SetMainWindow(MainForm.Handle());
     MainForm.Show(showCommand);
+    Application.Show();
     return win32::RunMessageLoop();
 }

@@ -6,9 +6,10 @@
 // size), one line per child control: its class, its text, and "checked" for
 // a checked button. UTF-8. With --wait it looks again until such a window
 // is there with text in all its edits. With --geometry it prints instead the
-// window's outer and client size ("Window<TAB>WxH<TAB>WxH") and each
-// control's class, text and place in the client area ("x,y,w,h"). Exit
-// status 1 when there is no such window.
+// window's outer and client size ("Window<TAB>WxH<TAB>WxH"), its owner's
+// title ("Owner<TAB>title") and each control's class, text and place in the
+// client area ("x,y,w,h"). Windows without a client area are passed over.
+// Exit status 1 when there is no such window.
 #include <windows.h>
 
 #include <cstdio>
@@ -33,6 +34,8 @@ BOOL CALLBACK FindWindowCallback(HWND window, LPARAM lParam) {
     if (search->title != title) return TRUE;
     RECT client;
     ::GetClientRect(window, &client);
+    // The application's window has the title too, and no size.
+    if (client.right == 0 || client.bottom == 0) return TRUE;
     if (search->width >= 0 && (client.right != search->width || client.bottom != search->height)) return TRUE;
     search->found = window;
     return FALSE;
@@ -119,6 +122,11 @@ int wmain(int argc, wchar_t** argv) {
         ::GetClientRect(search.found, &client);
         std::printf("Window\t%ldx%ld\t%ldx%ld\n", outer.right - outer.left, outer.bottom - outer.top, client.right,
                     client.bottom);
+        if (const HWND owner = ::GetWindow(search.found, GW_OWNER)) {
+            wchar_t title[512];
+            ::GetWindowTextW(owner, title, 512);
+            std::printf("Owner\t%s\n", vsk::ui::win32::Utf8(title).c_str());
+        }
     }
     ::EnumChildWindows(search.found, PrintChild, geometry ? reinterpret_cast<LPARAM>(search.found) : 0);
     return 0;

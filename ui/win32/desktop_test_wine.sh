@@ -106,6 +106,18 @@ wait_no_window() {  # title [size as for wait_window]
     return 1
 }
 
+# A window in the middle of the screen (1024 across): without a window
+# manager its X window is its client area, which the frame surrounds evenly
+# left and right.
+centred() {  # window id, what it is
+    local position size x width
+    position=$(xdotool getwindowgeometry "$1" | sed -n 's/ *Position: \([0-9]*\),.*/\1/p')
+    size=$(xdotool getwindowgeometry "$1" | sed -n 's/ *Geometry: \([0-9]*\)x.*/\1/p')
+    x=${position:-0} width=${size:-0}
+    [ $((2 * x + width - 1024)) -ge -3 ] && [ $((2 * x + width - 1024)) -le 3 ] ||
+        fail "$2 is not centred across the screen: x $x, width $width"
+}
+
 wait_gone() {
     for _ in $(seq 1 300); do
         kill -0 "$1" 2>/dev/null || return 0
@@ -222,6 +234,7 @@ case "$edit2" in
 esac
 grep -qx $'Static\tPlease wait ....' <<<"$progress" || fail "the progress window's labels: $progress"
 box=$(wait_window Information '!461x187') || fail "no finished box"
+centred "$box" "the finished box"
 finished=$(probe Information)
 grep -q $'^Static\tThe translation is finished!$' <<<"$finished" || fail "the finished box said: $finished"
 [ -z "$(probe Information 461x187)" ] || fail "the progress window is still there beside the finished box"
@@ -258,6 +271,8 @@ press "$main" Tab
 press "$main" Tab
 press "$main" Return
 box=$(wait_window Error) || fail "no 'not found' box after Tab, Tab, Enter"
+centred "$box" "the 'not found' box"
+centred "$main" "the main window"
 said=$(probe Error)
 grep -qxF "Static${tab}File $(windows_path "$tree/VSKLANG.DK") not found!" <<<"$said" || fail "the box said: $said"
 press "$box" Escape
@@ -290,6 +305,8 @@ start_utility "$tree"
 choose_german
 click "$main" "$start_x" "$start_y"
 box=$(wait_window "Vesko Translator" '!1x1') || fail "no exception report"
+centred "$box" "the exception report"
+centred "$(wait_window Information 461x187)" "the progress window"
 said=$(probe "Vesko Translator")
 grep -qx $'Static\tInvalid stream format.' <<<"$said" || fail "the report said: $said"
 progress=$(probe Information 461x187)

@@ -71,14 +71,16 @@ fi
 
 vsk_wine_stop
 
-# vsktranslator.exe must run on a bare Windows: only DLLs every Windows has.
+# vsktranslator.exe must run on a bare Windows: only DLLs every Windows has
+# (ntdll.dll is loaded into every process there; the file layer opens
+# relative to folder handles through it).
 translator="$build/ui/win32/vsktranslator.exe"
 imports_status=0
 mapfile -t imports < <(x86_64-w64-mingw32-objdump -p "$translator" | sed -n 's/^\s*DLL Name: //p')
 echo "vsktranslator.exe imports: ${imports[*]}"
 for dll in "${imports[@]}"; do
     case "${dll,,}" in
-        kernel32.dll | user32.dll | gdi32.dll | comctl32.dll | msvcrt.dll | advapi32.dll | shell32.dll) ;;
+        kernel32.dll | user32.dll | gdi32.dll | comctl32.dll | msvcrt.dll | advapi32.dll | shell32.dll | ntdll.dll) ;;
         *) echo "vsktranslator.exe needs $dll, which a bare Windows may not have"; imports_status=1 ;;
     esac
 done

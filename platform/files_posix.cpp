@@ -2,7 +2,6 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,14 +13,6 @@ namespace vsk::platform {
 namespace {
 
 std::string Reason(int err) { return std::strerror(err); }
-
-std::string RandomTag() {
-    static std::mt19937_64 rng{std::random_device{}()};
-    static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-    std::string s;
-    for (int i = 0; i < 10; ++i) s += digits[rng() % 36];
-    return s;
-}
 
 void CloseQuietly(std::intptr_t& handle) {
     if (handle >= 0) ::close(static_cast<int>(handle));
@@ -192,7 +183,7 @@ ReplacementFile::ReplacementFile(const std::string& target, IfMissing ifMissing)
     std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
     std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
     for (int attempt = 0; attempt < 16; ++attempt) {
-        path_ = folder + ReplacementName(name, RandomTag());
+        path_ = folder + NewReplacementName(name);
         int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd >= 0) {
             handle_ = fd;

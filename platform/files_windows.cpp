@@ -2,7 +2,6 @@
 // wide Win32 calls, so that folder and file names beyond the ANSI code page
 // work; files are opened with no sharing, so that no other program reads or
 // writes a form while we hold it, and a form another program holds stops us.
-#include <random>
 
 #include "platform/errors.h"
 #include "platform/file_errors.h"
@@ -65,14 +64,6 @@ std::string Reason(DWORD code) {
 }
 
 std::string LastReason() { return Reason(::GetLastError()); }
-
-std::string RandomTag() {
-    static std::mt19937_64 rng{std::random_device{}()};
-    static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-    std::string s;
-    for (int i = 0; i < 10; ++i) s += digits[rng() % 36];
-    return s;
-}
 
 HANDLE AsHandle(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 std::intptr_t FromHandle(HANDLE handle) { return reinterpret_cast<std::intptr_t>(handle); }
@@ -330,7 +321,7 @@ ReplacementFile::ReplacementFile(const std::string& target, IfMissing ifMissing)
     std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
     std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
     for (int attempt = 0; attempt < 16; ++attempt) {
-        path_ = folder + ReplacementName(name, RandomTag());
+        path_ = folder + NewReplacementName(name);
         // CREATE_NEW fails on any existing name, a link included.
         HANDLE handle = ::CreateFileW(WidePath(path_).c_str(), GENERIC_WRITE | WRITE_DAC, 0, nullptr, CREATE_NEW,
                                       FILE_ATTRIBUTE_NORMAL, nullptr);

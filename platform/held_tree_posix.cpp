@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <random>
 
 #include "platform/errors.h"
 #include "platform/file_errors.h"
@@ -21,14 +20,6 @@ namespace vsk::platform::held {
 namespace {
 
 std::string Reason(int err) { return std::strerror(err); }
-
-std::string RandomTag() {
-    static std::mt19937_64 rng{std::random_device{}()};
-    static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-    std::string s;
-    for (int i = 0; i < 10; ++i) s += digits[rng() % 36];
-    return s;
-}
 
 void CloseQuietly(int& fd) {
     if (fd >= 0) ::close(fd);
@@ -372,7 +363,7 @@ public:
         }
         const std::string folderPath = tree_.Spell(parts_, parts_.size());
         for (int attempt = 0; attempt < 16 && fd_ < 0; ++attempt) {
-            newName_ = ReplacementName(name_, RandomTag());
+            newName_ = NewReplacementName(name_);
             fd_ = ::openat(folder, newName_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
             if (fd_ < 0 && errno != EEXIST) {
                 int err = errno;

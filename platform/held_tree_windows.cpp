@@ -9,7 +9,6 @@
 // ends, however it ends). Names that Windows would read as another name (a
 // device's, or one ending in a dot or a blank) are refused before anything
 // is opened under them.
-#include <random>
 
 #include "platform/errors.h"
 #include "platform/file_errors.h"
@@ -63,14 +62,6 @@ std::string Reason(DWORD code) {
     while (!text.empty() && (text.back() == '\r' || text.back() == '\n' || text.back() == ' ' || text.back() == '.'))
         text.pop_back();
     return text.empty() ? "system error " + std::to_string(code) : text;
-}
-
-std::string RandomTag() {
-    static std::mt19937_64 rng{std::random_device{}()};
-    static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-    std::string s;
-    for (int i = 0; i < 10; ++i) s += digits[rng() % 36];
-    return s;
 }
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
@@ -490,7 +481,7 @@ public:
         CheckTarget(f);
         const std::string folderPath = tree_.Spell(parts_, parts_.size());
         for (int attempt = 0; attempt < 16 && handle_ == INVALID_HANDLE_VALUE; ++attempt) {
-            newName_ = ReplacementName(name_, RandomTag());
+            newName_ = NewReplacementName(name_);
             handle_ = OpenIn(folder, Wide(newName_), GENERIC_WRITE, 0, kCreate, kNonDirectory, error);
             if (handle_ == INVALID_HANDLE_VALUE && error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS)
                 throw CreateError(target_, Reason(error));

@@ -4,7 +4,6 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
-#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -14,6 +13,7 @@
 
 #include "platform/errors.h"
 #include "platform/file_errors.h"
+#include "platform/folder_entries.h"
 #include "platform/held_tree.h"
 
 namespace vsk::platform::held {
@@ -473,40 +473,13 @@ std::unique_ptr<TreeHold> Hold(const std::string& folderPath, bool exclusive) {
 bool Covers(const std::string& path) { return TreeOf(path) != nullptr; }
 
 std::vector<FolderEntry> ListFolder(const std::string& folderPath) {
-    std::vector<FolderEntry> entries;
     Tree& tree = *TreeOf(folderPath);
     std::vector<std::string> parts = tree.Parts(folderPath);
     int folder = tree.Folder(parts, parts.size());
-    if (folder < 0) return entries;  // missing, not a folder, no access
+    if (folder < 0) return {};  // missing, not a folder, no access
     int fd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return entries;
-    DIR* d = ::fdopendir(fd);
-    if (!d) {
-        ::close(fd);
-        return entries;
-    }
-    for (;;) {
-        errno = 0;
-        dirent* e = ::readdir(d);
-        if (!e) break;  // the end, or the first entry it cannot give
-        std::string name = e->d_name;
-        if (name == "." || name == "..") continue;
-        FolderEntry entry;
-        entry.name = name;
-        entry.hidden = name[0] == '.';
-        unsigned char type = e->d_type;
-        if (type == DT_UNKNOWN) {
-            struct stat st{};
-            if (::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;  // gone meanwhile
-            type = S_ISREG(st.st_mode) ? DT_REG : S_ISDIR(st.st_mode) ? DT_DIR : S_ISLNK(st.st_mode) ? DT_LNK : DT_FIFO;
-        }
-        entry.directory = type == DT_DIR;
-        entry.link = type == DT_LNK;
-        entry.system = type != DT_REG && type != DT_DIR && type != DT_LNK;
-        entries.push_back(std::move(entry));
-    }
-    ::closedir(d);
-    return entries;
+    if (fd < 0) return {};
+    return ReadOpenFolder(fd);
 }
 
 std::unique_ptr<ReadStream> OpenForReading(const std::string& path) {

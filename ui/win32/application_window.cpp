@@ -31,10 +31,7 @@ TApplication::TApplication(HINSTANCE instance) {
 }
 
 TApplication::~TApplication() {
-    if (window_ != nullptr && ::IsWindow(window_)) {
-        ::SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
-        ::DestroyWindow(window_);
-    }
+    DestroyUnhooked(window_);
 }
 
 void TApplication::Show() {

@@ -13,6 +13,7 @@
 
 #include "platform/errors.h"
 #include "platform/file_errors.h"
+#include "platform/files.h"
 #include "platform/folder_entries.h"
 #include "platform/held_tree.h"
 
@@ -231,31 +232,17 @@ Place Locate(const std::string& path) {
     return p;
 }
 
+// An open form read as any input file is, with what it was when opened.
 class Reader final : public ReadStream {
 public:
-    Reader(std::string path, int fd, FileIdentity identity)
-        : path_(std::move(path)), fd_(fd), identity_(identity) {}
-    ~Reader() override { CloseQuietly(fd_); }
-    std::size_t Read(char* buffer, std::size_t size) override {
-        if (fd_ < 0) throw IoError("reading", path_, Reason(EBADF));
-        for (;;) {
-            ssize_t n = ::read(fd_, buffer, size);
-            if (n >= 0) return static_cast<std::size_t>(n);
-            if (errno != EINTR) throw IoError("reading", path_, Reason(errno));
-        }
-    }
-    void Close() override {
-        if (fd_ < 0) return;
-        int fd = fd_;
-        fd_ = -1;
-        if (::close(fd) != 0) throw IoError("closing", path_, Reason(errno));
-    }
-    const std::string& Path() const override { return path_; }
+    Reader(const std::string& path, int fd, FileIdentity identity) : file_(path, fd), identity_(identity) {}
+    std::size_t Read(char* buffer, std::size_t size) override { return file_.Read(buffer, size); }
+    void Close() override { file_.Close(); }
+    const std::string& Path() const override { return file_.Path(); }
     FileIdentity Identity() const override { return identity_; }
 
 private:
-    std::string path_;
-    int fd_;
+    InputFile file_;
     FileIdentity identity_;
 };
 
@@ -271,17 +258,19 @@ void WriteAll(int fd, std::string_view data, const std::string& path) {
     }
 }
 
+void CloseChecked(int& fd, const std::string& path) {
+    if (fd < 0) return;
+    int closing = fd;
+    fd = -1;
+    if (::close(closing) != 0) throw IoError("closing", path, Reason(errno));
+}
+
 class Scratch final : public ScratchFile {
 public:
     Scratch(std::string path, int fd) : path_(std::move(path)), fd_(fd) {}
     ~Scratch() override { CloseQuietly(fd_); }
     void Write(std::string_view data) override { WriteAll(fd_, data, path_); }
-    void Close() override {
-        if (fd_ < 0) return;
-        int fd = fd_;
-        fd_ = -1;
-        if (::close(fd) != 0) throw IoError("closing", path_, Reason(errno));
-    }
+    void Close() override { CloseChecked(fd_, path_); }
     const std::string& Path() const override { return path_; }
     std::unique_ptr<ReadStream> ReadBack() override {
         if (fd_ < 0) throw OpenError(path_, Reason(EBADF));
@@ -398,12 +387,7 @@ public:
     }
 
     void Write(std::string_view data) override { WriteAll(fd_, data, path_); }
-    void Close() override {
-        if (fd_ < 0) return;
-        int fd = fd_;
-        fd_ = -1;
-        if (::close(fd) != 0) throw IoError("closing", path_, Reason(errno));
-    }
+    void Close() override { CloseChecked(fd_, path_); }
     const std::string& Path() const override { return path_; }
 
     void Commit() override {

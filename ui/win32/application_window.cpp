@@ -39,8 +39,6 @@ void TApplication::Show() {
     ::ShowWindow(window_, SW_SHOWNOACTIVATE);
 }
 
-void TApplication::Minimize() { ::ShowWindow(window_, SW_MINIMIZE); }
-
 LRESULT CALLBACK TApplication::WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE)
         ::SetWindowLongPtrW(window, GWLP_USERDATA,

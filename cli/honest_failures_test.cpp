@@ -19,12 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::map<std::string, std::string> Snapshot(const std::string& root) {
-    std::map<std::string, std::string> entries;
-    for (const auto& e : fs::recursive_directory_iterator(root))
-        entries[e.path().string()] = e.is_regular_file() ? platform::ReadWholeFile(e.path().string()) : "(folder)";
-    return entries;
-}
+using test::Snapshot;
 
 class Installation : public ::testing::Test {
 protected:

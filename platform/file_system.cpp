@@ -1,5 +1,7 @@
 #include "platform/file_system.h"
 
+#include <random>
+
 #include "platform/files.h"
 #include "platform/folder_probe.h"
 #include "platform/held_tree.h"
@@ -103,6 +105,14 @@ std::string ReplacementName(std::string_view targetName, std::string_view tag) {
     name += kReplacementMark;
     name += tag;
     return name;
+}
+
+std::string NewReplacementName(std::string_view targetName) {
+    static std::mt19937_64 rng{std::random_device{}()};
+    static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    std::string tag;
+    for (std::size_t i = 0; i < kTagLength; ++i) tag += digits[rng() % 36];
+    return ReplacementName(targetName, tag);
 }
 
 bool IsReplacementLeftover(std::string_view name, std::string_view* targetName) {

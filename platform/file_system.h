@@ -169,6 +169,8 @@ FileSystem& NativeFileSystem();
 // replacement that was interrupted leaves such a file beside its target;
 // IsReplacementLeftover() recognises the name and gives the target's name.
 std::string ReplacementName(std::string_view targetName, std::string_view tag);
+// ReplacementName with a fresh random tag, as every replacement takes.
+std::string NewReplacementName(std::string_view targetName);
 bool IsReplacementLeftover(std::string_view name, std::string_view* targetName = nullptr);
 
 }  // namespace vsk::platform

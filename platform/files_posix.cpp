@@ -1,27 +1,18 @@
 #include <cerrno>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
-#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/errors.h"
 #include "platform/file_errors.h"
 #include "platform/files.h"
+#include "platform/folder_entries.h"
 
 namespace vsk::platform {
 namespace {
 
 std::string Reason(int err) { return std::strerror(err); }
-
-std::string RandomTag() {
-    static std::mt19937_64 rng{std::random_device{}()};
-    static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-    std::string s;
-    for (int i = 0; i < 10; ++i) s += digits[rng() % 36];
-    return s;
-}
 
 void CloseQuietly(std::intptr_t& handle) {
     if (handle >= 0) ::close(static_cast<int>(handle));
@@ -42,39 +33,12 @@ bool FileExists(const std::string& path) {
 }
 
 std::vector<FolderEntry> ListFolder(const std::string& folderPath, Links links) {
-    std::vector<FolderEntry> entries;
     std::string dir = folderPath.empty() ? "." : WithoutTrailingSeparators(folderPath);
     // A trailing "/" would make the kernel follow a link at the last part.
     int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (links == Links::Refuse ? O_NOFOLLOW : 0);
     int fd = ::open(dir.c_str(), flags);
-    if (fd < 0) return entries;
-    DIR* d = ::fdopendir(fd);
-    if (!d) {
-        ::close(fd);
-        return entries;
-    }
-    for (;;) {
-        errno = 0;
-        dirent* e = ::readdir(d);
-        if (!e) break;  // the end, or the first entry it cannot give
-        std::string name = e->d_name;
-        if (name == "." || name == "..") continue;
-        FolderEntry entry;
-        entry.name = name;
-        entry.hidden = name[0] == '.';
-        unsigned char type = e->d_type;
-        if (type == DT_UNKNOWN) {
-            struct stat st{};
-            if (::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;  // gone meanwhile
-            type = S_ISREG(st.st_mode) ? DT_REG : S_ISDIR(st.st_mode) ? DT_DIR : S_ISLNK(st.st_mode) ? DT_LNK : DT_FIFO;
-        }
-        entry.directory = type == DT_DIR;
-        entry.link = type == DT_LNK;
-        entry.system = type != DT_REG && type != DT_DIR && type != DT_LNK;
-        entries.push_back(std::move(entry));
-    }
-    ::closedir(d);
-    return entries;
+    if (fd < 0) return {};
+    return ReadOpenFolder(fd);
 }
 
 InputFile::InputFile(const std::string& path, Links links) : path_(path) {
@@ -192,7 +156,7 @@ ReplacementFile::ReplacementFile(const std::string& target, IfMissing ifMissing)
     std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
     std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
     for (int attempt = 0; attempt < 16; ++attempt) {
-        path_ = folder + ReplacementName(name, RandomTag());
+        path_ = folder + NewReplacementName(name);
         int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd >= 0) {
             handle_ = fd;

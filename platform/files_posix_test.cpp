@@ -197,6 +197,16 @@ TEST(ReplacementName, IsRecognisedAndGivesBackTheTarget) {
         EXPECT_FALSE(IsReplacementLeftover(other)) << other;
 }
 
+// The names the replacements make are the ones a later run recognises as
+// left over, and two replacements of one form do not pick the same name.
+TEST(ReplacementName, ANewOneIsRecognisedAsALeftover) {
+    std::string first = NewReplacementName("Main.DFM");
+    std::string_view target;
+    EXPECT_TRUE(IsReplacementLeftover(first, &target)) << first;
+    EXPECT_EQ(target, "Main.DFM");
+    EXPECT_NE(NewReplacementName("Main.DFM"), first);
+}
+
 // What a dry run meets outside any held tree: a form of a size no form has
 // is refused unread, and a form with a second name is told to be refused.
 TEST(InputFile, AFormOfASizeNoFormHasIsRefusedUnread) {

@@ -2,11 +2,11 @@
 // wide Win32 calls, so that folder and file names beyond the ANSI code page
 // work; files are opened with no sharing, so that no other program reads or
 // writes a form while we hold it, and a form another program holds stops us.
-#include <random>
 
 #include "platform/errors.h"
 #include "platform/file_errors.h"
 #include "platform/files.h"
+#include "platform/windows_text.h"
 
 // After our headers: <windows.h> makes DeleteFile a macro.
 #include <windows.h>
@@ -15,64 +15,7 @@
 namespace vsk::platform {
 namespace {
 
-std::wstring Widen(std::string_view text, UINT codePage, DWORD flags) {
-    if (text.empty()) return {};
-    int n = ::MultiByteToWideChar(codePage, flags, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    if (n <= 0) return {};
-    std::wstring wide(static_cast<std::size_t>(n), L'\0');
-    ::MultiByteToWideChar(codePage, flags, text.data(), static_cast<int>(text.size()), wide.data(), n);
-    return wide;
-}
-
-std::string Narrow(std::wstring_view wide) {
-    if (wide.empty()) return {};
-    int n = ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
-    if (n <= 0) return {};
-    std::string text(static_cast<std::size_t>(n), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), text.data(), n, nullptr, nullptr);
-    return text;
-}
-
-// Paths are UTF-8, as everywhere in the program; bytes that are no UTF-8 are
-// taken in the ANSI code page, as a path from an older tool would be.
-std::wstring WidePath(const std::string& path) {
-    std::wstring wide = Widen(path, CP_UTF8, MB_ERR_INVALID_CHARS);
-    if (wide.empty() && !path.empty()) wide = Widen(path, CP_ACP, 0);
-    // Beyond MAX_PATH only the "\\?\" form of a full path reaches the file.
-    if (wide.size() >= MAX_PATH - 12 && wide.rfind(L"\\\\?\\", 0) != 0) {
-        DWORD n = ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
-        if (n > 0) {
-            std::wstring full(n, L'\0');
-            n = ::GetFullPathNameW(wide.c_str(), n, full.data(), nullptr);
-            full.resize(n);
-            if (full.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + full.substr(2);
-            return L"\\\\?\\" + full;
-        }
-    }
-    return wide;
-}
-
-std::string Reason(DWORD code) {
-    wchar_t* buffer = nullptr;
-    DWORD n = ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                               nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-    std::wstring text = n > 0 && buffer ? std::wstring(buffer, n) : std::wstring();
-    if (buffer) ::LocalFree(buffer);
-    while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ' || text.back() == L'.'))
-        text.pop_back();
-    if (text.empty()) return "system error " + std::to_string(code);
-    return Narrow(text);
-}
-
 std::string LastReason() { return Reason(::GetLastError()); }
-
-std::string RandomTag() {
-    static std::mt19937_64 rng{std::random_device{}()};
-    static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-    std::string s;
-    for (int i = 0; i < 10; ++i) s += digits[rng() % 36];
-    return s;
-}
 
 HANDLE AsHandle(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 std::intptr_t FromHandle(HANDLE handle) { return reinterpret_cast<std::intptr_t>(handle); }
@@ -330,7 +273,7 @@ ReplacementFile::ReplacementFile(const std::string& target, IfMissing ifMissing)
     std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
     std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
     for (int attempt = 0; attempt < 16; ++attempt) {
-        path_ = folder + ReplacementName(name, RandomTag());
+        path_ = folder + NewReplacementName(name);
         // CREATE_NEW fails on any existing name, a link included.
         HANDLE handle = ::CreateFileW(WidePath(path_).c_str(), GENERIC_WRITE | WRITE_DAC, 0, nullptr, CREATE_NEW,
                                       FILE_ATTRIBUTE_NORMAL, nullptr);

@@ -4,31 +4,23 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
-#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <random>
 
 #include "platform/errors.h"
 #include "platform/file_errors.h"
+#include "platform/files.h"
+#include "platform/folder_entries.h"
 #include "platform/held_tree.h"
 
 namespace vsk::platform::held {
 namespace {
 
 std::string Reason(int err) { return std::strerror(err); }
-
-std::string RandomTag() {
-    static std::mt19937_64 rng{std::random_device{}()};
-    static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-    std::string s;
-    for (int i = 0; i < 10; ++i) s += digits[rng() % 36];
-    return s;
-}
 
 void CloseQuietly(int& fd) {
     if (fd >= 0) ::close(fd);
@@ -240,31 +232,17 @@ Place Locate(const std::string& path) {
     return p;
 }
 
+// An open form read as any input file is, with what it was when opened.
 class Reader final : public ReadStream {
 public:
-    Reader(std::string path, int fd, FileIdentity identity)
-        : path_(std::move(path)), fd_(fd), identity_(identity) {}
-    ~Reader() override { CloseQuietly(fd_); }
-    std::size_t Read(char* buffer, std::size_t size) override {
-        if (fd_ < 0) throw IoError("reading", path_, Reason(EBADF));
-        for (;;) {
-            ssize_t n = ::read(fd_, buffer, size);
-            if (n >= 0) return static_cast<std::size_t>(n);
-            if (errno != EINTR) throw IoError("reading", path_, Reason(errno));
-        }
-    }
-    void Close() override {
-        if (fd_ < 0) return;
-        int fd = fd_;
-        fd_ = -1;
-        if (::close(fd) != 0) throw IoError("closing", path_, Reason(errno));
-    }
-    const std::string& Path() const override { return path_; }
+    Reader(const std::string& path, int fd, FileIdentity identity) : file_(path, fd), identity_(identity) {}
+    std::size_t Read(char* buffer, std::size_t size) override { return file_.Read(buffer, size); }
+    void Close() override { file_.Close(); }
+    const std::string& Path() const override { return file_.Path(); }
     FileIdentity Identity() const override { return identity_; }
 
 private:
-    std::string path_;
-    int fd_;
+    InputFile file_;
     FileIdentity identity_;
 };
 
@@ -280,17 +258,19 @@ void WriteAll(int fd, std::string_view data, const std::string& path) {
     }
 }
 
+void CloseChecked(int& fd, const std::string& path) {
+    if (fd < 0) return;
+    int closing = fd;
+    fd = -1;
+    if (::close(closing) != 0) throw IoError("closing", path, Reason(errno));
+}
+
 class Scratch final : public ScratchFile {
 public:
     Scratch(std::string path, int fd) : path_(std::move(path)), fd_(fd) {}
     ~Scratch() override { CloseQuietly(fd_); }
     void Write(std::string_view data) override { WriteAll(fd_, data, path_); }
-    void Close() override {
-        if (fd_ < 0) return;
-        int fd = fd_;
-        fd_ = -1;
-        if (::close(fd) != 0) throw IoError("closing", path_, Reason(errno));
-    }
+    void Close() override { CloseChecked(fd_, path_); }
     const std::string& Path() const override { return path_; }
     std::unique_ptr<ReadStream> ReadBack() override {
         if (fd_ < 0) throw OpenError(path_, Reason(EBADF));
@@ -372,7 +352,7 @@ public:
         }
         const std::string folderPath = tree_.Spell(parts_, parts_.size());
         for (int attempt = 0; attempt < 16 && fd_ < 0; ++attempt) {
-            newName_ = ReplacementName(name_, RandomTag());
+            newName_ = NewReplacementName(name_);
             fd_ = ::openat(folder, newName_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
             if (fd_ < 0 && errno != EEXIST) {
                 int err = errno;
@@ -407,12 +387,7 @@ public:
     }
 
     void Write(std::string_view data) override { WriteAll(fd_, data, path_); }
-    void Close() override {
-        if (fd_ < 0) return;
-        int fd = fd_;
-        fd_ = -1;
-        if (::close(fd) != 0) throw IoError("closing", path_, Reason(errno));
-    }
+    void Close() override { CloseChecked(fd_, path_); }
     const std::string& Path() const override { return path_; }
 
     void Commit() override {
@@ -482,40 +457,13 @@ std::unique_ptr<TreeHold> Hold(const std::string& folderPath, bool exclusive) {
 bool Covers(const std::string& path) { return TreeOf(path) != nullptr; }
 
 std::vector<FolderEntry> ListFolder(const std::string& folderPath) {
-    std::vector<FolderEntry> entries;
     Tree& tree = *TreeOf(folderPath);
     std::vector<std::string> parts = tree.Parts(folderPath);
     int folder = tree.Folder(parts, parts.size());
-    if (folder < 0) return entries;  // missing, not a folder, no access
+    if (folder < 0) return {};  // missing, not a folder, no access
     int fd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return entries;
-    DIR* d = ::fdopendir(fd);
-    if (!d) {
-        ::close(fd);
-        return entries;
-    }
-    for (;;) {
-        errno = 0;
-        dirent* e = ::readdir(d);
-        if (!e) break;  // the end, or the first entry it cannot give
-        std::string name = e->d_name;
-        if (name == "." || name == "..") continue;
-        FolderEntry entry;
-        entry.name = name;
-        entry.hidden = name[0] == '.';
-        unsigned char type = e->d_type;
-        if (type == DT_UNKNOWN) {
-            struct stat st{};
-            if (::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;  // gone meanwhile
-            type = S_ISREG(st.st_mode) ? DT_REG : S_ISDIR(st.st_mode) ? DT_DIR : S_ISLNK(st.st_mode) ? DT_LNK : DT_FIFO;
-        }
-        entry.directory = type == DT_DIR;
-        entry.link = type == DT_LNK;
-        entry.system = type != DT_REG && type != DT_DIR && type != DT_LNK;
-        entries.push_back(std::move(entry));
-    }
-    ::closedir(d);
-    return entries;
+    if (fd < 0) return {};
+    return ReadOpenFolder(fd);
 }
 
 std::unique_ptr<ReadStream> OpenForReading(const std::string& path) {

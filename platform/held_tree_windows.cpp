@@ -9,12 +9,12 @@
 // ends, however it ends). Names that Windows would read as another name (a
 // device's, or one ending in a dot or a blank) are refused before anything
 // is opened under them.
-#include <random>
 
 #include "platform/errors.h"
 #include "platform/file_errors.h"
 #include "platform/files.h"
 #include "platform/held_tree.h"
+#include "platform/windows_text.h"
 
 // After our headers: <windows.h> makes DeleteFile a macro.
 #include <windows.h>
@@ -29,49 +29,9 @@ constexpr ULONG kNonDirectory = 0x40, kDeleteOnClose = 0x1000, kSequential = 0x4
 constexpr ULONG kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 const wchar_t* const kLockName = L"$LOCK.$$$";
 
-std::wstring Wide(const std::string& text) {
-    if (text.empty()) return {};
-    int n = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    UINT page = n > 0 ? CP_UTF8 : CP_ACP;
-    DWORD flags = n > 0 ? MB_ERR_INVALID_CHARS : 0;
-    n = ::MultiByteToWideChar(page, flags, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(n > 0 ? n : 0), L'\0');
-    if (n > 0) ::MultiByteToWideChar(page, flags, text.data(), static_cast<int>(text.size()), wide.data(), n);
-    return wide;
-}
-
-// A full path for the calls that take one: beyond MAX_PATH only its "\\?\"
-// form reaches the file (relative opens below a handle have no such limit).
-std::wstring FullPath(const std::string& path) {
-    std::wstring wide = Wide(path.empty() ? "." : path);
-    if (wide.size() < MAX_PATH - 12 || wide.rfind(L"\\\\?\\", 0) == 0) return wide;
-    DWORD n = ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
-    if (n == 0) return wide;
-    std::wstring full(n, L'\0');
-    n = ::GetFullPathNameW(wide.c_str(), n, full.data(), nullptr);
-    full.resize(n);
-    if (full.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + full.substr(2);
-    return L"\\\\?\\" + full;
-}
-
-std::string Reason(DWORD code) {
-    char* buffer = nullptr;
-    DWORD n = ::FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                               nullptr, code, 0, reinterpret_cast<char*>(&buffer), 0, nullptr);
-    std::string text = n > 0 && buffer ? std::string(buffer, n) : std::string();
-    if (buffer) ::LocalFree(buffer);
-    while (!text.empty() && (text.back() == '\r' || text.back() == '\n' || text.back() == ' ' || text.back() == '.'))
-        text.pop_back();
-    return text.empty() ? "system error " + std::to_string(code) : text;
-}
-
-std::string RandomTag() {
-    static std::mt19937_64 rng{std::random_device{}()};
-    static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-    std::string s;
-    for (int i = 0; i < 10; ++i) s += digits[rng() % 36];
-    return s;
-}
+// A full path for the calls that take one (relative opens below a handle
+// have no MAX_PATH limit).
+std::wstring FullPath(const std::string& path) { return WidePath(path.empty() ? "." : path); }
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
@@ -280,7 +240,7 @@ public:
             HANDLE parent = i == 0 ? rootHandle_ : levels_[i - 1].handle;
             // Not shared for deleting: nobody renames it or removes it while
             // the run works in it.
-            HANDLE h = OpenIn(parent, Wide(parts[i]), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES,
+            HANDLE h = OpenIn(parent, WideText(parts[i]), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES,
                               FILE_SHARE_READ | FILE_SHARE_WRITE, kOpen, FILE_DIRECTORY_FILE, error);
             if (h == INVALID_HANDLE_VALUE) {
                 if (error == ERROR_DIRECTORY || error == ERROR_ACCESS_DENIED) {
@@ -314,7 +274,7 @@ public:
         if (parts.empty())
             FlushEntries(INVALID_HANDLE_VALUE, L"", rootReplacedInto_, root_);
         else
-            FlushEntries(Parent(parts.size()), Wide(parts.back()), levels_[parts.size() - 1].replacedInto,
+            FlushEntries(Parent(parts.size()), WideText(parts.back()), levels_[parts.size() - 1].replacedInto,
                          Spell(parts, parts.size()));
     }
 
@@ -327,7 +287,7 @@ public:
 private:
     static Facts FactsAt(HANDLE folder, const std::string& name) {
         DWORD error = 0;
-        HANDLE h = OpenIn(folder, Wide(name), FILE_READ_ATTRIBUTES, kShareAll, kOpen, 0, error);
+        HANDLE h = OpenIn(folder, WideText(name), FILE_READ_ATTRIBUTES, kShareAll, kOpen, 0, error);
         if (h == INVALID_HANDLE_VALUE) return {};
         Facts f = FactsOf(h);
         ::CloseHandle(h);
@@ -363,7 +323,7 @@ private:
         HANDLE parent = Parent(levels_.size());
         CloseQuietly(last.handle);
         levels_.pop_back();
-        FlushEntries(parent, Wide(names.back()), replaced, Spell(names, names.size()));
+        FlushEntries(parent, WideText(names.back()), replaced, Spell(names, names.size()));
     }
 
     std::string root_;
@@ -470,7 +430,7 @@ std::string NamesRefusal(DWORD links) {
 
 // The target's facts through a handle opened beside the run's folder handle.
 Facts TargetFacts(HANDLE folder, const std::string& name, DWORD& error) {
-    HANDLE h = OpenIn(folder, Wide(name), FILE_READ_ATTRIBUTES, kShareAll, kOpen, kNonDirectory, error);
+    HANDLE h = OpenIn(folder, WideText(name), FILE_READ_ATTRIBUTES, kShareAll, kOpen, kNonDirectory, error);
     if (h == INVALID_HANDLE_VALUE) return {};
     Facts f = FactsOf(h);
     ::CloseHandle(h);
@@ -490,8 +450,8 @@ public:
         CheckTarget(f);
         const std::string folderPath = tree_.Spell(parts_, parts_.size());
         for (int attempt = 0; attempt < 16 && handle_ == INVALID_HANDLE_VALUE; ++attempt) {
-            newName_ = ReplacementName(name_, RandomTag());
-            handle_ = OpenIn(folder, Wide(newName_), GENERIC_WRITE, 0, kCreate, kNonDirectory, error);
+            newName_ = NewReplacementName(name_);
+            handle_ = OpenIn(folder, WideText(newName_), GENERIC_WRITE, 0, kCreate, kNonDirectory, error);
             if (handle_ == INVALID_HANDLE_VALUE && error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS)
                 throw CreateError(target_, Reason(error));
         }
@@ -602,13 +562,9 @@ std::vector<FolderEntry> ListFolder(const std::string& folderPath) {
             auto* info = reinterpret_cast<FILE_ID_BOTH_DIR_INFO*>(at);
             std::wstring wide(info->FileName, info->FileNameLength / sizeof(wchar_t));
             if (wide != L"." && wide != L"..") {
-                int n = ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
-                std::string name(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
-                if (n > 0)
-                    ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), name.data(), n, nullptr, nullptr);
                 const DWORD a = info->FileAttributes;
                 FolderEntry entry;
-                entry.name = name;
+                entry.name = Narrow(wide);
                 // For a reparse point the field of extended attributes' size holds its tag.
                 entry.link = (a & FILE_ATTRIBUTE_REPARSE_POINT) && IsLinkTag(info->EaSize);
                 entry.directory = (a & FILE_ATTRIBUTE_DIRECTORY) && !entry.link;
@@ -628,14 +584,14 @@ std::unique_ptr<ReadStream> OpenForReading(const std::string& path) {
     if (p.folder == INVALID_HANDLE_VALUE) throw OpenError(path, Reason(p.error));
     DWORD error = 0;
     // No sharing: while the run reads a form, no other program writes it.
-    HANDLE h = OpenIn(p.folder, Wide(p.name), GENERIC_READ, 0, kOpen, kNonDirectory | kSequential, error);
+    HANDLE h = OpenIn(p.folder, WideText(p.name), GENERIC_READ, 0, kOpen, kNonDirectory | kSequential, error);
     if (h == INVALID_HANDLE_VALUE) throw OpenError(path, Reason(error));
     Facts f = FactsOf(h);
     if (f.ok && f.reparse && !f.link) {
         // A file kept by a file system filter (deduplicated, in the cloud):
         // read through the filter.
         ::CloseHandle(h);
-        h = OpenIn(p.folder, Wide(p.name), GENERIC_READ, 0, kOpen, kNonDirectory | kSequential, error,
+        h = OpenIn(p.folder, WideText(p.name), GENERIC_READ, 0, kOpen, kNonDirectory | kSequential, error,
                    FILE_ATTRIBUTE_NORMAL, nullptr, false);
         if (h == INVALID_HANDLE_VALUE) throw OpenError(path, Reason(error));
         f = FactsOf(h);
@@ -654,7 +610,7 @@ std::unique_ptr<ReadStream> OpenForReading(const std::string& path) {
 std::unique_ptr<ScratchFile> CreateScratchFile(const std::string& path) {
     Place p = Locate(path);
     if (p.folder == INVALID_HANDLE_VALUE) throw CreateError(path, Reason(p.error));
-    const std::wstring name = Wide(p.name);
+    const std::wstring name = WideText(p.name);
     for (int attempt = 0; attempt < 16; ++attempt) {
         DWORD error = 0;
         HANDLE old = OpenIn(p.folder, name, DELETE | FILE_READ_ATTRIBUTES, kShareAll, kOpen, 0, error);
@@ -694,7 +650,7 @@ void RemoveFile(const std::string& path) {
     Place p = Locate(path);
     if (p.folder == INVALID_HANDLE_VALUE) return;
     DWORD error = 0;
-    HANDLE h = OpenIn(p.folder, Wide(p.name), DELETE | FILE_READ_ATTRIBUTES, kShareAll, kOpen, 0, error);
+    HANDLE h = OpenIn(p.folder, WideText(p.name), DELETE | FILE_READ_ATTRIBUTES, kShareAll, kOpen, 0, error);
     if (h == INVALID_HANDLE_VALUE) return;
     Facts f = FactsOf(h);
     if (f.ok && !f.directory) {

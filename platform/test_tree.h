@@ -3,11 +3,13 @@
 #include <filesystem>
 #include <random>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 
 #include "platform/file_system.h"
+#include "platform/files.h"
 
 // Tests of what only POSIX has (symbolic links anyone may make, permission
 // bits, pipes) say so on Windows and end there.
@@ -72,6 +74,16 @@ public:
 private:
     std::string root_;
 };
+
+// Every entry of a tree by its path, files with their content and folders as
+// "(folder)": compared before and after, it shows any file made, changed or
+// removed.
+inline std::map<std::string, std::string> Snapshot(const std::string& root) {
+    std::map<std::string, std::string> entries;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(root))
+        entries[e.path().string()] = e.is_regular_file() ? platform::ReadWholeFile(e.path().string()) : "(folder)";
+    return entries;
+}
 
 // The current folder changed for a scope.
 class CurrentFolder {

@@ -8,6 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$(pwd)"
 source scripts/deps.sh
+source scripts/xvfb.sh
 vsk_ensure_packages "${VSK_BASE_PACKAGES[@]}" "${VSK_WINDOWS_PACKAGES[@]}" "${VSK_DESKTOP_PACKAGES[@]}" imagemagick
 source scripts/wine.sh
 
@@ -21,25 +22,17 @@ cmake --build "$mingw" -j2 --target vsktranslator >/dev/null
 work="$(realpath "$mingw")/screenshots"
 rm -rf "$work"
 mkdir -p "$work"
-xvfb_pid=""
 app_pid=""
 cleanup() {
     [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
     vsk_wine_stop
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    vsk_xvfb_stop
     rm -rf "$work"
 }
 trap cleanup EXIT
 
-display=""
-for n in $(seq 90 160); do
-    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=$n; break; fi
-done
-[ -n "$display" ] || { echo "no free X display number" >&2; exit 1; }
-Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 1 100); do DISPLAY=":$display" xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
-vsk_wine_start "$(realpath "$mingw")/wine-prefix" ":$display"
+vsk_xvfb_start /dev/null || { echo "$VSK_XVFB_PROBLEM" >&2; exit 1; }
+vsk_wine_start "$(realpath "$mingw")/wine-prefix" "$VSK_DISPLAY"
 
 wait_window() {  # title, client size or empty; prints the id
     local id

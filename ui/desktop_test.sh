@@ -15,12 +15,12 @@ for tool in Xvfb xdotool; do
     fi
 done
 
+source "$(dirname "$0")/../scripts/xvfb.sh"
 work=$(mktemp -d)
-xvfb_pid=""
 app_pid=""
 cleanup() {
     [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    vsk_xvfb_stop
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -30,24 +30,9 @@ fail() {
     exit 1
 }
 
-# A display nobody uses.
-display=""
-for n in $(seq 90 160); do
-    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
-        display=$n
-        break
-    fi
-done
-[ -n "$display" ] || fail "no free X display number"
-Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-export DISPLAY=":$display"
+vsk_xvfb_start "$work/xvfb.log" || fail "$VSK_XVFB_PROBLEM"
+export DISPLAY="$VSK_DISPLAY"
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM
-for _ in $(seq 1 100); do
-    xdotool getdisplaygeometry >/dev/null 2>&1 && break
-    sleep 0.1
-done
-xdotool getdisplaygeometry >/dev/null 2>&1 || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 
 # Waits for a visible window whose title is exactly $1 and, if given, whose
 # size is (or with "!" is not) $2; prints its id.

@@ -31,18 +31,13 @@ TApplication::TApplication(HINSTANCE instance) {
 }
 
 TApplication::~TApplication() {
-    if (window_ != nullptr && ::IsWindow(window_)) {
-        ::SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
-        ::DestroyWindow(window_);
-    }
+    DestroyUnhooked(window_);
 }
 
 void TApplication::Show() {
     ::SetWindowPos(window_, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     ::ShowWindow(window_, SW_SHOWNOACTIVATE);
 }
-
-void TApplication::Minimize() { ::ShowWindow(window_, SW_MINIMIZE); }
 
 LRESULT CALLBACK TApplication::WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE)

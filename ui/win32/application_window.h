@@ -21,8 +21,6 @@ public:
     void SetMainWindow(HWND main) { main_ = main; }
     // Shows the task bar button (the window itself has no size).
     void Show();
-    // The main window's minimise box minimises the application.
-    void Minimize();
 
     static void RegisterWindowClass(HINSTANCE instance);
 

@@ -10,6 +10,24 @@
 
 namespace vsk::ui::win32 {
 
+void RegisterFormClass(HINSTANCE instance, const wchar_t* name, WNDPROC procedure) {
+    WNDCLASSEXW c{};
+    c.cbSize = sizeof c;
+    c.lpfnWndProc = procedure;
+    c.hInstance = instance;
+    c.hIcon = ::LoadIconW(instance, MAKEINTRESOURCEW(1));
+    c.hCursor = ::LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
+    c.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    c.lpszClassName = name;
+    ::RegisterClassExW(&c);
+}
+
+void DestroyUnhooked(HWND window) {
+    if (window == nullptr || !::IsWindow(window)) return;
+    ::SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+    ::DestroyWindow(window);
+}
+
 HFONT FontOf(const FontSpec& font, int dpi) {
     static std::map<std::tuple<std::string, int, int>, HFONT> fonts;
     const int height = Scale(font.pixelHeight, dpi);

@@ -1,6 +1,7 @@
 #pragma once
-// Building blocks of the two windows: fonts of the layout tables, child
-// controls, the exception net of a window procedure, and the message loop.
+// Building blocks of the windows: their classes and their end, fonts of the
+// layout tables, child controls, the exception net of a window procedure,
+// and the message loop.
 #include <windows.h>
 
 #include <string>
@@ -8,6 +9,15 @@
 #include "ui/core/layout.h"
 
 namespace vsk::ui::win32 {
+
+// Registers the window class `name` of a form: the utility's icon, the arrow
+// cursor, and the button face behind the controls.
+void RegisterFormClass(HINSTANCE instance, const wchar_t* name, WNDPROC procedure);
+
+// Destroys `window`, if it is still there, from its object's destructor: the
+// window is first parted from the object, so that no message sent while it
+// is destroyed reaches the object half gone.
+void DestroyUnhooked(HWND window);
 
 // A font of the layout tables at the font resolution `dpi`; kept for the
 // life of the process.

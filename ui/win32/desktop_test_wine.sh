@@ -37,7 +37,7 @@ rm -rf "$work"
 mkdir -p "$work"
 
 source scripts/wine.sh
-xvfb_pid=""
+source scripts/xvfb.sh
 app_pid=""
 restore_dpi=""
 cleanup() {
@@ -45,27 +45,12 @@ cleanup() {
     # The prefix is shared with the other tests.
     [ -n "$restore_dpi" ] && set_dpi 96
     vsk_wine_stop
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    vsk_xvfb_stop
 }
 trap cleanup EXIT
 
-# A display nobody uses.
-display=""
-for n in $(seq 90 160); do
-    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
-        display=$n
-        break
-    fi
-done
-[ -n "$display" ] || fail "no free X display number"
-Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 1 100); do
-    DISPLAY=":$display" xdotool getdisplaygeometry >/dev/null 2>&1 && break
-    sleep 0.1
-done
-DISPLAY=":$display" xdotool getdisplaygeometry >/dev/null 2>&1 || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-vsk_wine_start "$build/wine-prefix" ":$display" || fail "Wine did not start"
+vsk_xvfb_start "$work/xvfb.log" || fail "$VSK_XVFB_PROBLEM"
+vsk_wine_start "$build/wine-prefix" "$VSK_DISPLAY" || fail "Wine did not start"
 
 tab=$'\t'
 # The Windows name of a Linux path: Wine's drive Z: is the Linux root.

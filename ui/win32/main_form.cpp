@@ -54,17 +54,7 @@ std::wstring Joined(const std::vector<std::string>& lines) {
 
 }  // namespace
 
-void TMainForm::RegisterWindowClass(HINSTANCE instance) {
-    WNDCLASSEXW c{};
-    c.cbSize = sizeof c;
-    c.lpfnWndProc = WindowProcedure;
-    c.hInstance = instance;
-    c.hIcon = ::LoadIconW(instance, MAKEINTRESOURCEW(1));
-    c.hCursor = ::LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
-    c.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    c.lpszClassName = kWindowClass;
-    ::RegisterClassExW(&c);
-}
+void TMainForm::RegisterWindowClass(HINSTANCE instance) { RegisterFormClass(instance, kWindowClass, WindowProcedure); }
 
 TMainForm::TMainForm(HINSTANCE instance, HWND owner, std::string utilityFolder, int dpi)
     : owner_(owner), dpi_(dpi), handlers_(*this, std::move(utilityFolder)) {
@@ -78,10 +68,7 @@ TMainForm::TMainForm(HINSTANCE instance, HWND owner, std::string utilityFolder, 
 
 TMainForm::~TMainForm() {
     progress_.clear();
-    if (window_ != nullptr && ::IsWindow(window_)) {
-        ::SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
-        ::DestroyWindow(window_);
-    }
+    DestroyUnhooked(window_);
 }
 
 // In the order of the description, which is also the tab order.

@@ -23,17 +23,7 @@ void ShowPath(HWND edit, const std::string& path) {
 
 }  // namespace
 
-void TTranslationForm::RegisterWindowClass(HINSTANCE instance) {
-    WNDCLASSEXW c{};
-    c.cbSize = sizeof c;
-    c.lpfnWndProc = WindowProcedure;
-    c.hInstance = instance;
-    c.hIcon = ::LoadIconW(instance, MAKEINTRESOURCEW(1));
-    c.hCursor = ::LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
-    c.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    c.lpszClassName = kWindowClass;
-    ::RegisterClassExW(&c);
-}
+void TTranslationForm::RegisterWindowClass(HINSTANCE instance) { RegisterFormClass(instance, kWindowClass, WindowProcedure); }
 
 // Pixel layout as designed: this window does not scale with the font resolution.
 TTranslationForm::TTranslationForm(HWND owner) {
@@ -61,10 +51,7 @@ TTranslationForm::TTranslationForm(HWND owner) {
 }
 
 TTranslationForm::~TTranslationForm() {
-    if (window_ != nullptr && ::IsWindow(window_)) {
-        ::SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
-        ::DestroyWindow(window_);
-    }
+    DestroyUnhooked(window_);
 }
 
 void TTranslationForm::Show() {

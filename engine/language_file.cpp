@@ -107,7 +107,7 @@ void LanguageFile::AddEntry(std::string_view key, std::string_view value, bool h
     // A repeated section is listed with its lines, but gets no index.
     if (current_ >= 0)
         refs_.push_back(EntryRef{0, static_cast<std::uint32_t>(current_), static_cast<std::uint32_t>(entries_.size())});
-    entries_.push_back(Entry{key, value, hasValue, line, false});
+    entries_.push_back(Entry{key, value, line, hasValue, false});
 }
 
 void LanguageFile::SetSectionEntries() {
@@ -130,15 +130,17 @@ void LanguageFile::BuildKeyIndex() {
     std::size_t capacity = 16;
     while (capacity < 2 * refs_.size()) capacity *= 2;
     slots_.assign(capacity, Slot{});
-    std::vector<EntryRef> kept;
-    kept.reserve(refs_.size());
-    for (const EntryRef& ref : refs_) {
+    // The first of repeated keys is kept, in place: what is kept never
+    // overtakes what is read.
+    std::size_t kept = 0;
+    for (std::size_t r = 0; r < refs_.size(); ++r) {
+        const EntryRef ref = refs_[r];
         const std::string_view key = entries_[ref.entry].key;
         const std::uint64_t h = KeyHash(ref.section, key);
         std::size_t i = h & (capacity - 1);
         bool repeated = false;
         for (; slots_[i].entry != 0; i = (i + 1) & (capacity - 1)) {
-            const EntryRef& other = kept[slots_[i].entry - 1];
+            const EntryRef& other = refs_[slots_[i].entry - 1];
             if (other.hash == h && other.section == ref.section &&
                 FoldedEqual{}(entries_[other.entry].key, key)) {
                 repeated = true;  // the first of repeated keys wins
@@ -146,10 +148,10 @@ void LanguageFile::BuildKeyIndex() {
             }
         }
         if (repeated) continue;
-        kept.push_back(EntryRef{h, ref.section, ref.entry});
-        slots_[i] = Slot{static_cast<std::uint32_t>(h >> 32), static_cast<std::uint32_t>(kept.size())};
+        refs_[kept++] = EntryRef{h, ref.section, ref.entry};
+        slots_[i] = Slot{static_cast<std::uint32_t>(h >> 32), static_cast<std::uint32_t>(kept)};
     }
-    refs_ = std::move(kept);
+    refs_.resize(kept);
 
     std::size_t blocks = 1;
     while (blocks * 512 < refs_.size() * 8) blocks *= 2;

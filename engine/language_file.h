@@ -32,8 +32,8 @@ public:
     struct Entry {
         std::string_view key;    // as written, blanks removed
         std::string_view value;  // quotes removed
-        bool hasValue = true; // false for a line without "=": it yields no value
-        int line = 0;         // line number in the file
+        int line = 0;            // line number in the file
+        bool hasValue = true;    // false for a line without "=": it yields no value
         mutable bool lookedUp = false;
     };
     struct Section {

@@ -5,6 +5,7 @@
 
 #include "engine/ascii_case.h"
 #include "platform/files.h"
+#include "platform/large_buffer.h"
 
 namespace vsk::engine {
 namespace {
@@ -129,6 +130,7 @@ std::uint64_t LanguageFile::KeyHash(std::size_t section, std::string_view key) {
 void LanguageFile::BuildKeyIndex() {
     std::size_t capacity = 16;
     while (capacity < 2 * refs_.size()) capacity *= 2;
+    platform::ReserveLarge(slots_, capacity);
     slots_.assign(capacity, Slot{});
     // The first of repeated keys is kept, in place: what is kept never
     // overtakes what is read.
@@ -199,8 +201,8 @@ void LanguageFile::ParseText() {
     std::size_t lines = 1;
     for (const char* p = begin; (p = static_cast<const char*>(std::memchr(p, '\n', begin + size - p))) != nullptr; ++p)
         ++lines;
-    entries_.reserve(lines);
-    refs_.reserve(lines);
+    platform::ReserveLarge(entries_, lines);
+    platform::ReserveLarge(refs_, lines);
 
     int lineNumber = 0;
     std::size_t pos = 0;

@@ -1,8 +1,10 @@
 #include "platform/files.h"
 
-#include <memory>
 #include <filesystem>
+#include <memory>
 #include <system_error>
+
+#include "platform/large_buffer.h"
 
 namespace vsk::platform {
 namespace {
@@ -19,7 +21,7 @@ std::string ReadWholeFile(const std::string& path) {
     std::error_code ec;
     const std::uintmax_t hint = std::filesystem::file_size(path, ec);
     std::string data;
-    if (!ec && hint < std::uintmax_t{1} << 40) data.reserve(static_cast<std::size_t>(hint));
+    if (!ec && hint < std::uintmax_t{1} << 40) ReserveLarge(data, static_cast<std::size_t>(hint));
     std::unique_ptr<char[]> buffer(new char[kPiece]);
     for (;;) {
         std::size_t n = in.Read(buffer.get(), kPiece);

@@ -58,7 +58,7 @@ TEST(LanguageFile, FindsValuesTheWayTheWindowsProfileFunctionDoes) {
     };
     for (const FindCase& c : cases) {
         LanguageFile file = LanguageFile::Parse(c.ini);
-        const std::string* found = file.Find(c.section, c.key);
+        const std::string_view* found = file.Find(c.section, c.key);
         if (c.value) {
             ASSERT_NE(found, nullptr) << c.name;
             EXPECT_EQ(*found, *c.value) << c.name;
@@ -74,7 +74,7 @@ TEST(LanguageFile, ReadsAValueWhole) {
     std::string value(5000, 'v');
     value += "END";
     LanguageFile file = LanguageFile::Parse("[F]\r\nMemo1.Item1=" + value + "\r\n");
-    const std::string* found = file.Find("F", "Memo1.Item1");
+    const std::string_view* found = file.Find("F", "Memo1.Item1");
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(*found, value);
 }
@@ -106,7 +106,7 @@ TEST(LanguageFile, ManyKeysAreAllFound) {
     for (int i = 1; i <= 20000; ++i) ini += "C.Item" + std::to_string(i) + "=t" + std::to_string(i) + "\r\n";
     LanguageFile file = LanguageFile::Parse(ini);
     for (int i = 1; i <= 20000; i += 997) {
-        const std::string* v = file.Find("BIG", "c.item" + std::to_string(i));
+        const std::string_view* v = file.Find("BIG", "c.item" + std::to_string(i));
         ASSERT_NE(v, nullptr) << i;
         EXPECT_EQ(*v, "t" + std::to_string(i));
     }
@@ -150,7 +150,7 @@ TEST(LanguageFile, SameKeysInManySectionsInAnyLookupOrder) {
     }
     LanguageFile file = LanguageFile::Parse(ini);
     auto check = [&](int s, int k) {
-        const std::string* v = file.Find("Form" + std::to_string(s), "c" + std::to_string(k) + ".CAPTION");
+        const std::string_view* v = file.Find("Form" + std::to_string(s), "c" + std::to_string(k) + ".CAPTION");
         if (k % 2 == 0 && k < 40) {
             ASSERT_NE(v, nullptr) << s << "/" << k;
             EXPECT_EQ(*v, std::to_string(s) + "/" + std::to_string(k));
@@ -213,7 +213,7 @@ TEST(LanguageFile, AgreesWithAPlainReadingOnRandomFiles) {
             std::string section = names[rng() % names.size()];
             std::string key = names[rng() % names.size()];
             std::optional<std::string> expected = ReferenceFind(model, section, key);
-            const std::string* found = file.Find(section, key);
+            const std::string_view* found = file.Find(section, key);
             ASSERT_EQ(found != nullptr, expected.has_value()) << ini << "[" << section << "] " << key;
             if (found) {
                 ASSERT_EQ(*found, *expected) << ini << "[" << section << "] " << key;

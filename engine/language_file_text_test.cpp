@@ -97,7 +97,7 @@ TEST(LanguageFileText, EveryEncodingOfAFileGivesTheSameCodePageBytes) {
             // The first line is a section header: a byte-order mark must not
             // make it something else.
             LanguageFile file = LanguageFile::Parse(decoded.text);
-            const std::string* value = file.Find("Form1", language.key);
+            const std::string_view* value = file.Find("Form1", language.key);
             ASSERT_NE(value, nullptr);
             EXPECT_EQ(*value, language.value);
             EXPECT_EQ(file.Sections().size(), 1u);

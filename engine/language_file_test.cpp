@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "engine/text_lines.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 
@@ -219,6 +221,74 @@ TEST(LanguageFile, AgreesWithAPlainReadingOnRandomFiles) {
                 ASSERT_EQ(*found, *expected) << ini << "[" << section << "] " << key;
             }
         }
+    }
+}
+
+}  // namespace
+}  // namespace vsk::engine
+
+namespace vsk::engine {
+namespace {
+
+// Line numbers, and so where an entry comes from, follow the text form's
+// line discipline (CR, LF or CR LF end a line) however the line ends are
+// mixed; LineReader is that discipline's reference.
+TEST(LanguageFile, CountsLinesAsTheLineReaderDoes) {
+    const std::vector<std::string> ends = {"\r\n", "\n", "\r", "\n\r", "\r\r\n", ""};
+    const std::vector<std::string> lines = {"[S]", "K1=a", "", "  K2 = b ", "; c", "K3", "[T]", "K4='d'", "K5="};
+    for (std::size_t shift = 0; shift < ends.size(); ++shift) {
+        std::string ini;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            ini += lines[i];
+            // Each line end in turn, and at the end of the text none or one.
+            if (i + 1 < lines.size() || shift % 2 == 0) ini += ends[(i + shift) % (ends.size() - 1)];
+        }
+        std::vector<std::pair<std::string, int>> expected;  // key and line, in file order
+        {
+            StringSource source(ini);
+            LineReader reader(source);
+            std::string line;
+            while (reader.ReadLine(line)) {
+                std::string_view t = TrimProfileBlanks(line);
+                if (t.empty() || t.front() == ';' || t.front() == '[') continue;
+                expected.emplace_back(std::string(TrimProfileBlanks(t.substr(0, t.find('=')))), reader.LineNumber());
+            }
+        }
+        LanguageFile file = LanguageFile::Parse(ini);
+        std::vector<std::pair<std::string, int>> got;
+        for (const LanguageFile::Section& section : file.Sections())
+            for (const LanguageFile::Entry& entry : section.entries) got.emplace_back(std::string(entry.key), entry.line);
+        EXPECT_EQ(got, expected) << "shift " << shift;
+        ASSERT_EQ(file.Sections().size(), 2u);
+        EXPECT_EQ(file.Sections()[1].entries.size(), 2u);
+    }
+}
+
+// Entries point into the file's text: a copy keeps them valid after the
+// original is gone, and marks what it looks up on its own entries only.
+TEST(LanguageFile, ACopyOutlivesTheOriginalAndKeepsItsOwnMarks) {
+    auto original = std::make_unique<LanguageFile>(
+        LanguageFile::Parse(std::string("[F]\r\nLabel1.Caption=Hallo\r\n[G]\r\nX=1\r\nY='2'\r\n")));
+    LanguageFile copy(*original);
+    LanguageFile assigned;
+    assigned = *original;
+    LanguageFile toMove(*original);
+    LanguageFile moved(std::move(toMove));
+
+    original->Find("G", "X");
+    EXPECT_FALSE(copy.Sections()[1].entries[0].lookedUp) << "the copy's entries are its own";
+    original.reset();
+    std::string scratch(4096, 'x');  // reuse of the freed memory, if anything still points there
+
+    for (LanguageFile* file : {&copy, &assigned, &moved}) {
+        ASSERT_EQ(file->Sections().size(), 2u);
+        ASSERT_EQ(file->Sections()[1].entries.size(), 2u);
+        EXPECT_EQ(file->Sections()[1].entries[1].key, "Y");
+        EXPECT_EQ(file->Sections()[1].entries[1].value, "2");
+        const std::string_view* found = file->Find("f", "LABEL1.CAPTION");
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(*found, "Hallo");
+        EXPECT_TRUE(file->Sections()[0].entries[0].lookedUp);
     }
 }
 

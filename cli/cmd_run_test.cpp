@@ -95,17 +95,19 @@ TEST_F(RunCommand, FailureIsReportedAsTheApplicationShowsIt) {
     EXPECT_EQ(err.str(), tree.Path("sub/Broken.DFM") + ": Invalid stream format.\n");
     EXPECT_NE(out.str().find("Form file: " + tree.Path("sub/Broken.DFM") + "\n"), std::string::npos);
     EXPECT_EQ(out.str().find("Translated"), std::string::npos);
-    EXPECT_TRUE(tree.Exists("$TEMP.$$$")) << "left for looking into";
+    EXPECT_FALSE(tree.Exists("$TEMP.$$$")) << "removed after a failure too: they hold a form's text";
 }
 
 TEST_F(RunCommand, TemporaryFilesGoIntoTheFolderNotTheCurrentOne) {
     WriteForm("A.DFM", 1);
     tree.Write("VSKLANG.TST", "");
-    tree.Write("sub/Broken.DFM", "");
+    // A folder in the way of the first temporary file tells where it goes.
+    tree.Write("$TEMP.$$$/x", "");
     test::TempTree elsewhere;
     test::CurrentFolder here(elsewhere.Root());
     EXPECT_EQ(Run({"run", tree.Path("VSKLANG.TST"), tree.Root()}), kFailure);
-    EXPECT_TRUE(tree.Exists("$TEMP.$$$"));
+    // Named after the form file in hand, as every failure of a run is.
+    EXPECT_EQ(err.str(), tree.Path("A.DFM") + ": Cannot create file " + tree.Path("$TEMP.$$$") + "\n");
     EXPECT_TRUE(fs::is_empty(elsewhere.Root()));
 }
 

@@ -42,13 +42,14 @@ std::map<std::string, std::string> FormFiles(const fs::path& root) {
     return forms;
 }
 
-// Starts `vsktrans run` on `folder`, output dropped.
-pid_t StartRun(const std::string& languageFile, const std::string& folder) {
+// Starts `vsktrans run` on `folder`, output dropped (or its messages kept
+// in the file `errors`).
+pid_t StartRun(const std::string& languageFile, const std::string& folder, const std::string& errors = "") {
     pid_t pid = ::fork();
     if (pid == 0) {
         int null = ::open("/dev/null", O_WRONLY);
         ::dup2(null, 1);
-        ::dup2(null, 2);
+        ::dup2(errors.empty() ? null : ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
         ::execl(VSKTRANS_PATH, VSKTRANS_PATH, "run", languageFile.c_str(), folder.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
@@ -148,6 +149,39 @@ TEST(RunKilled, EveryFormFileHoldsItsOldOrItsNewContent) {
               << " with part of the forms translated; a complete run took "
               << std::chrono::duration_cast<std::chrono::milliseconds>(fullRun).count() << " ms" << std::endl;
     EXPECT_GE(kills, 50);
+}
+
+// A second run in another process while one holds the folder: refused at
+// once with the reason, the folder as it was; and when the first is done,
+// the next goes through.
+TEST(RunBesideAnother, IsRefusedAtOnceAndChangesNothing) {
+    if (!fs::is_directory(kCorpus)) GTEST_SKIP() << "corpus not found at " << kCorpus;
+    fs::path work = fs::temp_directory_path() / ("vsk-beside-" + std::to_string(::getpid()));
+    fs::remove_all(work);
+    struct Cleanup {
+        fs::path p;
+        ~Cleanup() { fs::remove_all(p); }
+    } cleanup{work};
+    FormTreeSpec treeSpec;
+    treeSpec.folder = (work / "tree").string();
+    treeSpec.languageFile = (work / "VSKLANG.TST").string();
+    treeSpec.forms = 6;
+    treeSpec.formsPerFolder = 3;
+    treeSpec.corpusFolder = kCorpus;
+    MakeFormTree(treeSpec);
+    const auto before = FormFiles(treeSpec.folder);
+    const std::string errors = (work / "errors.txt").string();
+    {
+        // The first run, as far as the folder can tell.
+        auto first = platform::NativeFileSystem().HoldTree(treeSpec.folder, true);
+        int status = Wait(StartRun(treeSpec.languageFile, treeSpec.folder, errors));
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        EXPECT_EQ(platform::ReadWholeFile(errors), "Another translation run is working in " + treeSpec.folder + ".\n");
+        EXPECT_EQ(FormFiles(treeSpec.folder), before);
+    }
+    EXPECT_TRUE(CompletedNormally(Wait(StartRun(treeSpec.languageFile, treeSpec.folder))));
+    EXPECT_NE(FormFiles(treeSpec.folder), before);
 }
 
 }  // namespace

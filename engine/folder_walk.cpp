@@ -30,6 +30,9 @@ void Walk(FileSystem& files, const std::string& folderPath, Links links,
         }
         if (IsFormFileName(e.name)) translateForm(folderPath + e.name);
     }
+    // Its forms are replaced: the replacements made to last before the walk
+    // goes on, so that a run that reports success has them all on the disk.
+    files.FlushFolder(folderPath);
     // Pass 2: the subfolders, each finished before the next. A second
     // listing, as the folder may have changed under pass 1.
     for (const FolderEntry& e : files.ListFolder(folderPath, links)) {

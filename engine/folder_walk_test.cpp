@@ -61,8 +61,10 @@ public:
     void DeleteFile(const std::string& path) override { deleted.push_back(path); }
     bool FileExists(const std::string&) override { return false; }
     std::unique_ptr<platform::ReadStream> OpenForReading(const std::string&) override { throw std::logic_error("open"); }
-    std::unique_ptr<platform::WriteStream> CreateScratchFile(const std::string&) override { throw std::logic_error("create"); }
-    std::unique_ptr<platform::Replacement> BeginReplacement(const std::string&) override { throw std::logic_error("replace"); }
+    std::unique_ptr<platform::ScratchFile> CreateScratchFile(const std::string&) override { throw std::logic_error("create"); }
+    std::unique_ptr<platform::Replacement> BeginReplacement(const std::string&, const platform::FileIdentity&) override {
+        throw std::logic_error("replace");
+    }
 };
 
 FolderEntry File(const char* name) { return {name, false, false, false, false}; }

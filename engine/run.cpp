@@ -70,9 +70,9 @@ bool FormFileSequence::TranslateForm(const std::string& formPath) {
     // a form that fails before then is not taken for the one before it.
     formName_.clear();
     try {
-        ConvertToText(formPath);
-        TranslateText();
-        return ConvertBack(formPath);
+        platform::FileIdentity asRead;
+        auto translated = TranslateText(*ConvertToText(formPath, asRead));
+        return ConvertBack(formPath, *translated, asRead);
     } catch (Exception& e) {
         if (e.file.empty()) e.file = formPath;
         throw;
@@ -84,37 +84,44 @@ void FormFileSequence::DeleteTempFiles() {
     files_.DeleteFile(tempTranslated_);
 }
 
-// Steps 3 to 6: the form file to its text form in the first temporary file.
-void FormFileSequence::ConvertToText(const std::string& formPath) {
+// Steps 3 to 6: the form file to its text form in the first temporary file,
+// which stays open to be read back; `asRead` tells later which file, in
+// which state, was read.
+std::unique_ptr<platform::ScratchFile> FormFileSequence::ConvertToText(const std::string& formPath,
+                                                                       platform::FileIdentity& asRead) {
     auto form = files_.OpenForReading(formPath);
+    asRead = form->Identity();
     auto text = files_.CreateScratchFile(tempText_);
     original_ = ReadAll(*form);
     text->Write(formfile::FormFileToText(original_, resourceEnd_));
-    text->Close();
     form->Close();
+    return text;
 }
 
-// Step 7: the translated text into the second temporary file.
-void FormFileSequence::TranslateText() {
+// Step 7: the translated text into the second temporary file, the first one
+// read back through its own handle.
+std::unique_ptr<platform::ScratchFile> FormFileSequence::TranslateText(platform::ScratchFile& text) {
     auto output = OpenTextFile("creating", [&] { return files_.CreateScratchFile(tempTranslated_); });
-    auto input = OpenTextFile("opening", [&] { return files_.OpenForReading(tempText_); });
+    auto input = OpenTextFile("opening", [&] { return text.ReadBack(); });
     StreamSource source(*input);
     StreamSink sink(*output);
     LineReader reader(source);
     LineWriter writer(sink);
     TranslateFormText(reader, writer, lookup_, formName_);
     input->Close();
-    output->Close();
+    return output;
 }
 
 // Steps 8 and 9: the translated text back to a form file, put in place of
-// the old one only when it is complete.
-bool FormFileSequence::ConvertBack(const std::string& formPath) {
+// the old one only when it is complete and the old one is still the file
+// that was read. False when the new content is the old one: nothing is written.
+bool FormFileSequence::ConvertBack(const std::string& formPath, platform::ScratchFile& translated,
+                                   const platform::FileIdentity& asRead) {
     std::string text;
     {
-        auto translated = files_.OpenForReading(tempTranslated_);
-        text = ReadAll(*translated);
-        translated->Close();
+        auto input = translated.ReadBack();
+        text = ReadAll(*input);
+        input->Close();
     }
     std::string form;
     try {
@@ -133,7 +140,7 @@ bool FormFileSequence::ConvertBack(const std::string& formPath) {
         files_.ProbeReplacement(formPath);
         return false;
     }
-    auto replacement = files_.BeginReplacement(formPath);
+    auto replacement = files_.BeginReplacement(formPath, asRead);
     replacement->Write(form);
     replacement->Commit();
     return true;
@@ -146,37 +153,48 @@ RunResult RunTranslation(const std::string& languageFile, const std::string& sta
         observer.LanguageFileNotFound();
         return RunResult::LanguageFileNotFound;
     }
+    // One run per folder: two would share the temporary files and remove
+    // each other's unfinished replacements. The hold also keeps the walk
+    // on folder handles, inside the tree.
+    const std::string start = StartPath(startFolder), temp = StartPath(settings.tempFolder);
+    const auto startHeld = files.HoldTree(start, true);
+    const auto tempHeld = temp == start ? nullptr : files.HoldTree(temp, true);
     observer.ShowLanguageFile(languageFile);
     // Read once, and decoded whole: every lookup of the run is answered from
     // memory, and a text that cannot go into a form stops the run here.
     const LanguageFile language = settings.codePage ? LanguageFile::Load(languageFile, *settings.codePage)
                                                     : LanguageFile::Load(languageFile);
     LanguageFileLookup lookup(language);
-    FormFileSequence sequence(files, observer, lookup, StartPath(settings.tempFolder));
+    FormFileSequence sequence(files, observer, lookup, temp);
+    // The temporary files go at the end also when the run fails or is
+    // stopped: they hold a form's text, which may be one that not everybody
+    // may read.
+    struct TempFilesRemoved {
+        FormFileSequence& sequence;
+        ~TempFilesRemoved() {
+            try {
+                sequence.DeleteTempFiles();
+            } catch (const Exception&) {
+                // The failure that ended the run is the one to report.
+            }
+        }
+    } removed{sequence};
     auto stopRequested = [&] { return settings.stop && settings.stop->load(); };
-    try {
-        TranslateFolder(
-            files, StartPath(startFolder),
-            [&](const std::string& formPath) {
-                if (stopRequested()) {
-                    EAbort e("Operation aborted");
-                    e.file = formPath;  // the first form file left as it was
-                    throw e;
-                }
-                const bool changed = sequence.TranslateForm(formPath);
-                observer.FormFileDone(formPath, changed);
-            },
-            [&](const std::string& folderPath) { observer.FolderNotListed(folderPath); });
-        // Asked to stop during the last form: the work is done, but the
-        // caller still hears that it was cut short.
-        if (stopRequested()) throw EAbort("Operation aborted");
-    } catch (const EAbort&) {
-        // Stopped from outside, between two forms: nothing of the run is
-        // left behind.
-        sequence.DeleteTempFiles();
-        throw;
-    }
-    sequence.DeleteTempFiles();
+    TranslateFolder(
+        files, start,
+        [&](const std::string& formPath) {
+            if (stopRequested()) {
+                EAbort e("Operation aborted");
+                e.file = formPath;  // the first form file left as it was
+                throw e;
+            }
+            const bool changed = sequence.TranslateForm(formPath);
+            observer.FormFileDone(formPath, changed);
+        },
+        [&](const std::string& folderPath) { observer.FolderNotListed(folderPath); });
+    // Asked to stop during the last form: the work is done, but the caller
+    // still hears that it was cut short.
+    if (stopRequested()) throw EAbort("Operation aborted");
     return RunResult::Completed;
 }
 

@@ -2,6 +2,7 @@
 // The translation run: every form file of a folder tree converted to its text
 // form, translated and written back in place.
 #include <atomic>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -9,6 +10,8 @@
 
 namespace vsk::platform {
 class FileSystem;
+class ScratchFile;
+struct FileIdentity;
 }
 
 namespace vsk::engine {
@@ -80,9 +83,10 @@ public:
     const std::string& FormName() const { return formName_; }
 
 private:
-    void ConvertToText(const std::string& formPath);
-    void TranslateText();
-    bool ConvertBack(const std::string& formPath);
+    std::unique_ptr<platform::ScratchFile> ConvertToText(const std::string& formPath, platform::FileIdentity& asRead);
+    std::unique_ptr<platform::ScratchFile> TranslateText(platform::ScratchFile& text);
+    bool ConvertBack(const std::string& formPath, platform::ScratchFile& translated,
+                     const platform::FileIdentity& asRead);
 
     platform::FileSystem& files_;
     RunObserver& observer_;
@@ -99,7 +103,10 @@ private:
 // Failures other than the missing language file leave by exception
 // (EFOpenError, EFCreateError, EInvalidImage, EReadError, EParserError,
 // EInOutError, EConvertError; EEncodingError before any form is touched;
-// EAbort when `settings.stop` was set).
+// EAbort when `settings.stop` was set; EFolderInUse when another run works in
+// the folder, EFolderChanged when a folder of the tree is moved or replaced
+// by a link meanwhile, EFileChanged when a form changed after it was read).
+// The temporary files are removed in every case.
 RunResult RunTranslation(const std::string& languageFile, const std::string& startFolder,
                          const RunSettings& settings, RunObserver& observer);
 

@@ -320,13 +320,18 @@ public:
     std::unique_ptr<platform::ReadStream> OpenForReading(const std::string& p) override {
         return native_.OpenForReading(p);
     }
-    std::unique_ptr<platform::WriteStream> CreateScratchFile(const std::string& p) override {
+    std::unique_ptr<platform::ScratchFile> CreateScratchFile(const std::string& p) override {
         return native_.CreateScratchFile(p);
     }
-    std::unique_ptr<platform::Replacement> BeginReplacement(const std::string& t) override {
-        return native_.BeginReplacement(t);
+    std::unique_ptr<platform::Replacement> BeginReplacement(const std::string& t,
+                                                            const platform::FileIdentity& asRead) override {
+        return native_.BeginReplacement(t, asRead);
     }
     void DeleteFile(const std::string& p) override { native_.DeleteFile(p); }
+    std::unique_ptr<platform::TreeHold> HoldTree(const std::string& p, bool exclusive) override {
+        return native_.HoldTree(p, exclusive);
+    }
+    void FlushFolder(const std::string& p) override { native_.FlushFolder(p); }
 
 private:
     std::string folder_;

@@ -7,8 +7,11 @@
 #endif
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <regex>
@@ -206,6 +209,12 @@ TEST_F(RunOnTree, RunFromAnotherCurrentFolderLeavesNoTemporaryFiles) {
     EXPECT_TRUE(fs::is_empty(elsewhere.Root()));
 }
 
+// A regular file under the name itself (a link is not followed).
+bool RegularFileAt(const std::string& path) {
+    std::error_code ec;
+    return fs::is_regular_file(fs::symlink_status(path, ec));
+}
+
 template <typename E>
 bool Is(const std::exception& e) {
     return dynamic_cast<const E*>(&e) != nullptr;
@@ -401,7 +410,10 @@ TEST_P(RunFailure, StopsAtTheFailingStepAndKeepsEveryFormWhole) {
     for (const std::string& call : files.Log()) EXPECT_EQ(call.find(paths[2]), std::string::npos) << call;
     EXPECT_EQ(files.OpenStreams(), 0);
     EXPECT_EQ(OpenDescriptors(), descriptors);
-    EXPECT_TRUE(tree.Exists(kTempTextFile)) << "temporary files stay after a failure";
+    // Removed after a failure too (they hold a form's text); what was there
+    // before the run under their names and is not a file of ours stays.
+    EXPECT_FALSE(RegularFileAt(tempText)) << "the temporary files are removed after a failure too";
+    EXPECT_FALSE(RegularFileAt(tempTranslated));
     EXPECT_TRUE(Leftovers().empty());
 }
 
@@ -418,7 +430,197 @@ TEST_F(RunOnTree, ReadOnlyFormIsRefusedEvenWhereARenameWouldGoThrough) {
     }
     EXPECT_EQ(Current(0), originals[0]);
     EXPECT_EQ(observer.Forms(), (std::vector<std::string>{paths[0]}));
-    EXPECT_TRUE(tree.Exists(kTempTranslatedFile)) << "converted and translated before the refusal";
+    const auto& log = files.Log();
+    EXPECT_NE(std::find(log.begin(), log.end(), "create " + tempTranslated), log.end())
+        << "converted and translated before the refusal";
+}
+
+
+// An edit that another program makes to a form while the run works on it,
+// at the last moment before the form is replaced: the run must not put its
+// translation of the old content over it.
+struct EditMeanwhile {
+    const char* name;
+    std::function<void(RunOnTree& t, const std::string& form)> edit;
+};
+
+const EditMeanwhile kEdits[] = {
+    {"RewrittenInPlace",
+     [](RunOnTree&, const std::string& form) {
+         std::string content = platform::ReadWholeFile(form);
+         content[content.size() / 2] ^= 0x20;  // same size; only the time tells
+         std::ofstream(form, std::ios::binary | std::ios::trunc) << content;
+     }},
+    {"Appended", [](RunOnTree&, const std::string& form) { std::ofstream(form, std::ios::binary | std::ios::app) << "x"; }},
+    {"OnlyItsTimeChanged",
+     [](RunOnTree&, const std::string& form) {
+         fs::last_write_time(form, fs::last_write_time(form) - std::chrono::hours(1));
+     }},
+    {"ReplacedByAnotherFile",
+     [](RunOnTree& t, const std::string& form) {
+         t.tree.Write("edited.tmp", t.originals[0]);
+         fs::rename(t.tree.Path("edited.tmp"), form);
+     }},
+};
+
+class RunMeetsAnEdit : public RunOnTree, public ::testing::WithParamInterface<EditMeanwhile> {};
+
+TEST_P(RunMeetsAnEdit, StopsAndKeepsTheEdit) {
+    std::string edited;
+    files.BeforeEachCall([&](const std::string& call) {
+        if (call == "commit " + paths[1] && edited.empty()) {
+            GetParam().edit(*this, paths[1]);
+            edited = Current(1);
+        }
+    });
+    try {
+        Run();
+        FAIL() << "the run completed";
+    } catch (const EFileChanged& e) {
+        EXPECT_EQ(e.Message(), "The form file " + paths[1] + " was changed by another program during the translation");
+    }
+    EXPECT_EQ(Current(1), edited);
+    EXPECT_TRUE(Translated(0));
+    EXPECT_EQ(Current(2), originals[2]);
+    EXPECT_TRUE(Leftovers().empty());
+    EXPECT_FALSE(RegularFileAt(tempText));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKindOfEdit, RunMeetsAnEdit, ::testing::ValuesIn(kEdits),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RunOnTree, FormWithASecondNameIsRefusedAndKeepsBoth) {
+    fs::create_hard_link(paths[1], tree.Path("a/second name.bin"));
+    try {
+        Run();
+        FAIL() << "the run completed";
+    } catch (const EFCreateError& e) {
+        EXPECT_EQ(e.Message(), "Cannot create file " + paths[1] +
+                                   ": it has 2 names (hard links), and its new content under one name would part it "
+                                   "from the others");
+    }
+    EXPECT_EQ(Current(1), originals[1]);
+    EXPECT_EQ(tree.Read("a/second name.bin"), originals[1]);
+#ifndef _WIN32  // the library counts no names there
+    EXPECT_EQ(fs::hard_link_count(paths[1]), 2u);
+#endif
+}
+
+TEST_F(RunOnTree, HugeFormIsRefusedBeforeItIsRead) {
+    // Sparse: 8 GB that take no room on the disk.
+    {
+        std::ofstream(tree.Path("a/HUGE.DFM"), std::ios::binary) << originals[1];
+    }
+    fs::resize_file(tree.Path("a/HUGE.DFM"), 8ull << 30);
+    bool opened = false;
+    files.BeforeEachCall([&](const std::string& call) {
+        if (opened) {
+            EXPECT_NE(call, "create " + tempText) << "no text form is made of it";
+        }
+        opened = opened || call == "open " + tree.Path("a/HUGE.DFM");
+    });
+    try {
+        Run();
+        FAIL() << "the run completed";
+    } catch (const EFOpenError& e) {
+        EXPECT_EQ(e.Message(), "Cannot open file " + tree.Path("a/HUGE.DFM") +
+                                   ": larger than 256 MB, which no form file is");
+    }
+    EXPECT_EQ(files.OpenStreams(), 0);
+}
+
+TEST_F(RunOnTree, SecondStartWhileTheRunWorksIsRefusedAndDisturbsNothing) {
+    std::string refusal;
+    RecordingObserver second;
+    observer.onForm = [&](const std::string& form) {
+        if (form != paths[1]) return;
+        // What a second press of Start would do while the windows' events
+        // are let through.
+        try {
+            RunTranslation(languageFile, tree.Root(), settings, second);
+        } catch (const EFolderInUse& e) {
+            refusal = e.Message();
+        }
+    };
+    ASSERT_EQ(Run(), RunResult::Completed);
+    EXPECT_EQ(refusal, "Another translation run is working in " + tree.Root().substr(0, tree.Root().size() - 1));
+    EXPECT_TRUE(second.events.empty()) << "refused before anything is shown";
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(Translated(i)) << paths[i];
+    EXPECT_TRUE(Leftovers().empty());
+    // Released with the run: the next one goes through.
+    EXPECT_EQ(Run(), RunResult::Completed);
+}
+
+TEST_F(RunOnTree, FolderHeldByAnotherRunRefusesThisOneAtOnce) {
+    files.FailHold(tree.Root());
+    try {
+        Run();
+        FAIL() << "the run completed";
+    } catch (const EFolderInUse& e) {
+        EXPECT_EQ(e.Message(), "Another translation run is working in " + tree.Root().substr(0, tree.Root().size() - 1));
+    }
+    EXPECT_EQ(observer.events, std::vector<std::string>{});
+    EXPECT_EQ(files.Log(), (std::vector<std::string>{"exists " + languageFile, "hold " + tree.Root()}));
+}
+
+TEST_F(RunOnTree, TemporaryFilesAreReadBackThroughTheirOwnHandles) {
+    // Whatever is put under their names just before they are read again
+    // (where the system lets anyone do it: Windows refuses, as the run holds
+    // them shared with nobody), the run reads what it wrote.
+    files.BeforeEachCall([&](const std::string& call) {
+        for (const std::string& temp : {tempText, tempTranslated}) {
+            if (call != "readback " + temp && call != "open " + temp) continue;
+            std::error_code ec;
+            fs::remove(temp, ec);
+            std::ofstream(temp, std::ios::binary) << "object Planted: TForm\r\n  Caption = 'planted'\r\nend\r\n";
+        }
+    });
+    ASSERT_EQ(Run(), RunResult::Completed);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(Translated(i)) << paths[i];
+        EXPECT_EQ(formfile::FormFileToText(Current(i)).find("planted"), std::string::npos) << paths[i];
+    }
+}
+
+// A folder moved away while the run works in it, and another put under its
+// name: the run works on neither under the other's name. Windows refuses
+// the move itself (the run holds the folder, shared with nobody who would
+// delete or rename it); elsewhere the run stops when it next uses the folder.
+TEST_F(RunOnTree, FolderMovedAwayWhileTheRunWorksInItStopsIt) {
+    const std::string other = "object Other: TForm\r\n  Caption = 'another folder'\r\nend\r\n";
+    bool moved = false;
+    files.BeforeEachCall([&](const std::string& call) {
+        if (call != "replace " + paths[1] || moved) return;
+        std::error_code ec;
+        fs::rename(tree.Path("a"), tree.Path("a.moved"), ec);
+        moved = !ec;
+        if (moved) tree.Write("a/2.DFM", formfile::TextToFormFile(other));
+    });
+    try {
+        Run();
+        EXPECT_FALSE(moved) << "the run completed in a folder moved away";
+        for (int i = 0; i < 3; ++i) EXPECT_TRUE(Translated(i)) << paths[i];
+    } catch (const EFolderChanged& e) {
+        EXPECT_TRUE(moved);
+        EXPECT_EQ(e.Message(), "The folder " + tree.Path("a/") + " was moved or replaced during the translation");
+        EXPECT_EQ(tree.Read("a.moved/2.DFM"), originals[1]);
+        EXPECT_EQ(tree.Read("a/2.DFM"), formfile::TextToFormFile(other));
+        EXPECT_TRUE(Leftovers().empty());
+    }
+}
+
+TEST_F(RunOnTree, EachFolderIsFlushedAfterItsFormsAreReplaced) {
+    ASSERT_EQ(Run(), RunResult::Completed);
+    const auto& log = files.Log();
+    auto at = [&](const std::string& call) { return std::find(log.begin(), log.end(), call) - log.begin(); };
+    const std::string folders[] = {tree.Root(), tree.Path("a/"), tree.Path("a/b/")};
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_LT(at("flush " + folders[i]), static_cast<long>(log.size())) << folders[i];
+        EXPECT_GT(at("flush " + folders[i]), at("commit " + paths[i])) << folders[i];
+        if (i < 2) {
+            EXPECT_LT(at("flush " + folders[i]), at("list " + folders[i + 1])) << "before the walk goes on";
+        }
+    }
 }
 
 }  // namespace

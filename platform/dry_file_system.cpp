@@ -24,12 +24,13 @@ private:
     std::size_t at_ = 0;
 };
 
-class MemoryWriter final : public WriteStream {
+class MemoryWriter final : public ScratchFile {
 public:
     MemoryWriter(std::string path, std::string& content) : path_(std::move(path)), content_(content) {}
     void Write(std::string_view data) override { content_.append(data); }
     void Close() override {}
     const std::string& Path() const override { return path_; }
+    std::unique_ptr<ReadStream> ReadBack() override { return std::make_unique<MemoryReader>(path_, content_); }
 
 private:
     std::string path_;
@@ -79,14 +80,14 @@ std::unique_ptr<ReadStream> DryFileSystem::OpenForReading(const std::string& pat
     return inner_.OpenForReading(path);
 }
 
-std::unique_ptr<WriteStream> DryFileSystem::CreateScratchFile(const std::string& path) {
+std::unique_ptr<ScratchFile> DryFileSystem::CreateScratchFile(const std::string& path) {
     if (probes_ == Probes::Make) inner_.ProbeScratchFile(path);
     std::string& content = scratch_[path];
     content.clear();
     return std::make_unique<MemoryWriter>(path, content);
 }
 
-std::unique_ptr<Replacement> DryFileSystem::BeginReplacement(const std::string& target) {
+std::unique_ptr<Replacement> DryFileSystem::BeginReplacement(const std::string& target, const FileIdentity&) {
     if (probes_ == Probes::Make) inner_.ProbeReplacement(target);
     return std::make_unique<MemoryReplacement>(target, replacedTarget_, replacedContent_);
 }

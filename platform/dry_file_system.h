@@ -30,8 +30,8 @@ public:
     bool CanListFolder(const std::string& folderPath) override;
     // A file created here is read from memory; any other from the layer below.
     std::unique_ptr<ReadStream> OpenForReading(const std::string& path) override;
-    std::unique_ptr<WriteStream> CreateScratchFile(const std::string& path) override;
-    std::unique_ptr<Replacement> BeginReplacement(const std::string& target) override;
+    std::unique_ptr<ScratchFile> CreateScratchFile(const std::string& path) override;
+    std::unique_ptr<Replacement> BeginReplacement(const std::string& target, const FileIdentity& asRead) override;
     // Forgets a file created here; leaves every real file alone.
     void DeleteFile(const std::string& path) override;
     void ProbeScratchFile(const std::string& path) override;

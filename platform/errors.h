@@ -42,6 +42,10 @@ VSK_DECLARE_EXCEPTION(EInOutError);    // a text file's open, read, write or clo
 VSK_DECLARE_EXCEPTION(EConvertError);  // "'%s' is not a valid integer value", ...
 VSK_DECLARE_EXCEPTION(EEncodingError); // a language file's text that its code page cannot hold
 VSK_DECLARE_EXCEPTION(EAbort);         // "Operation aborted": the run was asked to stop
+// A run's folder and the programs around it.
+VSK_DECLARE_EXCEPTION(EFolderInUse);    // "Another translation run is working in %s"
+VSK_DECLARE_EXCEPTION(EFolderChanged);  // "The folder %s was moved or replaced during the translation"
+VSK_DECLARE_EXCEPTION(EFileChanged);    // "The form file %s was changed by another program during the translation"
 
 #undef VSK_DECLARE_EXCEPTION
 

@@ -63,6 +63,7 @@ public:
         inner_->Close();
     }
     const std::string& Path() const override { return inner_->Path(); }
+    FileIdentity Identity() const override { return inner_->Identity(); }
 
 private:
     std::unique_ptr<ReadStream> inner_;
@@ -73,10 +74,10 @@ private:
     OpenMark open_;
 };
 
-class FailingFileSystem::Writer : public WriteStream {
+class FailingFileSystem::Writer : public ScratchFile {
 public:
-    Writer(FailingFileSystem& owner, std::unique_ptr<WriteStream> inner, std::size_t fullAfter)
-        : inner_(std::move(inner)), fullAfter_(fullAfter), open_(owner.openStreams_) {
+    Writer(FailingFileSystem& owner, std::unique_ptr<ScratchFile> inner, std::size_t fullAfter)
+        : owner_(owner), inner_(std::move(inner)), fullAfter_(fullAfter), open_(owner.openStreams_) {
     }
 
     void Write(std::string_view data) override { WriteUntilFull(*inner_, data, fullAfter_, done_); }
@@ -85,9 +86,19 @@ public:
         inner_->Close();
     }
     const std::string& Path() const override { return inner_->Path(); }
+    // The faults armed for opening and reading the path apply here: this is
+    // where the file is read again.
+    std::unique_ptr<ReadStream> ReadBack() override {
+        const std::string path = Path();
+        owner_.Call("readback " + path);
+        if (auto f = owner_.failOpen_.find(path); f != owner_.failOpen_.end()) throw OpenError(path, f->second);
+        open_.Release();
+        return owner_.Faulty(inner_->ReadBack(), path);
+    }
 
 private:
-    std::unique_ptr<WriteStream> inner_;
+    FailingFileSystem& owner_;
+    std::unique_ptr<ScratchFile> inner_;
     std::size_t fullAfter_;
     std::size_t done_ = 0;
     OpenMark open_;
@@ -107,7 +118,7 @@ public:
         inner_->Close();
     }
     void Commit() override {
-        owner_.log_.push_back("commit " + target_);
+        owner_.Call("commit " + target_);
         if (failCommit_) throw IoError("flushing", Path(), std::strerror(EIO));
         open_.Release();
         inner_->Commit();
@@ -141,51 +152,72 @@ std::size_t FailingFileSystem::Limit(const std::map<std::string, std::size_t>& l
     return it == limits.end() ? kNever : it->second;
 }
 
-bool FailingFileSystem::FileExists(const std::string& path) {
-    log_.push_back("exists " + path);
-    return inner_.FileExists(path);
+void FailingFileSystem::FailHold(const std::string& folderPath) { failHold_.push_back(folderPath); }
+
+void FailingFileSystem::Call(const std::string& line) {
+    log_.push_back(line);
+    if (hook_) hook_(line);
 }
 
-std::vector<FolderEntry> FailingFileSystem::ListFolder(const std::string& folderPath, Links links) {
-    log_.push_back("list " + folderPath);
-    return inner_.ListFolder(folderPath, links);
-}
-
-std::unique_ptr<ReadStream> FailingFileSystem::OpenForReading(const std::string& path) {
-    log_.push_back("open " + path);
-    if (auto f = failOpen_.find(path); f != failOpen_.end()) throw OpenError(path, f->second);
-    auto inner = inner_.OpenForReading(path);
+std::unique_ptr<ReadStream> FailingFileSystem::Faulty(std::unique_ptr<ReadStream> inner, const std::string& path) {
     auto content = readsAs_.find(path);
     return std::make_unique<Reader>(*this, std::move(inner), Limit(readErrorAfter_, path),
                                     content == readsAs_.end() ? nullptr : &content->second);
 }
 
-std::unique_ptr<WriteStream> FailingFileSystem::CreateScratchFile(const std::string& path) {
-    log_.push_back("create " + path);
+bool FailingFileSystem::FileExists(const std::string& path) {
+    Call("exists " + path);
+    return inner_.FileExists(path);
+}
+
+std::vector<FolderEntry> FailingFileSystem::ListFolder(const std::string& folderPath, Links links) {
+    Call("list " + folderPath);
+    return inner_.ListFolder(folderPath, links);
+}
+
+std::unique_ptr<ReadStream> FailingFileSystem::OpenForReading(const std::string& path) {
+    Call("open " + path);
+    if (auto f = failOpen_.find(path); f != failOpen_.end()) throw OpenError(path, f->second);
+    return Faulty(inner_.OpenForReading(path), path);
+}
+
+std::unique_ptr<ScratchFile> FailingFileSystem::CreateScratchFile(const std::string& path) {
+    Call("create " + path);
     if (auto f = failCreate_.find(path); f != failCreate_.end()) throw CreateError(path, f->second);
     return std::make_unique<Writer>(*this, inner_.CreateScratchFile(path), Limit(diskFullAfter_, path));
 }
 
-std::unique_ptr<Replacement> FailingFileSystem::BeginReplacement(const std::string& target) {
-    log_.push_back("replace " + target);
+std::unique_ptr<Replacement> FailingFileSystem::BeginReplacement(const std::string& target, const FileIdentity& asRead) {
+    Call("replace " + target);
     if (auto f = failReplacement_.find(target); f != failReplacement_.end()) throw CreateError(target, f->second);
-    return std::make_unique<Replacer>(*this, inner_.BeginReplacement(target), Limit(diskFullAfter_, target),
+    return std::make_unique<Replacer>(*this, inner_.BeginReplacement(target, asRead), Limit(diskFullAfter_, target),
                                       Contains(failCommit_, target), target);
 }
 
 void FailingFileSystem::DeleteFile(const std::string& path) {
-    log_.push_back("delete " + path);
+    Call("delete " + path);
     inner_.DeleteFile(path);
 }
 
+std::unique_ptr<TreeHold> FailingFileSystem::HoldTree(const std::string& folderPath, bool exclusive) {
+    Call("hold " + folderPath);
+    if (Contains(failHold_, folderPath)) throw FolderInUseError(folderPath);
+    return inner_.HoldTree(folderPath, exclusive);
+}
+
+void FailingFileSystem::FlushFolder(const std::string& folderPath) {
+    Call("flush " + folderPath);
+    inner_.FlushFolder(folderPath);
+}
+
 void FailingFileSystem::ProbeScratchFile(const std::string& path) {
-    log_.push_back("probe-create " + path);
+    Call("probe-create " + path);
     if (auto f = failCreate_.find(path); f != failCreate_.end()) throw CreateError(path, f->second);
     inner_.ProbeScratchFile(path);
 }
 
 void FailingFileSystem::ProbeReplacement(const std::string& target) {
-    log_.push_back("probe-replace " + target);
+    Call("probe-replace " + target);
     if (auto f = failReplacement_.find(target); f != failReplacement_.end()) throw CreateError(target, f->second);
     inner_.ProbeReplacement(target);
 }

@@ -7,6 +7,7 @@
 // call, so that a test can tell which files a run touched and that none
 // stayed open.
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -44,18 +45,31 @@ public:
     // EInOutError "Input/output error".
     void FailCommit(const std::string& target);
 
+    // HoldTree of this folder fails with EFolderInUse, as when another run
+    // holds it.
+    void FailHold(const std::string& folderPath);
+
+    // Runs `hook` with every call's log line before the call is passed on:
+    // a test changes the tree at an exact step of a run (a race made
+    // certain instead of timed). Read-backs of scratch files are logged as
+    // "readback <path>", flushes of folders as "flush <path>".
+    void BeforeEachCall(std::function<void(const std::string& call)> hook) { hook_ = std::move(hook); }
+
     // Streams handed out and neither closed nor destroyed.
     int OpenStreams() const { return openStreams_; }
-    // Every call as "<operation> <path>": exists, list, open, create, replace,
-    // commit, delete, probe-create, probe-replace.
+    // Every call as "<operation> <path>": exists, list, open, create,
+    // readback, replace, commit, delete, hold, flush, probe-create,
+    // probe-replace.
     const std::vector<std::string>& Log() const { return log_; }
 
     bool FileExists(const std::string& path) override;
     std::vector<FolderEntry> ListFolder(const std::string& folderPath, Links links) override;
     std::unique_ptr<ReadStream> OpenForReading(const std::string& path) override;
-    std::unique_ptr<WriteStream> CreateScratchFile(const std::string& path) override;
-    std::unique_ptr<Replacement> BeginReplacement(const std::string& target) override;
+    std::unique_ptr<ScratchFile> CreateScratchFile(const std::string& path) override;
+    std::unique_ptr<Replacement> BeginReplacement(const std::string& target, const FileIdentity& asRead) override;
     void DeleteFile(const std::string& path) override;
+    std::unique_ptr<TreeHold> HoldTree(const std::string& folderPath, bool exclusive) override;
+    void FlushFolder(const std::string& folderPath) override;
     void ProbeScratchFile(const std::string& path) override;
     void ProbeReplacement(const std::string& target) override;
 
@@ -63,6 +77,8 @@ private:
     class Reader;
     class Writer;
     class Replacer;
+    void Call(const std::string& line);
+    std::unique_ptr<ReadStream> Faulty(std::unique_ptr<ReadStream> inner, const std::string& path);
     static constexpr std::size_t kNever = static_cast<std::size_t>(-1);
     static std::size_t Limit(const std::map<std::string, std::size_t>& limits, const std::string& path);
     // Writes as a disk holding `fullAfter` bytes would: what fits goes out
@@ -72,7 +88,8 @@ private:
 
     FileSystem& inner_;
     std::map<std::string, std::string> failOpen_, failCreate_, failReplacement_;
-    std::vector<std::string> failCommit_;
+    std::vector<std::string> failCommit_, failHold_;
+    std::function<void(const std::string&)> hook_;
     std::map<std::string, std::size_t> diskFullAfter_, readErrorAfter_;
     std::map<std::string, std::string> readsAs_;
     int openStreams_ = 0;

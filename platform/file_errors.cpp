@@ -1,5 +1,7 @@
 #include "platform/file_errors.h"
 
+#include "platform/file_system.h"
+
 namespace vsk::platform {
 
 EFOpenError OpenError(const std::string& path, const std::string& reason) {
@@ -13,6 +15,42 @@ EFCreateError CreateError(const std::string& path, const std::string& reason) {
     EFCreateError e("Cannot create file " + path);
     e.file = path;
     e.reason = reason;
+    return e;
+}
+
+EFOpenError RefusedOpen(const std::string& path, const std::string& why) {
+    EFOpenError e("Cannot open file " + path + ": " + why);
+    e.file = path;
+    e.reason = why;
+    return e;
+}
+
+EFCreateError RefusedCreate(const std::string& path, const std::string& why) {
+    EFCreateError e("Cannot create file " + path + ": " + why);
+    e.file = path;
+    e.reason = why;
+    return e;
+}
+
+EFolderInUse FolderInUseError(const std::string& folder) {
+    std::string named = folder.empty() ? std::string(".") : folder;
+    while (named.size() > 1 && IsPathSeparator(named.back()) && named[named.size() - 2] != ':') named.pop_back();
+    EFolderInUse e("Another translation run is working in " + named);
+    // Named as the message names it, so that no caller names it twice.
+    e.file = named;
+    return e;
+}
+
+EFolderChanged FolderChangedError(const std::string& folder, const std::string& reason) {
+    EFolderChanged e("The folder " + folder + " was moved or replaced during the translation");
+    e.file = folder;
+    e.reason = reason;
+    return e;
+}
+
+EFileChanged FileChangedError(const std::string& path) {
+    EFileChanged e("The form file " + path + " was changed by another program during the translation");
+    e.file = path;
     return e;
 }
 

@@ -12,6 +12,17 @@ namespace vsk::platform {
 EFOpenError OpenError(const std::string& path, const std::string& reason = {});
 // "Cannot create file %s"
 EFCreateError CreateError(const std::string& path, const std::string& reason = {});
+// "Cannot open file %s: <why>" and "Cannot create file %s: <why>": a file the
+// run refuses for what it is (a device's name, far too large, several names)
+// rather than for what the system said; the user must learn why.
+EFOpenError RefusedOpen(const std::string& path, const std::string& why);
+EFCreateError RefusedCreate(const std::string& path, const std::string& why);
+// "Another translation run is working in %s"
+EFolderInUse FolderInUseError(const std::string& folder);
+// "The folder %s was moved or replaced during the translation"
+EFolderChanged FolderChangedError(const std::string& folder, const std::string& reason = {});
+// "The form file %s was changed by another program during the translation"
+EFileChanged FileChangedError(const std::string& path);
 // "I/O error: <what> <path>: <reason>", the reason as the system words it
 // ("No space left on device").
 EInOutError IoError(const std::string& what, const std::string& path, const std::string& reason);

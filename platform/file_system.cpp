@@ -2,6 +2,7 @@
 
 #include "platform/files.h"
 #include "platform/folder_probe.h"
+#include "platform/held_tree.h"
 
 namespace vsk::platform {
 namespace {
@@ -9,23 +10,40 @@ namespace {
 constexpr std::string_view kReplacementMark = ".vsknew-";
 constexpr std::size_t kTagLength = 10;
 
+// Paths in a tree held by a run go through its folder handles; others (the
+// commands' own files, a dry run) by their paths.
 class NativeFiles : public FileSystem {
 public:
     bool FileExists(const std::string& path) override { return platform::FileExists(path); }
 
     std::vector<FolderEntry> ListFolder(const std::string& folderPath, Links links) override {
+        if (held::Covers(folderPath)) return held::ListFolder(folderPath);
         return platform::ListFolder(folderPath, links);
     }
 
     std::unique_ptr<ReadStream> OpenForReading(const std::string& path) override {
+        if (held::Covers(path)) return held::OpenForReading(path);
         return std::make_unique<InputFile>(path, Links::Refuse);
     }
 
-    std::unique_ptr<WriteStream> CreateScratchFile(const std::string& path) override {
-        return std::make_unique<OutputFile>(path, Links::Refuse);
+    std::unique_ptr<ScratchFile> CreateScratchFile(const std::string& path) override {
+        if (held::Covers(path)) return held::CreateScratchFile(path);
+        class Native : public ScratchFile {
+        public:
+            explicit Native(const std::string& path) : file_(path) {}
+            void Write(std::string_view data) override { file_.Write(data); }
+            void Close() override { file_.Close(); }
+            const std::string& Path() const override { return file_.Path(); }
+            std::unique_ptr<ReadStream> ReadBack() override { return file_.ReadBack(); }
+
+        private:
+            ScratchOutputFile file_;
+        };
+        return std::make_unique<Native>(path);
     }
 
-    std::unique_ptr<Replacement> BeginReplacement(const std::string& target) override {
+    std::unique_ptr<Replacement> BeginReplacement(const std::string& target, const FileIdentity& asRead) override {
+        if (held::Covers(target)) return held::BeginReplacement(target, asRead);
         class Native : public Replacement {
         public:
             explicit Native(const std::string& target) : file_(target) {}
@@ -40,7 +58,20 @@ public:
         return std::make_unique<Native>(target);
     }
 
-    void DeleteFile(const std::string& path) override { DeleteFileIfExists(path); }
+    void DeleteFile(const std::string& path) override {
+        if (held::Covers(path))
+            held::RemoveFile(path);
+        else
+            DeleteFileIfExists(path);
+    }
+
+    std::unique_ptr<TreeHold> HoldTree(const std::string& folderPath, bool exclusive) override {
+        return held::Hold(folderPath, exclusive);
+    }
+
+    void FlushFolder(const std::string& folderPath) override {
+        if (held::Covers(folderPath)) held::FlushFolder(folderPath);
+    }
 
     void ProbeScratchFile(const std::string& path) override { platform::ProbeScratchFile(path); }
     void ProbeReplacement(const std::string& target) override { platform::ProbeReplacement(target); }
@@ -49,6 +80,8 @@ public:
 }  // namespace
 
 bool FileSystem::CanListFolder(const std::string& folderPath) { return platform::CanListFolder(folderPath); }
+std::unique_ptr<TreeHold> FileSystem::HoldTree(const std::string&, bool) { return std::make_unique<TreeHold>(); }
+void FileSystem::FlushFolder(const std::string&) {}
 void FileSystem::ProbeScratchFile(const std::string&) {}
 void FileSystem::ProbeReplacement(const std::string&) {}
 

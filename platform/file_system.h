@@ -4,6 +4,7 @@
 // replacing a file) lives in the native implementation (files_posix.cpp,
 // files_windows.cpp); the run sees only this. Tests put a layer that injects
 // faults between the run and the native one (failing_file_system.h).
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -36,6 +37,22 @@ struct FolderEntry {
 // Whether to go through a symbolic link at the last part of a path.
 enum class Links { Follow, Refuse };
 
+// Which file a stream read and in what state: compared before the file is
+// replaced, so that a change made meanwhile by another program is not lost.
+struct FileIdentity {
+    bool known = false;  // false where the layer cannot tell (memory, fakes)
+    std::uint64_t device = 0;
+    std::uint64_t file = 0;  // inode, or the file index on Windows
+    std::uint64_t size = 0;
+    std::int64_t modified = 0;  // the system's own units
+    bool operator==(const FileIdentity&) const = default;
+};
+
+// No real form file comes near this size (the largest are a few megabytes):
+// a bigger file is refused before it is read, so that a planted one, sparse
+// and huge, cannot fill the memory.
+inline constexpr std::uint64_t kLargestFormFile = 256ull << 20;
+
 class ReadStream {
 public:
     virtual ~ReadStream() = default;
@@ -44,6 +61,8 @@ public:
     // Closing early is allowed; the destructor closes too. EInOutError.
     virtual void Close() = 0;
     virtual const std::string& Path() const = 0;
+    // The file as it was opened; unknown by default.
+    virtual FileIdentity Identity() const { return {}; }
 };
 
 class WriteStream {
@@ -52,6 +71,24 @@ public:
     virtual void Write(std::string_view data) = 0;  // EInOutError
     virtual void Close() = 0;                        // EInOutError
     virtual const std::string& Path() const = 0;
+};
+
+// A temporary file of the run. What was written is read back through the
+// same handle, never by opening the name again: anyone who may write the
+// folder could have put another file under that name meanwhile.
+class ScratchFile : public WriteStream {
+public:
+    // The whole content from its start; writing ends here, and the file is
+    // closed when the reader is. EFOpenError "Cannot open file %s" when it
+    // cannot be read back.
+    virtual std::unique_ptr<ReadStream> ReadBack() = 0;
+};
+
+// A run's hold on a folder tree, released when destroyed (or when the
+// process ends, however it ends).
+class TreeHold {
+public:
+    virtual ~TreeHold() = default;
 };
 
 // New content for an existing file. Until Commit() the target is untouched;
@@ -83,20 +120,37 @@ public:
     // on Windows shared with nobody. EFOpenError "Cannot open file %s".
     virtual std::unique_ptr<ReadStream> OpenForReading(const std::string& path) = 0;
 
-    // A scratch file created, or emptied when it exists, for writing: never
+    // A scratch file made anew (an existing file of that name is removed),
+    // created exclusively, readable and writable by its owner alone: never
     // through a link, regular files only. EFCreateError "Cannot create file %s".
-    virtual std::unique_ptr<WriteStream> CreateScratchFile(const std::string& path) = 0;
+    virtual std::unique_ptr<ScratchFile> CreateScratchFile(const std::string& path) = 0;
 
     // Starts replacing `target`: a new file created exclusively beside it,
-    // named so that IsReplacementLeftover() knows it, with the target's
-    // permission bits. A read-only target (Windows: the read-only attribute;
-    // POSIX: no write permission for the owner) is refused even where the
-    // process could replace it. EFCreateError "Cannot create file %s" naming
-    // the target.
-    virtual std::unique_ptr<Replacement> BeginReplacement(const std::string& target) = 0;
+    // named so that IsReplacementLeftover() knows it, that gets the target's
+    // owner, permissions and the rest of what describes it. A read-only
+    // target (Windows: the read-only attribute; POSIX: no write permission
+    // for the owner) is refused even where the process could replace it, and
+    // so is a file with more than one name. EFCreateError "Cannot create file
+    // %s" naming the target. When `asRead` is known, Commit() replaces the
+    // target only while it is still that file in that state (EFileChanged).
+    virtual std::unique_ptr<Replacement> BeginReplacement(const std::string& target, const FileIdentity& asRead) = 0;
 
     // Removes a file; a missing one is no error and nothing is reported.
     virtual void DeleteFile(const std::string& path) = 0;
+
+    // Holds the folder tree at `folderPath` (empty: the current folder) for
+    // a run until the hold is destroyed. With `exclusive`, a second hold of
+    // the same folder, by this or another process, is refused at once with
+    // EFolderInUse. While it is held, every path below it is reached through
+    // open folder handles, with no link followed at any depth; a folder on
+    // the way that is moved or replaced by a link stops the work with
+    // EFolderChanged. A missing folder is held as empty. The default holds
+    // nothing.
+    virtual std::unique_ptr<TreeHold> HoldTree(const std::string& folderPath, bool exclusive);
+
+    // Makes the replacements done in the folder `folderPath` last through a
+    // power cut (the folder's own entries flushed to the disk). EInOutError.
+    virtual void FlushFolder(const std::string& folderPath);
 
     // For a dry run, which must say where a run would stop without creating
     // anything: raise the EFCreateError that CreateScratchFile(path) or

@@ -5,6 +5,7 @@
 // tools use them directly.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +38,9 @@ public:
     void Close() override;
     const std::string& Path() const override { return path_; }
 
+    // Takes over an open handle (a scratch file read back).
+    InputFile(std::string path, std::intptr_t handle) : path_(std::move(path)), handle_(handle) {}
+
 private:
     std::string path_;
     std::intptr_t handle_ = -1;  // a file descriptor, or a HANDLE on Windows
@@ -45,7 +49,8 @@ private:
 // A file created (or emptied) for writing, closed by the destructor. With
 // Links::Refuse an existing file is replaced by a new one, and only when it
 // is a regular file: never written through a link or into another name of a
-// file elsewhere.
+// file elsewhere; that new one is created exclusively, open for reading too,
+// and readable by its owner alone (a scratch file).
 class OutputFile : public WriteStream {
 public:
     explicit OutputFile(const std::string& path, Links links = Links::Follow);  // EFCreateError
@@ -62,6 +67,16 @@ protected:
     OutputFile() = default;
     std::string path_;
     std::intptr_t handle_ = -1;
+};
+
+// A scratch file outside any held tree (see FileSystem::CreateScratchFile):
+// made as OutputFile makes it with Links::Refuse, and read back through its
+// own handle.
+class ScratchOutputFile : public OutputFile {
+public:
+    explicit ScratchOutputFile(const std::string& path) : OutputFile(path, Links::Refuse) {}
+    // From the start; the handle goes to the reader. EFOpenError.
+    std::unique_ptr<InputFile> ReadBack();
 };
 
 // Writes the new content of `target` into a fresh file beside it (named by

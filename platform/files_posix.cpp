@@ -89,6 +89,11 @@ InputFile::InputFile(const std::string& path, Links links) : path_(path) {
         CloseQuietly(handle_);
         throw OpenError(path, "not a regular file");
     }
+    // A form's open (a dry run's): a size no form has is refused unread.
+    if (links == Links::Refuse && static_cast<std::uint64_t>(st.st_size) > kLargestFormFile) {
+        CloseQuietly(handle_);
+        throw RefusedOpen(path, "larger than " + std::to_string(kLargestFormFile >> 20) + " MB, which no form file is");
+    }
 }
 
 InputFile::~InputFile() { CloseQuietly(handle_); }
@@ -127,9 +132,17 @@ OutputFile::OutputFile(const std::string& path, Links links) : path_(path) {
         if (!S_ISREG(st.st_mode)) throw CreateError(path, "not a regular file");
         if (::unlink(path.c_str()) != 0 && errno != ENOENT) throw CreateError(path, Reason(errno));
     }
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) throw CreateError(path, Reason(errno));
     handle_ = fd;
+}
+
+std::unique_ptr<InputFile> ScratchOutputFile::ReadBack() {
+    if (handle_ < 0) throw OpenError(path_, Reason(EBADF));
+    if (::lseek(static_cast<int>(handle_), 0, SEEK_SET) != 0) throw OpenError(path_, Reason(errno));
+    std::intptr_t handle = handle_;
+    handle_ = -1;
+    return std::make_unique<InputFile>(path_, handle);
 }
 
 OutputFile::~OutputFile() { CloseQuietly(handle_); }
@@ -244,6 +257,10 @@ void ProbeReplacement(const std::string& target) {
     if (::lstat(target.c_str(), &st) != 0) throw CreateError(target, Reason(errno));
     if (!S_ISREG(st.st_mode)) throw CreateError(target, "not a regular file");
     if ((st.st_mode & S_IWUSR) == 0) throw CreateError(target, "read-only");
+    if (st.st_nlink > 1)
+        throw RefusedCreate(target, "it has " + std::to_string(st.st_nlink) +
+                                        " names (hard links), and its new content under one name would part it from "
+                                        "the others");
     if (int err = FolderWritable(target)) throw CreateError(target, Reason(err));
 }
 

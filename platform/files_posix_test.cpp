@@ -197,6 +197,28 @@ TEST(ReplacementName, IsRecognisedAndGivesBackTheTarget) {
         EXPECT_FALSE(IsReplacementLeftover(other)) << other;
 }
 
+// What a dry run meets outside any held tree: a form of a size no form has
+// is refused unread, and a form with a second name is told to be refused.
+TEST(InputFile, AFormOfASizeNoFormHasIsRefusedUnread) {
+    test::TempTree tree;
+    tree.Write("HUGE.DFM", "x");
+    fs::resize_file(tree.Path("HUGE.DFM"), 8ull << 30);  // sparse
+    EXPECT_EQ(MessageOf<EFOpenError>([&] { InputFile f(tree.Path("HUGE.DFM"), Links::Refuse); }),
+              "Cannot open file " + tree.Path("HUGE.DFM") + ": larger than 256 MB, which no form file is");
+    tree.Write("ok.txt", "x");
+    fs::resize_file(tree.Path("ok.txt"), 8ull << 30);
+    InputFile anyOther(tree.Path("ok.txt"));  // not a form's open
+}
+
+TEST(ProbeReplacement, TellsThatAFormWithASecondNameIsRefused) {
+    test::TempTree tree;
+    tree.Write("F.DFM", "x");
+    fs::create_hard_link(tree.Path("F.DFM"), tree.Path("other"));
+    EXPECT_EQ(MessageOf<EFCreateError>([&] { ProbeReplacement(tree.Path("F.DFM")); }),
+              "Cannot create file " + tree.Path("F.DFM") +
+                  ": it has 2 names (hard links), and its new content under one name would part it from the others");
+}
+
 TEST(NativeFileSystem, FileExistsOnlyForRegularFiles) {
     test::TempTree tree;
     tree.Write("f", "x");

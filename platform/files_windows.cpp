@@ -213,6 +213,13 @@ InputFile::InputFile(const std::string& path, Links links) : path_(path) {
         CloseQuietly(handle_);
         throw OpenError(path, "not a regular file");
     }
+    // A form's open (a dry run's): a size no form has is refused unread.
+    LARGE_INTEGER size{};
+    if (links == Links::Refuse && ::GetFileSizeEx(handle, &size) &&
+        static_cast<std::uint64_t>(size.QuadPart) > kLargestFormFile) {
+        CloseQuietly(handle_);
+        throw RefusedOpen(path, "larger than " + std::to_string(kLargestFormFile >> 20) + " MB, which no form file is");
+    }
     if (links == Links::Refuse && facts.reparse) {
         CloseQuietly(handle_);
         if (IsLinkTag(facts.reparseTag)) throw OpenError(path, "a link");
@@ -260,9 +267,18 @@ OutputFile::OutputFile(const std::string& path, Links links) : path_(path) {
         if (!::DeleteFileW(wide.c_str()) && ::GetLastError() != ERROR_FILE_NOT_FOUND)
             throw CreateError(path, LastReason());
     }
-    HANDLE handle = OpenUnshared(wide, GENERIC_WRITE, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, links);
+    HANDLE handle = OpenUnshared(wide, GENERIC_READ | GENERIC_WRITE, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, links);
     if (handle == INVALID_HANDLE_VALUE) throw CreateError(path, LastReason());
     handle_ = FromHandle(handle);
+}
+
+std::unique_ptr<InputFile> ScratchOutputFile::ReadBack() {
+    if (handle_ == -1) throw OpenError(path_, Reason(ERROR_INVALID_HANDLE));
+    LARGE_INTEGER start{};
+    if (!::SetFilePointerEx(AsHandle(handle_), start, nullptr, FILE_BEGIN)) throw OpenError(path_, LastReason());
+    std::intptr_t handle = handle_;
+    handle_ = -1;
+    return std::make_unique<InputFile>(path_, handle);
 }
 
 OutputFile::~OutputFile() { CloseQuietly(handle_); }

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Cross-builds the engine, vsktrans.exe and the test programs for 64-bit
-# Windows (MinGW-w64) in build-mingw/ and runs every test program under Wine,
-# headless, in a Wine prefix inside build-mingw/. Then, when a Linux build of
-# vsktrans is given (VSK_LINUX_VSKTRANS, or build/cli/vsktrans), compares a
-# run of vsktrans.exe under Wine with one of vsktrans on Linux.
+# Cross-builds the engine, vsktrans.exe, vsktranslator.exe (the Windows API's
+# own windows) and the test programs for 64-bit Windows (MinGW-w64) in
+# build-mingw/ and runs every test program under Wine, headless, in a Wine
+# prefix inside build-mingw/. Then, when a Linux build of vsktrans is given
+# (VSK_LINUX_VSKTRANS, or build/cli/vsktrans), compares a run of vsktrans.exe
+# under Wine with one of vsktrans on Linux, and uses vsktranslator.exe under
+# Wine in Xvfb as a person would (ui/win32/desktop_test_wine.sh).
 # Exit status 0 only when everything built and passed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,7 +16,7 @@ source scripts/wine.sh
 
 build="${VSK_WINDOWS_BUILD:-build-mingw}"
 cmake -S . -B "$build" --toolchain "$root/cmake/toolchain-mingw64.cmake" \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVSK_BUILD_UI=OFF -DVSK_BUILD_BENCHMARKS=OFF
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVSK_BUILD_UI=ON -DVSK_UI_TOOLKIT=Win32 -DVSK_BUILD_BENCHMARKS=OFF
 cmake --build "$build" -j"$(nproc)"
 
 trap vsk_wine_stop EXIT
@@ -68,7 +70,32 @@ else
 fi
 
 vsk_wine_stop
+
+# vsktranslator.exe must run on a bare Windows: only DLLs every Windows has.
+translator="$build/ui/win32/vsktranslator.exe"
+imports_status=0
+mapfile -t imports < <(x86_64-w64-mingw32-objdump -p "$translator" | sed -n 's/^\s*DLL Name: //p')
+echo "vsktranslator.exe imports: ${imports[*]}"
+for dll in "${imports[@]}"; do
+    case "${dll,,}" in
+        kernel32.dll | user32.dll | gdi32.dll | comctl32.dll | msvcrt.dll | advapi32.dll | shell32.dll) ;;
+        *) echo "vsktranslator.exe needs $dll, which a bare Windows may not have"; imports_status=1 ;;
+    esac
+done
+
+# A person's use of vsktranslator.exe under Wine in Xvfb (its own Wine
+# server, with a display), compared with the Linux vsktrans run.
+desktop_status=0
+if [ -n "${VSK_LINUX_VSKTRANS:-}" ]; then
+    bash ui/win32/desktop_test_wine.sh "$translator" "$build/ui/win32/vsk_window_probe.exe" \
+        "$VSK_LINUX_VSKTRANS" || desktop_status=$?
+    if [ "$desktop_status" -eq 77 ]; then desktop_status=0; fi
+else
+    echo "wine: no Linux vsktrans given, the desktop test of vsktranslator.exe is skipped"
+fi
+
 echo "Wine: $passed passed, $failed failed, $skipped skipped"
-if [ "$broken" -ne 0 ] || [ "$failed" -ne 0 ] || [ "$compare_status" -ne 0 ]; then
+if [ "$broken" -ne 0 ] || [ "$failed" -ne 0 ] || [ "$compare_status" -ne 0 ] || [ "$imports_status" -ne 0 ] ||
+    [ "$desktop_status" -ne 0 ]; then
     exit 1
 fi

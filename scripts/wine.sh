@@ -1,7 +1,9 @@
 # Sourced by the Windows scripts: runs Windows programs under Wine, headless,
 # in a Wine prefix of their own.
 #
-#   vsk_wine_start PREFIX   creates the prefix when missing, starts its server
+#   vsk_wine_start PREFIX [DISPLAY]
+#                           creates the prefix when missing, starts its server;
+#                           headless, or its windows on the X display DISPLAY
 #   vsk_wine PROGRAM ARGS   runs a Windows program (exit status passed on)
 #   vsk_wine_stop           stops the server (safe to call twice)
 
@@ -27,7 +29,10 @@ vsk_wine_start() {
     export WINEDEBUG=-all
     # No dialogs offering to install Mono or Gecko, no window at all.
     export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+    # Wine's desktop takes the display of the first program: given before
+    # anything starts, or none.
     unset DISPLAY WAYLAND_DISPLAY
+    if [ -n "${2:-}" ]; then export DISPLAY="$2"; fi
     # Wine takes Linux file names in the locale's character set: UTF-8, so
     # that names beyond ASCII mean the same on both sides.
     export LC_ALL=C.UTF-8

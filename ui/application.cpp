@@ -2,10 +2,9 @@
 
 #include <QStyleFactory>
 #include <exception>
-#include <string>
 
-#include "platform/errors.h"
 #include "ui/app_icon.h"
+#include "ui/core/message.h"
 #include "ui/fonts.h"
 #include "ui/main_form.h"
 #include "ui/message_box.h"
@@ -40,19 +39,6 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
     }
 }
 
-void TApplication::ShowException(std::exception_ptr exception) {
-    std::string message;
-    try {
-        std::rethrow_exception(exception);
-    } catch (const vsk::Exception& e) {
-        message = e.Message();
-    } catch (const std::exception& e) {
-        message = e.what();
-    } catch (...) {
-        message = "Unknown exception";
-    }
-    ShowMessageBox(QString::fromLocal8Bit(ReportText(message)), QString::fromLatin1(kApplicationTitle),
-                   QMessageBox::Critical);
-}
+void TApplication::ShowException(std::exception_ptr exception) { ShowMessage(ExceptionReport(exception)); }
 
 }  // namespace vsk::ui

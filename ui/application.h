@@ -5,13 +5,11 @@
 #include <QApplication>
 #include <exception>
 
+#include "ui/core/texts.h"
+
 namespace vsk::ui {
 
 class TMainForm;
-
-// What the desktop groups the utility under and the caption of the exception
-// report. Window titles do not carry it.
-inline constexpr const char* kApplicationTitle = "Vesko Translator";
 
 // The widget style: it draws a group box's caption on the frame line.
 inline constexpr const char* kWidgetStyle = "Windows";

@@ -41,4 +41,8 @@ QFont ClassicFont(const char* family, int pixelHeight, int style) {
     return font;
 }
 
+QFont ClassicFont(const FontSpec& font, int dpi) {
+    return ClassicFont(font.family, Scale(font.pixelHeight, dpi), font.style);
+}
+
 }  // namespace vsk::ui

@@ -6,12 +6,9 @@
 #include <QString>
 #include <QStringList>
 
+#include "ui/core/layout.h"
+
 namespace vsk::ui {
-
-inline constexpr const char* kSansSerifFont = "MS Sans Serif";
-inline constexpr const char* kArialFont = "Arial";
-
-enum FontStyle { kRegular = 0, kBold = 1, kItalic = 2 };
 
 // Registers the stand-ins with Qt's font matching (once per process).
 void InstallFontSubstitutes();
@@ -21,5 +18,7 @@ QStringList FontSubstitutes(const QString& family);
 
 // A font of `pixelHeight` pixels character height, as the windows' tables give them.
 QFont ClassicFont(const char* family, int pixelHeight, int style = kRegular);
+// A font of the layout tables at the font resolution `dpi`.
+QFont ClassicFont(const FontSpec& font, int dpi = kDesignDpi);
 
 }  // namespace vsk::ui

@@ -1,39 +1,23 @@
 #pragma once
-// The main window: the language choice and the Start and Exit buttons.
+// The main window: the language choice and the Start and Exit buttons. What
+// its handlers do is the core's MainFormHandlers; this is the Qt face.
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QString>
 #include <QWidget>
 
+#include "ui/core/layout.h"
+#include "ui/core/main_form_handlers.h"
+#include "ui/core/texts.h"
 #include "ui/radio_group.h"
 
 namespace vsk::ui {
 
-// The ten languages, in the order of the radio group; the file lies in the
-// utility's own folder.
-struct Language {
-    const char* name;
-    const char* file;
-};
-inline constexpr Language kLanguages[] = {
-    {"Danish", "VSKLANG.DK"},      {"Dutch", "VSKLANG.NED"},    {"Finnish", "VSKLANG.FIN"},
-    {"French", "VSKLANG.FR"},      {"German", "VSKLANG.GER"},   {"Hungarian", "VSKLANG.HUN"},
-    {"Italian", "VSKLANG.ITA"},    {"Portuguese", "VSKLANG.POR"}, {"Russian", "VSKLANG.RUS"},
-    {"Spanish", "VSKLANG.SPA"},
-};
-
-// Where users write to and where the translation tool is offered.
-inline constexpr const char* kSupportEmail = "support@vesko.example";
-inline constexpr const char* kWebAddress = "www.vesko.example";
-
 // The folder of the running executable, ending in a separator.
 QString UtilityFolder();
 
-// The font resolution the window was designed at.
-inline constexpr int kDesignDpi = 96;
-
-class TMainForm : public QWidget {
+class TMainForm : public QWidget, private MainWindow {
     Q_OBJECT
 public:
     // The utility's own window: it works on the folder of the executable.
@@ -43,7 +27,7 @@ public:
     TMainForm(const QString& utilityFolder, int fontDpi);
 
     const QString& Folder() const { return folder_; }
-    bool Running() const { return running_; }
+    bool Running() const { return handlers_.Running(); }
 
     QLabel* Label1;
     TRadioGroup* RadioGroup1;
@@ -65,14 +49,20 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // MainWindow
+    int ItemIndex() const override;
+    void ShowMessage(const Message& message) override;
+    ProgressWindow& CreateProgressWindow() override;
+    void FreeProgressWindow(ProgressWindow& window) override;
+    void CloseMainWindow() override;
+
     int Scale(int pixels) const;
-    QRect Scale(QRect designed) const;
+    QRect Scale(Rect designed) const;
     void FitOuterSize();
 
     QString folder_;
     int fontDpi_;
-    bool running_ = false;
-    bool closeRequested_ = false;
+    MainFormHandlers handlers_;
     bool shownBefore_ = false;
 };
 

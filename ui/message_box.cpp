@@ -45,10 +45,9 @@ void ShowMessageBox(const QString& text, const QString& caption, QMessageBox::Ic
     box.exec();
 }
 
-void ShowError(const QString& text) { ShowMessageBox(text, QStringLiteral("Error"), QMessageBox::Critical); }
-
-void ShowInformation(const QString& text) {
-    ShowMessageBox(text, QStringLiteral("Information"), QMessageBox::Information);
+void ShowMessage(const Message& message) {
+    ShowMessageBox(QString::fromUtf8(message.text), QString::fromUtf8(message.caption),
+                   message.icon == MessageIcon::Error ? QMessageBox::Critical : QMessageBox::Information);
 }
 
 }  // namespace vsk::ui

@@ -5,16 +5,15 @@
 #include <QMessageBox>
 #include <QString>
 
+#include "ui/core/message.h"
+
 class QWidget;
 
 namespace vsk::ui {
 
 // Shows the box and returns when the user has closed it.
 void ShowMessageBox(const QString& text, const QString& caption, QMessageBox::Icon icon);
-
-// "Error" with the error icon, and "Information" with the information icon.
-void ShowError(const QString& text);
-void ShowInformation(const QString& text);
+void ShowMessage(const Message& message);
 
 // Moves a top-level window (frame included) to the middle of its screen,
 // never beyond the screen's top or left edge.

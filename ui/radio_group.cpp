@@ -4,6 +4,8 @@
 #include <QFontMetrics>
 #include <algorithm>
 
+#include "ui/core/layout.h"
+
 namespace vsk::ui {
 
 TRadioGroup::TRadioGroup(const QString& caption, const QStringList& items, int columns, QWidget* parent)
@@ -52,20 +54,14 @@ void TRadioGroup::changeEvent(QEvent* event) {
     if (event->type() == QEvent::FontChange) ArrangeButtons();
 }
 
-// The items share the room below the caption evenly: equal columns across the
-// width, equal rows down the height, any spare pixels split above and below.
+// The items share the room below the caption evenly (the core's rule).
 void TRadioGroup::ArrangeButtons() {
     if (buttons_.isEmpty()) return;
-    const int rows = (static_cast<int>(buttons_.size()) + columns_ - 1) / columns_;
+    const int items = static_cast<int>(buttons_.size());
     const int captionHeight = QFontMetrics(font()).height();
-    const int room = std::max(0, height() - captionHeight - 5);
-    const int rowHeight = room / rows;
-    const int top = captionHeight + 1 + (room % rows) / 2;
-    const int columnWidth = std::max(0, (width() - 10) / columns_);
-    for (int i = 0; i < buttons_.size(); ++i) {
-        const int column = i / rows;
-        const int row = i % rows;
-        buttons_[i]->setGeometry(8 + column * columnWidth, top + row * rowHeight, columnWidth, rowHeight);
+    for (int i = 0; i < items; ++i) {
+        const Rect r = RadioItemBounds(i, items, columns_, {width(), height()}, captionHeight);
+        buttons_[i]->setGeometry(r.left, r.top, r.width, r.height);
     }
 }
 

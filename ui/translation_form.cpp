@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QShowEvent>
 
+#include "ui/core/layout.h"
 #include "ui/fonts.h"
 #include "ui/message_box.h"
 
@@ -11,22 +12,24 @@ namespace vsk::ui {
 
 namespace {
 
+QRect ToQRect(Rect r) { return {r.left, r.top, r.width, r.height}; }
+
 // Labels are sized to their text: the stand-in fonts are not as narrow as
 // the original, and a label kept at its designed width would cut its text.
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QPoint position, QFont font) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setFont(font);
-    label->move(position);
+QLabel* MakeLabel(QWidget* parent, const ControlLayout& layout) {
+    auto* label = new QLabel(QString::fromLatin1(layout.text), parent);
+    label->setObjectName(QString::fromLatin1(layout.name));
+    label->setFont(ClassicFont(layout.font));
+    label->move(layout.bounds.left, layout.bounds.top);
     label->adjustSize();
     return label;
 }
 
-QLineEdit* MakeEdit(QWidget* parent, const char* name, QRect geometry) {
+QLineEdit* MakeEdit(QWidget* parent, const ControlLayout& layout) {
     auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
+    edit->setObjectName(QString::fromLatin1(layout.name));
     edit->setReadOnly(true);
-    edit->setGeometry(geometry);
+    edit->setGeometry(ToQRect(layout.bounds));
     return edit;
 }
 
@@ -42,21 +45,19 @@ void ShowPath(QLineEdit* edit, const std::string& path) {
 TTranslationForm::TTranslationForm(QWidget* owner)
     : QWidget(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                          Qt::WindowCloseButtonHint) {
-    setObjectName(QStringLiteral("TranslationForm"));
-    setWindowTitle(QStringLiteral("Information"));
-    setFont(ClassicFont(kSansSerifFont, 11));
-    setFixedSize(461, 187);
+    const FormLayout& form = TranslationFormLayout();
+    setObjectName(QString::fromLatin1(form.name));
+    setWindowTitle(QString::fromLatin1(form.caption));
+    setFont(ClassicFont(form.font));
+    setFixedSize(form.size.width, form.size.height);
 
-    Label1 = MakeLabel(this, "Label1", QStringLiteral("Translating Vesko ... "), {16, 16},
-                       ClassicFont(kSansSerifFont, 13, kBold));
-    Edit1 = MakeEdit(this, "Edit1", {100, 61, 341, 21});
-    Label2 = MakeLabel(this, "Label2", QStringLiteral("Current file:"), {16, 104},
-                       ClassicFont(kSansSerifFont, 13));
-    Edit2 = MakeEdit(this, "Edit2", {100, 101, 341, 21});
-    Label3 = MakeLabel(this, "Label3", QStringLiteral("Please wait ...."), {163, 144},
-                       ClassicFont(kSansSerifFont, 19, kBold));
-    Label4 = MakeLabel(this, "Label4", QStringLiteral("INI-file:"), {18, 64},
-                       ClassicFont(kSansSerifFont, 13));
+    // In the order of the description; the edits take the window's font.
+    Label1 = MakeLabel(this, ControlOf(form, "Label1"));
+    Edit1 = MakeEdit(this, ControlOf(form, "Edit1"));
+    Label2 = MakeLabel(this, ControlOf(form, "Label2"));
+    Edit2 = MakeEdit(this, ControlOf(form, "Edit2"));
+    Label3 = MakeLabel(this, ControlOf(form, "Label3"));
+    Label4 = MakeLabel(this, ControlOf(form, "Label4"));
     setTabOrder(Edit1, Edit2);
 }
 
@@ -68,20 +69,18 @@ void TTranslationForm::showEvent(QShowEvent* event) {
 
 engine::RunResult TTranslationForm::RunTranslation(const QString& languageFile, const QString& startFolder,
                                                    const QString& tempFolder) {
-    engine::RunSettings settings;
-    settings.tempFolder = QFile::encodeName(tempFolder).toStdString();
-    return engine::RunTranslation(QFile::encodeName(languageFile).toStdString(),
-                                  QFile::encodeName(startFolder).toStdString(), settings, *this);
+    return RunTranslation(QFile::encodeName(languageFile).toStdString(),
+                          QFile::encodeName(startFolder).toStdString(), QFile::encodeName(tempFolder).toStdString());
 }
 
-void TTranslationForm::ShowLanguageFile(const std::string& path) { ShowPath(Edit1, path); }
+void TTranslationForm::SetEdit1Text(const std::string& text) { ShowPath(Edit1, text); }
 
-void TTranslationForm::ShowFormFile(const std::string& path) { ShowPath(Edit2, path); }
+void TTranslationForm::SetEdit2Text(const std::string& text) { ShowPath(Edit2, text); }
 
 // Once per form file, right after Edit2 got its path: the windows repaint and
 // the user's input is handled here, and nowhere else during a run.
 void TTranslationForm::ProcessPendingEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
-void TTranslationForm::LanguageFileNotFound() { ShowError(QStringLiteral("Language file not found!")); }
+void TTranslationForm::ShowMessage(const Message& message) { vsk::ui::ShowMessage(message); }
 
 }  // namespace vsk::ui

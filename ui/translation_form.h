@@ -1,17 +1,17 @@
 #pragma once
 // The progress window: which language file a run uses and which form file it
-// is working on. The run is an operation of this window and writes its two
-// fields through the RunObserver interface.
+// is working on. The run is an operation of this window; what it shows and
+// when is the core's ProgressWindow, this is the Qt face of it.
 #include <QLabel>
 #include <QLineEdit>
 #include <QString>
 #include <QWidget>
 
-#include "engine/run.h"
+#include "ui/core/progress_window.h"
 
 namespace vsk::ui {
 
-class TTranslationForm : public QWidget, public engine::RunObserver {
+class TTranslationForm : public QWidget, public ProgressWindow {
     Q_OBJECT
 public:
     // `owner` (the main window) keeps the window until it is freed or until
@@ -20,14 +20,11 @@ public:
 
     // Translates every form file below `startFolder` with `languageFile`; the
     // temporary files go to `tempFolder`. Failures leave by exception.
+    using ProgressWindow::RunTranslation;
     engine::RunResult RunTranslation(const QString& languageFile, const QString& startFolder,
                                      const QString& tempFolder);
 
-    // RunObserver
-    void ShowLanguageFile(const std::string& path) override;
-    void ShowFormFile(const std::string& path) override;
     void ProcessPendingEvents() override;
-    void LanguageFileNotFound() override;
 
     QLabel* Label1;
     QLineEdit* Edit1;
@@ -38,6 +35,9 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void SetEdit1Text(const std::string& text) override;
+    void SetEdit2Text(const std::string& text) override;
+    void ShowMessage(const Message& message) override;
 };
 
 }  // namespace vsk::ui

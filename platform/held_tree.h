@@ -1,0 +1,31 @@
+#pragma once
+// The native side of FileSystem::HoldTree: the folder tree of a run reached
+// through folder handles opened one level at a time, never through a link,
+// and checked to be still in place whenever they are used. The folder is
+// often writable by every user of the machine while the run is made by an
+// administrator: a path looked up anew at every step would let such a user
+// swap a folder for a link between two steps and have the run read or write
+// elsewhere. Built from held_tree_posix.cpp or held_tree_windows.cpp.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/file_system.h"
+
+namespace vsk::platform::held {
+
+// See FileSystem::HoldTree.
+std::unique_ptr<TreeHold> Hold(const std::string& folderPath, bool exclusive);
+
+// Whether `path` lies in a tree held now; the calls below take only such
+// paths, and answer as the FileSystem calls of the same names.
+bool Covers(const std::string& path);
+
+std::vector<FolderEntry> ListFolder(const std::string& folderPath);
+std::unique_ptr<ReadStream> OpenForReading(const std::string& path);
+std::unique_ptr<ScratchFile> CreateScratchFile(const std::string& path);
+std::unique_ptr<Replacement> BeginReplacement(const std::string& target, const FileIdentity& asRead);
+void RemoveFile(const std::string& path);  // FileSystem::DeleteFile
+void FlushFolder(const std::string& folderPath);
+
+}  // namespace vsk::platform::held

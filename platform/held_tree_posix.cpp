@@ -1,0 +1,583 @@
+// The held tree on POSIX: the openat family from the held folder's own
+// descriptor down, O_NOFOLLOW at every level, and a flock on that descriptor
+// as the one-run-per-folder lock (it goes with the process, however it ends).
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <random>
+
+#include "platform/errors.h"
+#include "platform/file_errors.h"
+#include "platform/held_tree.h"
+
+namespace vsk::platform::held {
+namespace {
+
+std::string Reason(int err) { return std::strerror(err); }
+
+std::string RandomTag() {
+    static std::mt19937_64 rng{std::random_device{}()};
+    static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    std::string s;
+    for (int i = 0; i < 10; ++i) s += digits[rng() % 36];
+    return s;
+}
+
+void CloseQuietly(int& fd) {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+}
+
+FileIdentity IdentityOf(const struct stat& st) {
+    FileIdentity id;
+    id.known = true;
+    id.device = static_cast<std::uint64_t>(st.st_dev);
+    id.file = static_cast<std::uint64_t>(st.st_ino);
+    id.size = static_cast<std::uint64_t>(st.st_size);
+    id.modified = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return id;
+}
+
+// One folder below the held one, open.
+struct Level {
+    std::string name;
+    int fd = -1;
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool replacedInto = false;  // a form was renamed into it since its last flush
+};
+
+void Flush(int fd, bool& replacedInto, const std::string& folder) {
+    if (!replacedInto) return;
+    if (::fsync(fd) != 0) throw IoError("flushing", folder, Reason(errno));
+    replacedInto = false;
+}
+
+class Tree {
+public:
+    Tree(std::string root, int fd) : root_(std::move(root)), rootFd_(fd) {
+        struct stat st{};
+        if (fd >= 0 && ::fstat(fd, &st) == 0) {
+            device_ = st.st_dev;
+            inode_ = st.st_ino;
+        }
+    }
+    ~Tree() {
+        // A failed run still flushes what it replaced; nobody is told of a
+        // flush that fails here, as nothing more can be done about it.
+        while (!levels_.empty()) {
+            try {
+                DropLast();
+            } catch (const Exception&) {
+                CloseQuietly(levels_.back().fd);
+                levels_.pop_back();
+            }
+        }
+        if (rootReplacedInto_) ::fsync(rootFd_);
+        CloseQuietly(rootFd_);
+    }
+    Tree(const Tree&) = delete;
+    Tree& operator=(const Tree&) = delete;
+
+    const std::string& Root() const { return root_; }
+    int RootFd() const { return rootFd_; }
+
+    // The parts of `path` below the root; "." and ".." are refused, as no
+    // path the walk makes holds them and they could lead out of the tree.
+    std::vector<std::string> Parts(const std::string& path) const {
+        std::vector<std::string> parts;
+        std::string rest = path.substr(root_.size());
+        std::string::size_type at = 0;
+        while (at <= rest.size()) {
+            std::string::size_type slash = rest.find('/', at);
+            if (slash == std::string::npos) slash = rest.size();
+            std::string part = rest.substr(at, slash - at);
+            if (part == "." || part == "..") throw OpenError(path, "outside the folder of the run");
+            if (!part.empty()) parts.push_back(part);
+            at = slash + 1;
+        }
+        return parts;
+    }
+
+    // The folder of `count` first parts opened, every level checked to be
+    // still the folder that was opened under its name. -1 with errno when
+    // it is missing or not a folder; EFolderChanged when a level is now a
+    // link or another folder.
+    int Folder(const std::vector<std::string>& parts, std::size_t count) {
+        if (rootFd_ < 0) {
+            errno = ENOENT;
+            return -1;
+        }
+        CheckRoot();
+        // The held folder's own files (the temporary files) leave the open
+        // levels below it as they are.
+        if (count == 0) return rootFd_;
+        std::size_t i = 0;
+        for (; i < count && i < levels_.size() && levels_[i].name == parts[i]; ++i) Check(i, parts);
+        while (levels_.size() > i) DropLast();
+        for (; i < count; ++i) {
+            int parent = i == 0 ? rootFd_ : levels_[i - 1].fd;
+            int fd = ::openat(parent, parts[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (fd < 0) {
+                int err = errno;
+                struct stat st{};
+                if ((err == ELOOP || err == ENOTDIR) && ::fstatat(parent, parts[i].c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                    S_ISLNK(st.st_mode))
+                    throw FolderChangedError(Spell(parts, i + 1), "a link");
+                errno = err;
+                return -1;
+            }
+            struct stat st{};
+            ::fstat(fd, &st);
+            levels_.push_back({parts[i], fd, st.st_dev, st.st_ino, false});
+        }
+        return levels_[count - 1].fd;
+    }
+
+    // Marks the folder of `count` first parts, open now, as changed.
+    void Replaced(std::size_t count) {
+        if (count == 0)
+            rootReplacedInto_ = true;
+        else
+            levels_[count - 1].replacedInto = true;
+    }
+
+    void FlushFolder(const std::vector<std::string>& parts) {
+        int fd = Folder(parts, parts.size());
+        if (fd < 0) return;
+        if (parts.empty())
+            Flush(fd, rootReplacedInto_, root_);
+        else
+            Flush(fd, levels_[parts.size() - 1].replacedInto, Spell(parts, parts.size()));
+    }
+
+    // The path of the first `count` parts, for messages.
+    std::string Spell(const std::vector<std::string>& parts, std::size_t count) const {
+        std::string path = root_;
+        for (std::size_t i = 0; i < count; ++i) path += parts[i] + "/";
+        return path;
+    }
+
+private:
+    // The held folder itself may be reached through a link (an installation
+    // linked into place), but must stay the one that was held.
+    void CheckRoot() const {
+        struct stat st{};
+        if (::stat(root_.empty() ? "." : root_.c_str(), &st) != 0 || st.st_dev != device_ || st.st_ino != inode_)
+            throw FolderChangedError(root_.empty() ? "." : root_);
+    }
+
+    void Check(std::size_t i, const std::vector<std::string>& parts) const {
+        int parent = i == 0 ? rootFd_ : levels_[i - 1].fd;
+        struct stat st{};
+        if (::fstatat(parent, levels_[i].name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode) ||
+            st.st_dev != levels_[i].device || st.st_ino != levels_[i].inode)
+            throw FolderChangedError(Spell(parts, i + 1), S_ISLNK(st.st_mode) ? "a link" : "");
+    }
+
+    void DropLast() {
+        Level& last = levels_.back();
+        std::vector<std::string> names;
+        for (const Level& l : levels_) names.push_back(l.name);
+        try {
+            Flush(last.fd, last.replacedInto, Spell(names, names.size()));
+        } catch (...) {
+            CloseQuietly(last.fd);
+            levels_.pop_back();
+            throw;
+        }
+        CloseQuietly(last.fd);
+        levels_.pop_back();
+    }
+
+    std::string root_;
+    int rootFd_;
+    dev_t device_ = 0;
+    ino_t inode_ = 0;
+    bool rootReplacedInto_ = false;
+    std::vector<Level> levels_;
+};
+
+std::vector<Tree*>& Trees() {
+    static std::vector<Tree*> trees;
+    return trees;
+}
+
+// The held tree with the longest root that `path` begins with. The current
+// folder's tree (root "") takes relative paths only.
+Tree* TreeOf(const std::string& path) {
+    Tree* best = nullptr;
+    for (Tree* t : Trees()) {
+        const std::string& root = t->Root();
+        bool inside = root.empty() ? (path.empty() || path[0] != '/') : path.compare(0, root.size(), root) == 0;
+        if (inside && (!best || root.size() > best->Root().size())) best = t;
+    }
+    return best;
+}
+
+// A path split into its folder (opened) and its last part.
+struct Place {
+    Tree* tree;
+    std::vector<std::string> parts;  // the folder's
+    std::string name;
+    int folder;  // -1 with errno when the folder is missing
+};
+
+Place Locate(const std::string& path) {
+    Place p{TreeOf(path), {}, {}, -1};
+    p.parts = p.tree->Parts(path);
+    if (p.parts.empty()) throw OpenError(path, "not a file");
+    p.name = p.parts.back();
+    p.parts.pop_back();
+    p.folder = p.tree->Folder(p.parts, p.parts.size());
+    return p;
+}
+
+class Reader final : public ReadStream {
+public:
+    Reader(std::string path, int fd, FileIdentity identity)
+        : path_(std::move(path)), fd_(fd), identity_(identity) {}
+    ~Reader() override { CloseQuietly(fd_); }
+    std::size_t Read(char* buffer, std::size_t size) override {
+        if (fd_ < 0) throw IoError("reading", path_, Reason(EBADF));
+        for (;;) {
+            ssize_t n = ::read(fd_, buffer, size);
+            if (n >= 0) return static_cast<std::size_t>(n);
+            if (errno != EINTR) throw IoError("reading", path_, Reason(errno));
+        }
+    }
+    void Close() override {
+        if (fd_ < 0) return;
+        int fd = fd_;
+        fd_ = -1;
+        if (::close(fd) != 0) throw IoError("closing", path_, Reason(errno));
+    }
+    const std::string& Path() const override { return path_; }
+    FileIdentity Identity() const override { return identity_; }
+
+private:
+    std::string path_;
+    int fd_;
+    FileIdentity identity_;
+};
+
+void WriteAll(int fd, std::string_view data, const std::string& path) {
+    if (fd < 0) throw IoError("writing", path, Reason(EBADF));
+    while (!data.empty()) {
+        ssize_t n = ::write(fd, data.data(), data.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            throw IoError("writing", path, Reason(errno));
+        }
+        data.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
+
+class Scratch final : public ScratchFile {
+public:
+    Scratch(std::string path, int fd) : path_(std::move(path)), fd_(fd) {}
+    ~Scratch() override { CloseQuietly(fd_); }
+    void Write(std::string_view data) override { WriteAll(fd_, data, path_); }
+    void Close() override {
+        if (fd_ < 0) return;
+        int fd = fd_;
+        fd_ = -1;
+        if (::close(fd) != 0) throw IoError("closing", path_, Reason(errno));
+    }
+    const std::string& Path() const override { return path_; }
+    std::unique_ptr<ReadStream> ReadBack() override {
+        if (fd_ < 0) throw OpenError(path_, Reason(EBADF));
+        if (::lseek(fd_, 0, SEEK_SET) != 0) throw OpenError(path_, Reason(errno));
+        int fd = fd_;
+        fd_ = -1;
+        return std::make_unique<Reader>(path_, fd, FileIdentity{});
+    }
+
+private:
+    std::string path_;
+    int fd_;
+};
+
+// What describes the form besides its content goes to its new file: owner,
+// permissions, and the extended attributes, the access list among them. What
+// cannot be kept refuses the replacement: a form must not come back with
+// another owner or wider access.
+void KeepMetadata(int from, const struct stat& st, int to, const std::string& target) {
+    if (::fchown(to, st.st_uid, st.st_gid) != 0) {
+        struct stat mine{};
+        ::fstat(to, &mine);
+        if (mine.st_uid != st.st_uid || mine.st_gid != st.st_gid)
+            throw RefusedCreate(target, "its owner cannot be kept (" + Reason(errno) + ")");
+    }
+    if (::fchmod(to, st.st_mode & 07777) != 0) throw CreateError(target, Reason(errno));
+    ssize_t size = ::flistxattr(from, nullptr, 0);
+    if (size < 0) {
+        if (errno == ENOTSUP) return;  // a file system without them
+        throw CreateError(target, Reason(errno));
+    }
+    std::string names(static_cast<std::size_t>(size), '\0');
+    size = ::flistxattr(from, names.data(), names.size());
+    if (size < 0) throw CreateError(target, Reason(errno));
+    names.resize(static_cast<std::size_t>(size));
+    for (std::size_t at = 0; at < names.size();) {
+        std::string name = names.c_str() + at;
+        at += name.size() + 1;
+        ssize_t n = ::fgetxattr(from, name.c_str(), nullptr, 0);
+        std::string value(n > 0 ? static_cast<std::size_t>(n) : 0, '\0');
+        if (n > 0) n = ::fgetxattr(from, name.c_str(), value.data(), value.size());
+        if (n >= 0) value.resize(static_cast<std::size_t>(n));
+        // One the new file has already (a security label given by the
+        // folder) needs no right to be set.
+        std::string already(value.size(), '\0');
+        ssize_t m = n >= 0 ? ::fgetxattr(to, name.c_str(), already.data(), already.size()) : -1;
+        if (m == n && already == value) continue;
+        if (n < 0 || ::fsetxattr(to, name.c_str(), value.data(), value.size(), 0) != 0)
+            throw RefusedCreate(target, "its attribute " + name + " cannot be kept (" + Reason(errno) + ")");
+    }
+}
+
+std::string NamesRefusal(nlink_t links) {
+    return "it has " + std::to_string(links) +
+           " names (hard links), and its new content under one name would part it from the others";
+}
+
+class NewContent final : public Replacement {
+public:
+    NewContent(Tree& tree, std::vector<std::string> parts, std::string name, std::string target,
+               const FileIdentity& asRead)
+        : tree_(tree), parts_(std::move(parts)), name_(std::move(name)), target_(std::move(target)), asRead_(asRead) {
+        int folder = tree_.Folder(parts_, parts_.size());
+        if (folder < 0) throw CreateError(target_, Reason(errno));
+        struct stat st{};
+        if (::fstatat(folder, name_.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) throw CreateError(target_, Reason(errno));
+        if (!S_ISREG(st.st_mode)) throw CreateError(target_, "not a regular file");
+        // Read-only means no write permission for the owner, whatever the
+        // process could do: root, or anyone who may write the folder, could
+        // rename over it, but the owner marked it as not to be changed.
+        if ((st.st_mode & S_IWUSR) == 0) throw CreateError(target_, "read-only");
+        if (st.st_nlink > 1) throw RefusedCreate(target_, NamesRefusal(st.st_nlink));
+        int old = ::openat(folder, name_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (old < 0) throw CreateError(target_, Reason(errno));
+        struct stat oldSt{};
+        if (::fstat(old, &oldSt) != 0 || oldSt.st_ino != st.st_ino || oldSt.st_dev != st.st_dev) {
+            ::close(old);
+            throw FileChangedError(target_);
+        }
+        const std::string folderPath = tree_.Spell(parts_, parts_.size());
+        for (int attempt = 0; attempt < 16 && fd_ < 0; ++attempt) {
+            newName_ = ReplacementName(name_, RandomTag());
+            fd_ = ::openat(folder, newName_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+            if (fd_ < 0 && errno != EEXIST) {
+                int err = errno;
+                ::close(old);
+                throw CreateError(target_, Reason(err));
+            }
+        }
+        if (fd_ < 0) {
+            ::close(old);
+            throw CreateError(target_, Reason(EEXIST));
+        }
+        path_ = folderPath + newName_;
+        try {
+            KeepMetadata(old, oldSt, fd_, target_);
+        } catch (...) {
+            ::close(old);
+            Remove(folder);
+            throw;
+        }
+        ::close(old);
+    }
+
+    ~NewContent() override {
+        if (committed_) return;
+        CloseQuietly(fd_);
+        try {
+            int folder = tree_.Folder(parts_, parts_.size());
+            if (folder >= 0) ::unlinkat(folder, newName_.c_str(), 0);
+        } catch (const Exception&) {
+            // The folder moved: its leftover is removed by the next run there.
+        }
+    }
+
+    void Write(std::string_view data) override { WriteAll(fd_, data, path_); }
+    void Close() override {
+        if (fd_ < 0) return;
+        int fd = fd_;
+        fd_ = -1;
+        if (::close(fd) != 0) throw IoError("closing", path_, Reason(errno));
+    }
+    const std::string& Path() const override { return path_; }
+
+    void Commit() override {
+        if (fd_ < 0 || ::fsync(fd_) != 0) throw IoError("flushing", path_, Reason(fd_ < 0 ? EBADF : errno));
+        Close();
+        int folder = tree_.Folder(parts_, parts_.size());
+        if (folder < 0) throw FolderChangedError(tree_.Spell(parts_, parts_.size()), Reason(errno));
+        struct stat st{};
+        if (::fstatat(folder, name_.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+            throw FileChangedError(target_);
+        if (asRead_.known) {
+            FileIdentity now = IdentityOf(st);
+            if (!(now == asRead_)) throw FileChangedError(target_);
+        }
+        if ((st.st_mode & S_IWUSR) == 0) throw CreateError(target_, "read-only");
+        if (st.st_nlink > 1) throw RefusedCreate(target_, NamesRefusal(st.st_nlink));
+        if (::renameat(folder, newName_.c_str(), folder, name_.c_str()) != 0)
+            throw IoError("replacing", target_, Reason(errno));
+        committed_ = true;
+        tree_.Replaced(parts_.size());
+    }
+
+private:
+    void Remove(int folder) {
+        CloseQuietly(fd_);
+        ::unlinkat(folder, newName_.c_str(), 0);
+    }
+
+    Tree& tree_;
+    std::vector<std::string> parts_;
+    std::string name_, target_, newName_, path_;
+    FileIdentity asRead_;
+    int fd_ = -1;
+    bool committed_ = false;
+};
+
+class Holding final : public TreeHold {
+public:
+    explicit Holding(std::unique_ptr<Tree> tree) : tree_(std::move(tree)) { Trees().push_back(tree_.get()); }
+    ~Holding() override {
+        auto& trees = Trees();
+        trees.erase(std::find(trees.begin(), trees.end(), tree_.get()));
+    }
+
+private:
+    std::unique_ptr<Tree> tree_;
+};
+
+}  // namespace
+
+std::unique_ptr<TreeHold> Hold(const std::string& folderPath, bool exclusive) {
+    std::string root = folderPath;
+    if (!root.empty() && root.back() != '/') root += '/';
+    std::string dir = root;
+    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    // The held folder itself may be a link; nothing below it may.
+    int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    auto tree = std::make_unique<Tree>(root, fd);
+    // The lock belongs to this open descriptor: a second hold, in another
+    // process or in this one (a second start from the windows while a run
+    // lets their events through), is refused alike.
+    if (fd >= 0 && exclusive && ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+        throw FolderInUseError(folderPath);
+    return std::make_unique<Holding>(std::move(tree));
+}
+
+bool Covers(const std::string& path) { return TreeOf(path) != nullptr; }
+
+std::vector<FolderEntry> ListFolder(const std::string& folderPath) {
+    std::vector<FolderEntry> entries;
+    Tree& tree = *TreeOf(folderPath);
+    std::vector<std::string> parts = tree.Parts(folderPath);
+    int folder = tree.Folder(parts, parts.size());
+    if (folder < 0) return entries;  // missing, not a folder, no access
+    int fd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return entries;
+    DIR* d = ::fdopendir(fd);
+    if (!d) {
+        ::close(fd);
+        return entries;
+    }
+    for (;;) {
+        errno = 0;
+        dirent* e = ::readdir(d);
+        if (!e) break;  // the end, or the first entry it cannot give
+        std::string name = e->d_name;
+        if (name == "." || name == "..") continue;
+        FolderEntry entry;
+        entry.name = name;
+        entry.hidden = name[0] == '.';
+        unsigned char type = e->d_type;
+        if (type == DT_UNKNOWN) {
+            struct stat st{};
+            if (::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;  // gone meanwhile
+            type = S_ISREG(st.st_mode) ? DT_REG : S_ISDIR(st.st_mode) ? DT_DIR : S_ISLNK(st.st_mode) ? DT_LNK : DT_FIFO;
+        }
+        entry.directory = type == DT_DIR;
+        entry.link = type == DT_LNK;
+        entry.system = type != DT_REG && type != DT_DIR && type != DT_LNK;
+        entries.push_back(std::move(entry));
+    }
+    ::closedir(d);
+    return entries;
+}
+
+std::unique_ptr<ReadStream> OpenForReading(const std::string& path) {
+    Place p = Locate(path);
+    if (p.folder < 0) throw OpenError(path, Reason(errno));
+    // O_NONBLOCK: a pipe or device under a form's name cannot stall the
+    // open; it is refused below, and regular files ignore the flag.
+    int fd = ::openat(p.folder, p.name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+    if (fd < 0) throw OpenError(path, Reason(errno));
+    struct stat st{};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        throw OpenError(path, "not a regular file");
+    }
+    if (static_cast<std::uint64_t>(st.st_size) > kLargestFormFile) {
+        ::close(fd);
+        throw RefusedOpen(path, "larger than " + std::to_string(kLargestFormFile >> 20) + " MB, which no form file is");
+    }
+    return std::make_unique<Reader>(path, fd, IdentityOf(st));
+}
+
+std::unique_ptr<ScratchFile> CreateScratchFile(const std::string& path) {
+    Place p = Locate(path);
+    if (p.folder < 0) throw CreateError(path, Reason(errno));
+    // Made anew, owner-only, and exclusively: an existing file of the name
+    // is removed only when it is a regular file (a link, pipe or folder is
+    // refused untouched), and a name that someone makes again between the
+    // removal and the creation makes the creation fail rather than open
+    // their file.
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        struct stat st{};
+        if (::fstatat(p.folder, p.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+            if (!S_ISREG(st.st_mode)) throw CreateError(path, "not a regular file");
+            if (::unlinkat(p.folder, p.name.c_str(), 0) != 0 && errno != ENOENT) throw CreateError(path, Reason(errno));
+        }
+        int fd = ::openat(p.folder, p.name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0) return std::make_unique<Scratch>(path, fd);
+        if (errno != EEXIST) throw CreateError(path, Reason(errno));
+    }
+    throw CreateError(path, Reason(EEXIST));
+}
+
+std::unique_ptr<Replacement> BeginReplacement(const std::string& target, const FileIdentity& asRead) {
+    Tree& tree = *TreeOf(target);
+    std::vector<std::string> parts = tree.Parts(target);
+    if (parts.empty()) throw CreateError(target, "not a file");
+    std::string name = parts.back();
+    parts.pop_back();
+    return std::make_unique<NewContent>(tree, std::move(parts), std::move(name), target, asRead);
+}
+
+void RemoveFile(const std::string& path) {
+    Place p = Locate(path);
+    if (p.folder < 0) return;
+    struct stat st{};
+    if (::fstatat(p.folder, p.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(st.st_mode))
+        ::unlinkat(p.folder, p.name.c_str(), 0);
+}
+
+void FlushFolder(const std::string& folderPath) {
+    Tree& tree = *TreeOf(folderPath);
+    tree.FlushFolder(tree.Parts(folderPath));
+}
+
+}  // namespace vsk::platform::held

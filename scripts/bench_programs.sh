@@ -12,8 +12,10 @@
 # 50 MB as text and 28 MB as a form file; its language file translates every
 # text of it (about 264,000 lines, 21 MB). VSK_BENCH_DIR sets the scratch
 # folder (default: a folder under /tmp); VSK_BENCH_RUN_FORMS the forms of the
-# run's tree (default 2000; 0 leaves the run out). Target: each command at
-# most 1.5 times the line copy, the run at most 2 times the minimal rewrite.
+# run's tree (default 2000; 0 leaves the run out); VSK_BENCH_BEFORE another
+# vsktrans (an older build) timed in the same rounds, for a before and after.
+# Target: each command at most 1.5 times the line copy, the run at most 2
+# times the minimal rewrite.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repeats=${1:-5}
@@ -21,6 +23,7 @@ components=${2:-310000}
 build=${VSK_BUILD_DIR:-build}
 work=${VSK_BENCH_DIR:-/tmp/vsk-bench-programs-$$}
 runForms=${VSK_BENCH_RUN_FORMS:-2000}
+before=${VSK_BENCH_BEFORE:-}
 
 cmake -S . -B "$build" -DVSK_BUILD_UI=OFF >/dev/null
 cmake --build "$build" -j2 --target vsktrans vskbench >/dev/null
@@ -59,6 +62,12 @@ read -r trT trM < <(best "$vsktrans" translate-text "$work/VSKLANG.GER" "$work/b
 read -r trEmptyT trEmptyM < <(best "$vsktrans" translate-text "$work/EMPTY.GER" "$work/big.txt" "$work/out")
 read -r ttT ttM < <(best "$vsktrans" totext "$work/big.dfm" "$work/out")
 read -r tbT tbM < <(best "$vsktrans" tobinary "$work/big.txt" "$work/out")
+if [ -n "$before" ]; then
+    read -r bTrT bTrM < <(best "$before" translate-text "$work/VSKLANG.GER" "$work/big.txt" "$work/out")
+    read -r bTrEmptyT bTrEmptyM < <(best "$before" translate-text "$work/EMPTY.GER" "$work/big.txt" "$work/out")
+    read -r bTtT bTtM < <(best "$before" totext "$work/big.dfm" "$work/out")
+    read -r bTbT bTbM < <(best "$before" tobinary "$work/big.txt" "$work/out")
+fi
 
 mb() { awk -v b="$1" 'BEGIN { printf "%.0f", b / 1e6 }'; }
 line() {  # name, microseconds, peak kB
@@ -74,6 +83,13 @@ line "vsktrans translate-text VSKLANG.GER big.txt" "$trT" "$trM"
 line "  the same with an empty language file" "$trEmptyT" "$trEmptyM"
 line "vsktrans totext big.dfm" "$ttT" "$ttM"
 line "vsktrans tobinary big.txt" "$tbT" "$tbM"
+if [ -n "$before" ]; then
+    echo "the same commands of $before:"
+    line "vsktrans translate-text VSKLANG.GER big.txt" "$bTrT" "$bTrM"
+    line "  the same with an empty language file" "$bTrEmptyT" "$bTrEmptyM"
+    line "vsktrans totext big.dfm" "$bTtT" "$bTtM"
+    line "vsktrans tobinary big.txt" "$bTbT" "$bTbM"
+fi
 
 if [ "$runForms" -gt 0 ]; then
     rm -rf "$work"

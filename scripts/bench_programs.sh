@@ -37,37 +37,41 @@ trap 'rm -rf "$work"' EXIT
 "$vsktrans" tobinary "$work/big.txt" "$work/big.dfm"
 printf 'form file %d bytes\n' "$(stat -c %s "$work/big.dfm")"
 
-# Best wall time (seconds) and the peak resident memory (MB) of that
-# command over the rounds; its output goes to $work/out, made anew each time.
-best() {  # command...
-    local bestTime="" bestPeak="" t0 t1 t peak
-    for ((i = 0; i < repeats; i++)); do
+# The commands, timed in turns round after round so that every one meets
+# the same load; each one's output goes to $work/out, made anew each time.
+: >"$work/EMPTY.GER"
+names=(copy translate translateEmpty totext tobinary)
+[ -n "$before" ] && names+=(beforeTranslate beforeTranslateEmpty beforeTotext beforeTobinary)
+command_of() {  # name -> runs it
+    case $1 in
+    copy) sed -n p "$work/big.txt" >"$work/out" ;;
+    translate) "$vsktrans" translate-text "$work/VSKLANG.GER" "$work/big.txt" "$work/out" ;;
+    translateEmpty) "$vsktrans" translate-text "$work/EMPTY.GER" "$work/big.txt" "$work/out" ;;
+    totext) "$vsktrans" totext "$work/big.dfm" "$work/out" ;;
+    tobinary) "$vsktrans" tobinary "$work/big.txt" "$work/out" ;;
+    beforeTranslate) "$before" translate-text "$work/VSKLANG.GER" "$work/big.txt" "$work/out" ;;
+    beforeTranslateEmpty) "$before" translate-text "$work/EMPTY.GER" "$work/big.txt" "$work/out" ;;
+    beforeTotext) "$before" totext "$work/big.dfm" "$work/out" ;;
+    beforeTobinary) "$before" tobinary "$work/big.txt" "$work/out" ;;
+    esac
+}
+export -f command_of
+export work vsktrans before
+declare -A bestT bestM
+for ((round = 0; round < repeats; round++)); do
+    for name in "${names[@]}"; do
         rm -f "$work/out"
         sync
         t0=$(date +%s%N)
-        /usr/bin/time -f %M -o "$work/peak" "$@" >"$work/stdout"
+        /usr/bin/time -f %M -o "$work/peak" bash -c 'command_of "$0"' "$name" >/dev/null
         t1=$(date +%s%N)
         t=$(((t1 - t0) / 1000))
         peak=$(tail -n 1 "$work/peak")
-        if [ -z "$bestTime" ] || [ "$t" -lt "$bestTime" ]; then bestTime=$t; fi
-        if [ -z "$bestPeak" ] || [ "$peak" -gt "$bestPeak" ]; then bestPeak=$peak; fi
+        if [ -z "${bestT[$name]:-}" ] || [ "$t" -lt "${bestT[$name]}" ]; then bestT[$name]=$t; fi
+        if [ -z "${bestM[$name]:-}" ] || [ "$peak" -gt "${bestM[$name]}" ]; then bestM[$name]=$peak; fi
     done
-    echo "$bestTime $bestPeak"
-}
-
-# sed writes to stdout; the others name their output.
-read -r copyT copyM < <(best sh -c 'sed -n p "$0" >"$1"' "$work/big.txt" "$work/out")
-read -r trT trM < <(best "$vsktrans" translate-text "$work/VSKLANG.GER" "$work/big.txt" "$work/out")
-: >"$work/EMPTY.GER"
-read -r trEmptyT trEmptyM < <(best "$vsktrans" translate-text "$work/EMPTY.GER" "$work/big.txt" "$work/out")
-read -r ttT ttM < <(best "$vsktrans" totext "$work/big.dfm" "$work/out")
-read -r tbT tbM < <(best "$vsktrans" tobinary "$work/big.txt" "$work/out")
-if [ -n "$before" ]; then
-    read -r bTrT bTrM < <(best "$before" translate-text "$work/VSKLANG.GER" "$work/big.txt" "$work/out")
-    read -r bTrEmptyT bTrEmptyM < <(best "$before" translate-text "$work/EMPTY.GER" "$work/big.txt" "$work/out")
-    read -r bTtT bTtM < <(best "$before" totext "$work/big.dfm" "$work/out")
-    read -r bTbT bTbM < <(best "$before" tobinary "$work/big.txt" "$work/out")
-fi
+done
+copyT=${bestT[copy]}
 
 mb() { awk -v b="$1" 'BEGIN { printf "%.0f", b / 1e6 }'; }
 line() {  # name, microseconds, peak kB
@@ -78,17 +82,18 @@ printf 'best of %d runs; text form %s MB, form file %s MB, language file %s MB (
     "$(mb "$(stat -c %s "$work/big.txt")")" "$(mb "$(stat -c %s "$work/big.dfm")")" \
     "$(mb "$(stat -c %s "$work/VSKLANG.GER")")" "$(wc -l <"$work/VSKLANG.GER")"
 printf '  %-44s %11s  %5s (target <= 1.5x)\n' command time "/ line copy"
-line "sed -n p big.txt" "$copyT" "$copyM"
-line "vsktrans translate-text VSKLANG.GER big.txt" "$trT" "$trM"
-line "  the same with an empty language file" "$trEmptyT" "$trEmptyM"
-line "vsktrans totext big.dfm" "$ttT" "$ttM"
-line "vsktrans tobinary big.txt" "$tbT" "$tbM"
+show() { line "$1" "${bestT[$2]}" "${bestM[$2]}"; }
+show "sed -n p big.txt" copy
+show "vsktrans translate-text VSKLANG.GER big.txt" translate
+show "  the same with an empty language file" translateEmpty
+show "vsktrans totext big.dfm" totext
+show "vsktrans tobinary big.txt" tobinary
 if [ -n "$before" ]; then
     echo "the same commands of $before:"
-    line "vsktrans translate-text VSKLANG.GER big.txt" "$bTrT" "$bTrM"
-    line "  the same with an empty language file" "$bTrEmptyT" "$bTrEmptyM"
-    line "vsktrans totext big.dfm" "$bTtT" "$bTtM"
-    line "vsktrans tobinary big.txt" "$bTbT" "$bTbM"
+    show "vsktrans translate-text VSKLANG.GER big.txt" beforeTranslate
+    show "  the same with an empty language file" beforeTranslateEmpty
+    show "vsktrans totext big.dfm" beforeTotext
+    show "vsktrans tobinary big.txt" beforeTobinary
 fi
 
 if [ "$runForms" -gt 0 ]; then

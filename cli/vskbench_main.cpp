@@ -1,6 +1,9 @@
 // Tools for measuring the translation run by hand (scripts/bench_run.sh):
 //   vskbench make-tree FOLDER LANGUAGE_FILE [FORMS [SEED [CORPUS_FOLDER]]]
 //       an installation tree of FORMS form files and a language file for it;
+//   vskbench make-big TEXT_FILE LANGUAGE_FILE [COMPONENTS [SEED]]
+//       the text form of one big generated form and a language file that
+//       translates every text of it, for timing the single-file commands;
 //   vskbench rewrite FOLDER
 //       the least any safe in-place rewrite of every form file does: read it,
 //       write the same bytes to a new file beside it, flush that to disk and
@@ -10,6 +13,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
@@ -55,6 +59,17 @@ int Rewrite(const std::string& folder) {
     return 0;
 }
 
+void WriteBytes(const std::string& path, const std::string& data) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    Check(fd >= 0, "creating " + path);
+    for (std::size_t at = 0; at < data.size();) {
+        ssize_t n = ::write(fd, data.data() + at, data.size() - at);
+        Check(n >= 0, "writing " + path);
+        at += static_cast<std::size_t>(n);
+    }
+    Check(::close(fd) == 0, "closing " + path);
+}
+
 int MakeTree(int argc, char** argv) {
     vsk::cli::FormTreeSpec treeSpec;
     treeSpec.folder = argv[2];
@@ -69,14 +84,46 @@ int MakeTree(int argc, char** argv) {
     return 0;
 }
 
+// The language file lists the form's texts in the form's order, as a
+// translator's file made from a template does, with translations a little
+// longer than the texts.
+int MakeBig(int argc, char** argv) {
+    const std::string textPath = argv[2];
+    const std::string languagePath = argv[3];
+    const int components = argc > 4 ? std::stoi(argv[4]) : 310000;
+    const std::uint64_t seed = argc > 5 ? std::stoull(argv[5]) : 1;
+    vsk::cli::TextKeys keys;
+    const std::string text = vsk::cli::GeneratedFormText(0, components, seed, &keys);
+    std::string language;
+    language.reserve(keys.size() * 80 + 64);
+    language += "[" + (keys.empty() ? std::string("GenForm0") : keys.front().first) + "]\r\n";
+    // Every fourth text stays untranslated, so that lookups miss too.
+    std::size_t n = 0, lines = 1;
+    for (const auto& [section, key] : keys) {
+        if (n++ % 4 == 3) continue;
+        language += key;
+        language += n % 7 == 3 ? "=Trad' " : "=Trad ";
+        language += key;
+        language += n % 3 == 0 ? " in the language of the country, longer\r\n" : " translated into the language here\r\n";
+        ++lines;
+    }
+    WriteBytes(textPath, text);
+    WriteBytes(languagePath, language);
+    std::cout << "text form " << text.size() << " bytes, " << keys.size() << " texts; language file "
+              << language.size() << " bytes, " << lines << " lines\n";
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     try {
         std::string mode = argc > 1 ? argv[1] : "";
         if (mode == "make-tree" && argc >= 4) return MakeTree(argc, argv);
+        if (mode == "make-big" && argc >= 4) return MakeBig(argc, argv);
         if (mode == "rewrite" && argc == 3) return Rewrite(argv[2]);
         std::cerr << "usage: vskbench make-tree FOLDER LANGUAGE_FILE [FORMS [SEED [CORPUS_FOLDER]]]\n"
+                     "       vskbench make-big TEXT_FILE LANGUAGE_FILE [COMPONENTS [SEED]]\n"
                      "       vskbench rewrite FOLDER\n";
         return 2;
     } catch (const std::exception& e) {

@@ -75,7 +75,7 @@ void CollectUnused(const LanguageFile& language, const std::set<std::string>& fo
         // A repeated key, or a repeated section, is never looked up: the
         // first of its name answers.
         for (const LanguageFile::Entry& entry : section.entries)
-            if (!entry.lookedUp) report.unusedEntries.push_back({section.name, entry.key, entry.line});
+            if (!entry.lookedUp) report.unusedEntries.push_back({section.name, std::string(entry.key), entry.line});
     }
 }
 

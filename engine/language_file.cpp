@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "engine/ascii_case.h"
-#include "engine/text_lines.h"
 #include "platform/files.h"
+#include "platform/large_buffer.h"
 
 namespace vsk::engine {
 namespace {
@@ -74,7 +74,23 @@ bool LanguageFile::FoldedEqual::operator()(std::string_view a, std::string_view 
     return true;
 }
 
+LanguageFile::LanguageFile(const LanguageFile& other)
+    : name_(other.name_), text_(other.text_), encoding_(other.encoding_), codePage_(other.codePage_),
+      sections_(other.sections_), entries_(other.entries_), sectionStart_(other.sectionStart_),
+      sectionIndex_(other.sectionIndex_), slots_(other.slots_), refs_(other.refs_), filter_(other.filter_),
+      filterMask_(other.filterMask_), lastFound_(other.lastFound_), lastSectionAsked_(other.lastSectionAsked_),
+      lastSectionIndex_(other.lastSectionIndex_), lastSectionFound_(other.lastSectionFound_),
+      lastSectionValid_(other.lastSectionValid_), current_(other.current_) {
+    SetSectionEntries();
+}
+
+LanguageFile& LanguageFile::operator=(const LanguageFile& other) {
+    if (this != &other) *this = LanguageFile(other);
+    return *this;
+}
+
 void LanguageFile::AddSection(std::string_view name, int line) {
+    sectionStart_.push_back(entries_.size());
     if (sectionIndex_.find(name) != sectionIndex_.end()) {
         // Lookups find the first section of a name only; a repeated one is
         // kept for listing but its keys are never used.
@@ -90,10 +106,16 @@ void LanguageFile::AddSection(std::string_view name, int line) {
 void LanguageFile::AddEntry(std::string_view key, std::string_view value, bool hasValue, int line) {
     if (sections_.empty()) AddSection("", 0);
     // A repeated section is listed with its lines, but gets no index.
-    Section& section = current_ >= 0 ? sections_[current_] : sections_.back();
     if (current_ >= 0)
-        refs_.push_back(EntryRef{0, static_cast<std::uint32_t>(current_), static_cast<std::uint32_t>(section.entries.size())});
-    section.entries.push_back(Entry{std::string(key), std::string(value), hasValue, line, false});
+        refs_.push_back(EntryRef{0, static_cast<std::uint32_t>(current_), static_cast<std::uint32_t>(entries_.size())});
+    entries_.push_back(Entry{key, value, line, hasValue, false});
+}
+
+void LanguageFile::SetSectionEntries() {
+    for (std::size_t i = 0; i < sections_.size(); ++i) {
+        const std::size_t end = i + 1 < sections_.size() ? sectionStart_[i + 1] : entries_.size();
+        sections_[i].entries = std::span<const Entry>(entries_.data() + sectionStart_[i], end - sectionStart_[i]);
+    }
 }
 
 std::uint64_t LanguageFile::KeyHash(std::size_t section, std::string_view key) {
@@ -108,27 +130,30 @@ std::uint64_t LanguageFile::KeyHash(std::size_t section, std::string_view key) {
 void LanguageFile::BuildKeyIndex() {
     std::size_t capacity = 16;
     while (capacity < 2 * refs_.size()) capacity *= 2;
+    platform::ReserveLarge(slots_, capacity);
     slots_.assign(capacity, Slot{});
-    std::vector<EntryRef> kept;
-    kept.reserve(refs_.size());
-    for (const EntryRef& ref : refs_) {
-        const std::string& key = sections_[ref.section].entries[ref.entry].key;
+    // The first of repeated keys is kept, in place: what is kept never
+    // overtakes what is read.
+    std::size_t kept = 0;
+    for (std::size_t r = 0; r < refs_.size(); ++r) {
+        const EntryRef ref = refs_[r];
+        const std::string_view key = entries_[ref.entry].key;
         const std::uint64_t h = KeyHash(ref.section, key);
         std::size_t i = h & (capacity - 1);
         bool repeated = false;
         for (; slots_[i].entry != 0; i = (i + 1) & (capacity - 1)) {
-            const EntryRef& other = kept[slots_[i].entry - 1];
+            const EntryRef& other = refs_[slots_[i].entry - 1];
             if (other.hash == h && other.section == ref.section &&
-                FoldedEqual{}(sections_[other.section].entries[other.entry].key, key)) {
+                FoldedEqual{}(entries_[other.entry].key, key)) {
                 repeated = true;  // the first of repeated keys wins
                 break;
             }
         }
         if (repeated) continue;
-        kept.push_back(EntryRef{h, ref.section, ref.entry});
-        slots_[i] = Slot{static_cast<std::uint32_t>(h >> 32), static_cast<std::uint32_t>(kept.size())};
+        refs_[kept++] = EntryRef{h, ref.section, ref.entry};
+        slots_[i] = Slot{static_cast<std::uint32_t>(h >> 32), static_cast<std::uint32_t>(kept)};
     }
-    refs_ = std::move(kept);
+    refs_.resize(kept);
 
     std::size_t blocks = 1;
     while (blocks * 512 < refs_.size() * 8) blocks *= 2;
@@ -154,33 +179,69 @@ bool LanguageFile::MayHold(std::uint64_t h) const {
 }
 
 LanguageFile LanguageFile::Parse(std::string_view text, const std::string& name) {
-    StringSource source(text, name);
-    LineReader reader(source);
+    return ParseOwned(std::string(text), name);
+}
+
+LanguageFile LanguageFile::ParseOwned(std::string&& text, const std::string& name) {
     LanguageFile file;
     file.name_ = name;
-    std::string raw;
-    while (reader.ReadLine(raw)) {
-        std::string_view line = TrimProfileBlanks(raw);
+    file.text_ = std::make_shared<const std::string>(std::move(text));
+    file.ParseText();
+    return file;
+}
+
+// Lines end as the text form's reader ends them (text_lines.h): at CR, at
+// LF, or at CR LF, and a last line without an end counts.
+void LanguageFile::ParseText() {
+    const std::string& text = *text_;
+    const char* const begin = text.data();
+    const std::size_t size = text.size();
+    // One entry a line at most: counted first, so that the entries are
+    // never moved while the file is read.
+    std::size_t lines = 1;
+    for (const char* p = begin; (p = static_cast<const char*>(std::memchr(p, '\n', begin + size - p))) != nullptr; ++p)
+        ++lines;
+    platform::ReserveLarge(entries_, lines);
+    platform::ReserveLarge(refs_, lines);
+
+    int lineNumber = 0;
+    std::size_t pos = 0;
+    // The first LF at or after pos, or size: kept, so that a file of CR
+    // line ends only is not searched to its end for every line.
+    auto findLf = [&](std::size_t from) {
+        const void* lf = std::memchr(begin + from, '\n', size - from);
+        return lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - begin) : size;
+    };
+    std::size_t nextLf = findLf(0);
+    while (pos < size) {
+        const char* const from = begin + pos;
+        if (nextLf < pos) nextLf = findLf(pos);
+        std::size_t stop = nextLf;
+        if (const void* cr = std::memchr(from, '\r', stop - pos)) stop = static_cast<std::size_t>(static_cast<const char*>(cr) - begin);
+        std::string_view line = TrimProfileBlanks(std::string_view(from, stop - pos));
+        ++lineNumber;
+        pos = stop + 1;
+        if (stop < size && begin[stop] == '\r' && pos < size && begin[pos] == '\n') ++pos;
+
         if (line.empty() || line.front() == ';') continue;
         if (line.front() == '[') {
             std::size_t close = line.rfind(']');
             if (close != std::string_view::npos) {
-                file.AddSection(TrimProfileBlanks(line.substr(1, close - 1)), reader.LineNumber());
+                AddSection(TrimProfileBlanks(line.substr(1, close - 1)), lineNumber);
                 continue;
             }
             // No closing bracket: not a header; read like any other line.
         }
         std::size_t eq = line.find('=');
         if (eq == std::string_view::npos) {
-            file.AddEntry(line, {}, false, reader.LineNumber());
+            AddEntry(line, {}, false, lineNumber);
             continue;
         }
-        file.AddEntry(TrimProfileBlanks(line.substr(0, eq)),
-                      StripMatchingQuotes(TrimProfileBlanks(line.substr(eq + 1))), true,
-                      reader.LineNumber());
+        AddEntry(TrimProfileBlanks(line.substr(0, eq)), StripMatchingQuotes(TrimProfileBlanks(line.substr(eq + 1))),
+                 true, lineNumber);
     }
-    file.BuildKeyIndex();
-    return file;
+    SetSectionEntries();
+    BuildKeyIndex();
 }
 
 LanguageFile LanguageFile::Load(const std::string& path) { return Load(path, CodePageForLanguageFile(path)); }
@@ -190,8 +251,8 @@ LanguageFile LanguageFile::Load(const std::string& path, CodePage codePage) {
     // over memory keeps the parser independent of where the bytes came from.
     // Decoded whole before any line is parsed, so that a character the code
     // page cannot hold stops the run before the first form is touched.
-    LanguageText decoded = DecodeLanguageText(platform::ReadWholeFile(path), codePage, path);
-    LanguageFile file = Parse(decoded.text, path);
+    LanguageText decoded = TakeLanguageText(platform::ReadWholeFile(path), codePage, path);
+    LanguageFile file = ParseOwned(std::move(decoded.text), path);
     file.encoding_ = decoded.encoding;
     file.codePage_ = decoded.codePage;
     return file;
@@ -209,7 +270,7 @@ bool LanguageFile::FindSection(std::string_view name, std::size_t& index) const 
     return lastSectionFound_;
 }
 
-const std::string* LanguageFile::Find(std::string_view section, std::string_view key) const {
+const std::string_view* LanguageFile::Find(std::string_view section, std::string_view key) const {
     std::size_t sectionIndex = 0;
     if (!FindSection(section, sectionIndex) || slots_.empty()) return nullptr;
     sections_[sectionIndex].lookedUp = true;
@@ -224,7 +285,7 @@ const std::string* LanguageFile::Find(std::string_view section, std::string_view
         const EntryRef& ref = refs_[j];
         return ref.hash == h && ref.section == sectionIndex && FoldedEqual{}(RefEntry(ref).key, key);
     };
-    auto answer = [&](std::size_t j) -> const std::string* {
+    auto answer = [&](std::size_t j) -> const std::string_view* {
         lastFound_ = j;
         const Entry& entry = RefEntry(refs_[j]);
         entry.lookedUp = true;

@@ -12,6 +12,8 @@
 // empty name.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -24,17 +26,20 @@ namespace vsk::engine {
 
 class LanguageFile {
 public:
+    // Keys and values are views into the file's text, which the LanguageFile
+    // (and every copy of it) keeps: loading a file of a quarter of a million
+    // lines allocates a few blocks, not two strings a line.
     struct Entry {
-        std::string key;      // as written, blanks removed
-        std::string value;    // quotes removed
-        bool hasValue = true; // false for a line without "=": it yields no value
-        int line = 0;         // line number in the file
+        std::string_view key;    // as written, blanks removed
+        std::string_view value;  // quotes removed
+        int line = 0;            // line number in the file
+        bool hasValue = true;    // false for a line without "=": it yields no value
         mutable bool lookedUp = false;
     };
     struct Section {
         std::string name;
         int line = 0;
-        std::vector<Entry> entries;  // in file order, repeated keys included
+        std::span<const Entry> entries;  // in file order, repeated keys included
         mutable bool lookedUp = false;
     };
 
@@ -47,11 +52,19 @@ public:
     // `text` is in the code page already.
     static LanguageFile Parse(std::string_view text, const std::string& name = {});
 
+    LanguageFile() = default;
+    // A copy shares the text and has entries of its own.
+    LanguageFile(const LanguageFile& other);
+    LanguageFile& operator=(const LanguageFile& other);
+    LanguageFile(LanguageFile&&) noexcept = default;
+    LanguageFile& operator=(LanguageFile&&) noexcept = default;
+
     // The value stored under section and key, or nullptr when the section or
     // the key is absent (or the key's line has no "="). O(1) on average.
     // Marks what it finds as looked up and remembers where it found it, so a
     // file is looked up by one thread at a time.
-    const std::string* Find(std::string_view section, std::string_view key) const;
+    // The pointer stays valid as long as the file.
+    const std::string_view* Find(std::string_view section, std::string_view key) const;
 
     // Every section in file order, repeated ones included; the first of a
     // name is the one lookups use. For listing and for telling which texts
@@ -82,22 +95,30 @@ private:
     struct EntryRef {
         std::uint64_t hash;  // KeyHash of section and key: most keys are told apart by it alone
         std::uint32_t section;
-        std::uint32_t entry;
+        std::uint32_t entry;  // index into entries_
     };
 
+    static LanguageFile ParseOwned(std::string&& text, const std::string& name);
+    void ParseText();
     void AddSection(std::string_view name, int line);
     void AddEntry(std::string_view key, std::string_view value, bool hasValue, int line);
+    // Points every section at its part of entries_, once they no longer move.
+    void SetSectionEntries();
     void BuildKeyIndex();
     // The index of the first section of that name, or false when there is none.
     bool FindSection(std::string_view name, std::size_t& index) const;
     static std::uint64_t KeyHash(std::size_t section, std::string_view key);
     bool MayHold(std::uint64_t hash) const;
-    const Entry& RefEntry(const EntryRef& ref) const { return sections_[ref.section].entries[ref.entry]; }
+    const Entry& RefEntry(const EntryRef& ref) const { return entries_[ref.entry]; }
 
     std::string name_;
+    std::shared_ptr<const std::string> text_;  // what the entries' views point into
     TextEncoding encoding_ = TextEncoding::CodePageBytes;
     CodePage codePage_ = CodePage::Windows1252;
     std::vector<Section> sections_;
+    // All entries in file order; each section's lie side by side.
+    std::vector<Entry> entries_;
+    std::vector<std::size_t> sectionStart_;  // per section, its first entry's index
     // Name -> section; the first section of a name wins.
     std::unordered_map<std::string, std::size_t, FoldedHash, FoldedEqual> sectionIndex_;
     std::vector<Slot> slots_;  // size a power of two, at most half full

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "engine/text_lines.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 
@@ -58,7 +60,7 @@ TEST(LanguageFile, FindsValuesTheWayTheWindowsProfileFunctionDoes) {
     };
     for (const FindCase& c : cases) {
         LanguageFile file = LanguageFile::Parse(c.ini);
-        const std::string* found = file.Find(c.section, c.key);
+        const std::string_view* found = file.Find(c.section, c.key);
         if (c.value) {
             ASSERT_NE(found, nullptr) << c.name;
             EXPECT_EQ(*found, *c.value) << c.name;
@@ -74,7 +76,7 @@ TEST(LanguageFile, ReadsAValueWhole) {
     std::string value(5000, 'v');
     value += "END";
     LanguageFile file = LanguageFile::Parse("[F]\r\nMemo1.Item1=" + value + "\r\n");
-    const std::string* found = file.Find("F", "Memo1.Item1");
+    const std::string_view* found = file.Find("F", "Memo1.Item1");
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(*found, value);
 }
@@ -106,7 +108,7 @@ TEST(LanguageFile, ManyKeysAreAllFound) {
     for (int i = 1; i <= 20000; ++i) ini += "C.Item" + std::to_string(i) + "=t" + std::to_string(i) + "\r\n";
     LanguageFile file = LanguageFile::Parse(ini);
     for (int i = 1; i <= 20000; i += 997) {
-        const std::string* v = file.Find("BIG", "c.item" + std::to_string(i));
+        const std::string_view* v = file.Find("BIG", "c.item" + std::to_string(i));
         ASSERT_NE(v, nullptr) << i;
         EXPECT_EQ(*v, "t" + std::to_string(i));
     }
@@ -150,7 +152,7 @@ TEST(LanguageFile, SameKeysInManySectionsInAnyLookupOrder) {
     }
     LanguageFile file = LanguageFile::Parse(ini);
     auto check = [&](int s, int k) {
-        const std::string* v = file.Find("Form" + std::to_string(s), "c" + std::to_string(k) + ".CAPTION");
+        const std::string_view* v = file.Find("Form" + std::to_string(s), "c" + std::to_string(k) + ".CAPTION");
         if (k % 2 == 0 && k < 40) {
             ASSERT_NE(v, nullptr) << s << "/" << k;
             EXPECT_EQ(*v, std::to_string(s) + "/" + std::to_string(k));
@@ -213,12 +215,80 @@ TEST(LanguageFile, AgreesWithAPlainReadingOnRandomFiles) {
             std::string section = names[rng() % names.size()];
             std::string key = names[rng() % names.size()];
             std::optional<std::string> expected = ReferenceFind(model, section, key);
-            const std::string* found = file.Find(section, key);
+            const std::string_view* found = file.Find(section, key);
             ASSERT_EQ(found != nullptr, expected.has_value()) << ini << "[" << section << "] " << key;
             if (found) {
                 ASSERT_EQ(*found, *expected) << ini << "[" << section << "] " << key;
             }
         }
+    }
+}
+
+}  // namespace
+}  // namespace vsk::engine
+
+namespace vsk::engine {
+namespace {
+
+// Line numbers, and so where an entry comes from, follow the text form's
+// line discipline (CR, LF or CR LF end a line) however the line ends are
+// mixed; LineReader is that discipline's reference.
+TEST(LanguageFile, CountsLinesAsTheLineReaderDoes) {
+    const std::vector<std::string> ends = {"\r\n", "\n", "\r", "\n\r", "\r\r\n", ""};
+    const std::vector<std::string> lines = {"[S]", "K1=a", "", "  K2 = b ", "; c", "K3", "[T]", "K4='d'", "K5="};
+    for (std::size_t shift = 0; shift < ends.size(); ++shift) {
+        std::string ini;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            ini += lines[i];
+            // Each line end in turn, and at the end of the text none or one.
+            if (i + 1 < lines.size() || shift % 2 == 0) ini += ends[(i + shift) % (ends.size() - 1)];
+        }
+        std::vector<std::pair<std::string, int>> expected;  // key and line, in file order
+        {
+            StringSource source(ini);
+            LineReader reader(source);
+            std::string line;
+            while (reader.ReadLine(line)) {
+                std::string_view t = TrimProfileBlanks(line);
+                if (t.empty() || t.front() == ';' || t.front() == '[') continue;
+                expected.emplace_back(std::string(TrimProfileBlanks(t.substr(0, t.find('=')))), reader.LineNumber());
+            }
+        }
+        LanguageFile file = LanguageFile::Parse(ini);
+        std::vector<std::pair<std::string, int>> got;
+        for (const LanguageFile::Section& section : file.Sections())
+            for (const LanguageFile::Entry& entry : section.entries) got.emplace_back(std::string(entry.key), entry.line);
+        EXPECT_EQ(got, expected) << "shift " << shift;
+        ASSERT_EQ(file.Sections().size(), 2u);
+        EXPECT_EQ(file.Sections()[1].entries.size(), 2u);
+    }
+}
+
+// Entries point into the file's text: a copy keeps them valid after the
+// original is gone, and marks what it looks up on its own entries only.
+TEST(LanguageFile, ACopyOutlivesTheOriginalAndKeepsItsOwnMarks) {
+    auto original = std::make_unique<LanguageFile>(
+        LanguageFile::Parse(std::string("[F]\r\nLabel1.Caption=Hallo\r\n[G]\r\nX=1\r\nY='2'\r\n")));
+    LanguageFile copy(*original);
+    LanguageFile assigned;
+    assigned = *original;
+    LanguageFile toMove(*original);
+    LanguageFile moved(std::move(toMove));
+
+    original->Find("G", "X");
+    EXPECT_FALSE(copy.Sections()[1].entries[0].lookedUp) << "the copy's entries are its own";
+    original.reset();
+    std::string scratch(4096, 'x');  // reuse of the freed memory, if anything still points there
+
+    for (LanguageFile* file : {&copy, &assigned, &moved}) {
+        ASSERT_EQ(file->Sections().size(), 2u);
+        ASSERT_EQ(file->Sections()[1].entries.size(), 2u);
+        EXPECT_EQ(file->Sections()[1].entries[1].key, "Y");
+        EXPECT_EQ(file->Sections()[1].entries[1].value, "2");
+        const std::string_view* found = file->Find("f", "LABEL1.CAPTION");
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(*found, "Hallo");
+        EXPECT_TRUE(file->Sections()[0].entries[0].lookedUp);
     }
 }
 

@@ -1,6 +1,8 @@
 #include "engine/language_file_text.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/errors.h"
 
@@ -46,6 +48,12 @@ bool IsEvidentUtf8(std::string_view s) {
     bool multiByte = false;
     char32_t c;
     for (std::size_t i = 0; i < s.size();) {
+        // Runs of ASCII, which is most of any language file, eight bytes at a time.
+        std::uint64_t word;
+        if (s.size() - i >= 8 && (std::memcpy(&word, s.data() + i, 8), (word & 0x8080808080808080ull) == 0)) {
+            i += 8;
+            continue;
+        }
         if (static_cast<unsigned char>(s[i]) >= 0x80) multiByte = true;
         if (!NextUtf8(s, i, c)) return false;
     }
@@ -77,8 +85,11 @@ std::string AsUtf8(char32_t c) {
 // a translator sees in the editor.
 class CodePageWriter {
 public:
-    CodePageWriter(CodePage codePage, TextEncoding encoding, const std::string& fileName)
-        : codePage_(codePage), encoding_(encoding), fileName_(fileName) {}
+    // `capacity`: the most bytes the text can take, so that it never grows step by step.
+    CodePageWriter(CodePage codePage, TextEncoding encoding, const std::string& fileName, std::size_t capacity)
+        : codePage_(codePage), encoding_(encoding), fileName_(fileName) {
+        text_.reserve(capacity);
+    }
 
     void Put(char32_t c) {
         const std::optional<unsigned char> byte = FromUnicode(codePage_, c);
@@ -128,7 +139,7 @@ std::string HexBytes(std::string_view s, std::size_t at, std::size_t count) {
 }
 
 LanguageText FromUtf8(std::string_view s, CodePage codePage, TextEncoding encoding, const std::string& fileName) {
-    CodePageWriter out(codePage, encoding, fileName);
+    CodePageWriter out(codePage, encoding, fileName, s.size());
     char32_t c;
     for (std::size_t i = 0; i < s.size();) {
         if (!NextUtf8(s, i, c)) out.Fail("bytes that are not UTF-8: " + HexBytes(s, i, 4));
@@ -138,7 +149,7 @@ LanguageText FromUtf8(std::string_view s, CodePage codePage, TextEncoding encodi
 }
 
 LanguageText FromUtf16(std::string_view s, CodePage codePage, TextEncoding encoding, const std::string& fileName) {
-    CodePageWriter out(codePage, encoding, fileName);
+    CodePageWriter out(codePage, encoding, fileName, s.size() / 2);
     const bool little = encoding == TextEncoding::Utf16Le;
     auto unit = [&](std::size_t i) -> char32_t {
         const unsigned char a = static_cast<unsigned char>(s[i]), b = static_cast<unsigned char>(s[i + 1]);
@@ -184,6 +195,14 @@ LanguageText DecodeLanguageText(std::string_view bytes, CodePage codePage, const
         return FromUtf16(bytes.substr(2), codePage, TextEncoding::Utf16Be, fileName);
     if (IsEvidentUtf8(bytes)) return FromUtf8(bytes, codePage, TextEncoding::Utf8, fileName);
     return LanguageText{std::string(bytes), TextEncoding::CodePageBytes, codePage};
+}
+
+LanguageText TakeLanguageText(std::string&& bytes, CodePage codePage, const std::string& fileName) {
+    const std::string_view view(bytes);
+    if (view.starts_with("\xEF\xBB\xBF") || view.starts_with("\xFF\xFE") || view.starts_with("\xFE\xFF") ||
+        IsEvidentUtf8(view))
+        return DecodeLanguageText(view, codePage, fileName);
+    return LanguageText{std::move(bytes), TextEncoding::CodePageBytes, codePage};
 }
 
 }  // namespace vsk::engine

@@ -34,5 +34,7 @@ std::string DescribeReading(TextEncoding encoding, CodePage codePage);
 // declares that encoding, raises EEncodingError naming `fileName`, the line
 // (counted as the language file counts them) and the character.
 LanguageText DecodeLanguageText(std::string_view bytes, CodePage codePage, const std::string& fileName);
+// The same, taking the bytes over where they need no change.
+LanguageText TakeLanguageText(std::string&& bytes, CodePage codePage, const std::string& fileName);
 
 }  // namespace vsk::engine

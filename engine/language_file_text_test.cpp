@@ -97,7 +97,7 @@ TEST(LanguageFileText, EveryEncodingOfAFileGivesTheSameCodePageBytes) {
             // The first line is a section header: a byte-order mark must not
             // make it something else.
             LanguageFile file = LanguageFile::Parse(decoded.text);
-            const std::string* value = file.Find("Form1", language.key);
+            const std::string_view* value = file.Find("Form1", language.key);
             ASSERT_NE(value, nullptr);
             EXPECT_EQ(*value, language.value);
             EXPECT_EQ(file.Sections().size(), 1u);
@@ -183,6 +183,81 @@ TEST(LanguageFileText, LoadDecodesByTheLanguageOfTheFileName) {
     LanguageFile tst = LanguageFile::Load(tree.Path("VSKLANG.TST"), CodePage::Windows1251);
     EXPECT_EQ(*tst.Find("Form1", "Label1.Caption"), "\xD8\xF0\xE8\xF4\xF2");
     EXPECT_EQ(tst.Reading(), "UTF-8, converted to Windows-1251");
+}
+
+}  // namespace
+}  // namespace vsk::engine
+
+namespace vsk::engine {
+namespace {
+
+// Taking the file's bytes over reads them exactly as decoding a copy does:
+// the same text, encoding and code page, or the same failure. Every sample
+// is tried after ASCII of each length up to two words, so that the bytes
+// beyond ASCII fall on every place of an eight-byte word.
+TEST(LanguageFileText, TakingTheBytesOverReadsThemAsDecodingDoes) {
+    const std::vector<std::string> samples = {
+        "",
+        "[F]\r\nK=v\r\n",
+        "K=Gr\xF6\xDF" "e",                     // code page letters
+        "K=Gr\xC3\xB6\xC3\x9F" "e",             // UTF-8
+        "K=Gr\xC3\xB6\xC3\x9F" "e \xFC",        // UTF-8 with one stray byte
+        "K=\xE2\x82\xAC\xF0\x9F\x98\x80",       // three and four bytes
+        "K=\xC3",                               // cut short at the end
+        "K=\xC0\xAF",                           // overlong
+        "\xEF\xBB\xBF" "K=\xC3\xA9",            // byte-order marks
+        "\xEF\xBB\xBF" "K=\xC3(",
+        Utf16(u"K=Шрифт", true),
+        Utf16(u"K=\u00E9", false),
+    };
+    for (const std::string& sample : samples) {
+        // What the sample reads as without ASCII before it; with ASCII
+        // before it, it must read the same, the ASCII ahead of its text.
+        LanguageText unpadded[3];
+        bool unpaddedFails[3] = {false, false, false};
+        for (std::size_t pad = 0; pad <= 16; ++pad) {
+            // Byte-order marks only count at the start; in UTF-16 the ASCII
+            // takes two bytes a character.
+            std::string bytes = std::string(pad, 'a') + sample;
+            if (sample.starts_with("\xEF\xBB\xBF")) bytes = sample.substr(0, 3) + std::string(pad, 'a') + sample.substr(3);
+            for (bool little : {true, false})
+                if (sample.starts_with(little ? "\xFF\xFE" : "\xFE\xFF"))
+                    bytes = Utf16(std::u16string(pad, u'a'), little) + sample.substr(2);
+            for (CodePage codePage : {CodePage::Windows1250, CodePage::Windows1251, CodePage::Windows1252}) {
+                std::string expectedFailure, takenFailure;
+                LanguageText expected, taken;
+                try {
+                    expected = DecodeLanguageText(bytes, codePage, "L");
+                } catch (const EEncodingError& e) {
+                    expectedFailure = e.Message();
+                }
+                try {
+                    taken = TakeLanguageText(std::string(bytes), codePage, "L");
+                } catch (const EEncodingError& e) {
+                    takenFailure = e.Message();
+                }
+                const std::string where = "pad " + std::to_string(pad) + ", " + CodePageName(codePage);
+                EXPECT_EQ(takenFailure, expectedFailure) << where;
+                EXPECT_EQ(taken.text, expected.text) << where;
+                EXPECT_EQ(taken.encoding, expected.encoding) << where;
+                EXPECT_EQ(taken.codePage, expected.codePage) << where;
+                const std::size_t c = codePage == CodePage::Windows1250 ? 0 : codePage == CodePage::Windows1251 ? 1 : 2;
+                if (pad == 0) {
+                    unpadded[c] = taken;
+                    unpaddedFails[c] = !takenFailure.empty();
+                    continue;
+                }
+                EXPECT_EQ(!takenFailure.empty(), unpaddedFails[c]) << where;
+                EXPECT_EQ(taken.encoding, unpadded[c].encoding) << where;
+                if (takenFailure.empty() && unpadded[c].text.size() + pad == taken.text.size()) {
+                    EXPECT_EQ(taken.text.substr(0, pad), std::string(pad, 'a')) << where;
+                    EXPECT_EQ(taken.text.substr(pad), unpadded[c].text) << where;
+                } else if (takenFailure.empty()) {
+                    ADD_FAILURE() << where << ": " << taken.text.size() << " bytes against " << unpadded[c].text.size();
+                }
+            }
+        }
+    }
 }
 
 }  // namespace

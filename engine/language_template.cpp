@@ -307,7 +307,7 @@ LanguageTemplate MakeLanguageTemplate(const std::string& startFolder, platform::
                 why = "the form holds it as a wide string (a character code above 127)";
             else
                 why = WhyNotAnIniValue(k.text);
-            const std::string* carried = oldHasSection && UsableKey(k.key) ? old->Find(section.name, k.key) : nullptr;
+            const std::string_view* carried = oldHasSection && UsableKey(k.key) ? old->Find(section.name, k.key) : nullptr;
             if (!why.empty()) {
                 out += "; " + Printable(k.key) + " left out: " + why + "; looked up in\r\n";
                 AppendPlaces(section, k, out);

@@ -47,7 +47,7 @@ TEST(IniValue, ReadsBackAsTheTextThroughTheLanguageFileReader) {
     for (const char* text : texts) {
         ASSERT_EQ(WhyNotAnIniValue(text), "") << text;
         LanguageFile file = LanguageFile::Parse("[F]\r\nK=" + IniValue(text) + "\r\n");
-        const std::string* value = file.Find("F", "K");
+        const std::string_view* value = file.Find("F", "K");
         ASSERT_NE(value, nullptr) << text;
         EXPECT_EQ(*value, text) << IniValue(text);
     }

@@ -27,7 +27,7 @@ std::string EscapeApostrophes(std::string_view value) {
 
 std::string_view LanguageFileLookup::LookupTranslation(const std::string& formName, const std::string& key,
                                                        std::string_view) {
-    const std::string* value = file_.Find(formName, key);
+    const std::string_view* value = file_.Find(formName, key);
     if (value == nullptr || *value == kNoTranslation) return kNoTranslation;
     // Most texts hold no apostrophe and are answered where the file keeps them.
     if (value->find('\'') == std::string::npos) return *value;

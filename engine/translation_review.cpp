@@ -75,10 +75,10 @@ void AddAcceleratorConflicts(const std::string& section, const std::vector<Looke
         const std::string* parentClass = outline.ClassOf(*parent);
         if (parentClass && UpperAsciiCopy(*parentClass).find("ACTIONLIST") != std::string::npos) continue;
         const bool replaced = t.translated && t.entry;
-        const std::string& caption = replaced ? t.entry->value : *t.formText;
+        const std::string_view caption = replaced ? t.entry->value : std::string_view(*t.formText);
         std::optional<char> key = AcceleratorKey(caption);
         if (!key) continue;
-        groups[{UpperAsciiCopy(*parent), *key}].push_back({&t, caption, replaced && caption != *t.formText});
+        groups[{UpperAsciiCopy(*parent), *key}].push_back({&t, std::string(caption), replaced && caption != *t.formText});
     }
     for (const auto& [where, shown] : groups) {
         if (shown.size() < 2) continue;
@@ -193,7 +193,7 @@ std::vector<Finding> ReviewLanguageFile(const LanguageFile& file, const LookedUp
         std::map<std::string, int> firstKeyLine;
         for (const LanguageFile::Entry& entry : section.entries) {
             if (beforeAnyHeader && !read) {
-                out.push_back({FindingKind::OddLine, section.name, entry.key, entry.line,
+                out.push_back({FindingKind::OddLine, section.name, std::string(entry.key), entry.line,
                                "stands before the first section line, where no form looks"});
                 continue;
             }
@@ -213,14 +213,14 @@ std::vector<Finding> ReviewLanguageFile(const LanguageFile& file, const LookedUp
             }
             auto [first, isNew] = firstKeyLine.try_emplace(UpperAsciiCopy(entry.key), entry.line);
             if (!isNew) {
-                out.push_back({FindingKind::RepeatedKey, section.name, entry.key, entry.line,
+                out.push_back({FindingKind::RepeatedKey, section.name, std::string(entry.key), entry.line,
                                "repeats the key of line " + std::to_string(first->second) +
                                    "; the first one answers, this one never"});
                 continue;
             }
             if (read && !entry.lookedUp && absent != names.absentKeys.end()) {
                 if (const std::string* meant = Nearest(entry.key, absent->second))
-                    out.push_back({FindingKind::MisspeltKey, section.name, entry.key, entry.line,
+                    out.push_back({FindingKind::MisspeltKey, section.name, std::string(entry.key), entry.line,
                                    "no form looks it up; probably " + *meant +
                                        ", which a form looks up and the section lacks"});
             }

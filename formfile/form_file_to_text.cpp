@@ -9,6 +9,7 @@
 #include "formfile/resource_header.h"
 #include "formfile/value_type.h"
 #include "platform/errors.h"
+#include "platform/large_buffer.h"
 
 namespace vsk::formfile {
 namespace {
@@ -82,7 +83,7 @@ public:
         // values about as long; with room for indentation this is enough for
         // real forms, so the text is never moved while it grows (pages not
         // written are never touched). Deeply nested odd forms grow as needed.
-        out_.reserve(3 * data.size() + 4096);
+        platform::ReserveLarge(out_, 3 * data.size() + 4096);
         indent_.assign(2 * (kMaxNesting + 4), ' ');
     }
 

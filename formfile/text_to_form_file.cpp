@@ -11,6 +11,7 @@
 #include "formfile/resource_header.h"
 #include "formfile/value_type.h"
 #include "platform/errors.h"
+#include "platform/large_buffer.h"
 
 namespace vsk::formfile {
 
@@ -80,7 +81,7 @@ public:
         begin_ = text.data();
         p_ = begin_;
         end_ = begin_ + text.size();
-        out_.reserve(text.size() + 64);
+        platform::ReserveLarge(out_, text.size() + 64);
     }
 
     std::string Run() {

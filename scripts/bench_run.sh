@@ -10,7 +10,7 @@
 #
 # VSK_BENCH_DIR sets the scratch folder (default: a folder under /tmp, on
 # disk; the figures depend on the disk's flush time). Target: the run takes at
-# most 3 times the minimal rewrite.
+# most 2 times the minimal rewrite.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 forms=${1:-2000}
@@ -65,6 +65,6 @@ check_m=$(median "${checks[@]}")
 template_m=$(median "${templates[@]}")
 printf 'median of %d rounds, %d form files:\n' "$repeats" "$forms"
 printf '  vsktrans run      %8.3f s\n  cp -r             %8.3f s   run / cp -r            = %6.1f\n' "$run_m" "$cp_m" "$(awk -v a="$run_m" -v b="$cp_m" 'BEGIN { print a / b }')"
-printf '  minimal rewrite   %8.3f s   run / minimal rewrite  = %6.2f   (target <= 3)\n' "$rw_m" "$(awk -v a="$run_m" -v b="$rw_m" 'BEGIN { print a / b }')"
+printf '  minimal rewrite   %8.3f s   run / minimal rewrite  = %6.2f   (target <= 2)\n' "$rw_m" "$(awk -v a="$run_m" -v b="$rw_m" 'BEGIN { print a / b }')"
 printf '  vsktrans check    %8.3f s   check / run            = %6.2f\n' "$check_m" "$(awk -v a="$check_m" -v b="$run_m" 'BEGIN { print a / b }')"
 printf '  vsktrans template %8.3f s   template / run         = %6.2f\n' "$template_m" "$(awk -v a="$template_m" -v b="$run_m" 'BEGIN { print a / b }')"

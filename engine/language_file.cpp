@@ -106,8 +106,11 @@ void LanguageFile::AddSection(std::string_view name, int line) {
 void LanguageFile::AddEntry(std::string_view key, std::string_view value, bool hasValue, int line) {
     if (sections_.empty()) AddSection("", 0);
     // A repeated section is listed with its lines, but gets no index.
+    // Hashed here, while the key's bytes are in the cache; the index is
+    // built from the hashes alone.
     if (current_ >= 0)
-        refs_.push_back(EntryRef{0, static_cast<std::uint32_t>(current_), static_cast<std::uint32_t>(entries_.size())});
+        refs_.push_back(EntryRef{KeyHash(static_cast<std::size_t>(current_), key), static_cast<std::uint32_t>(current_),
+                                 static_cast<std::uint32_t>(entries_.size())});
     entries_.push_back(Entry{key, value, line, hasValue, false});
 }
 
@@ -130,28 +133,35 @@ std::uint64_t LanguageFile::KeyHash(std::size_t section, std::string_view key) {
 void LanguageFile::BuildKeyIndex() {
     std::size_t capacity = 16;
     while (capacity < 2 * refs_.size()) capacity *= 2;
+    const std::size_t mask = capacity - 1;
     platform::ReserveLarge(slots_, capacity);
     slots_.assign(capacity, Slot{});
+    // The slots are met in random order, so each one is a trip to memory:
+    // the slot of the key a few places ahead is asked for early, and its
+    // trip overlaps the work on the keys before it.
+    constexpr std::size_t kAhead = 16;
     // The first of repeated keys is kept, in place: what is kept never
     // overtakes what is read.
     std::size_t kept = 0;
     for (std::size_t r = 0; r < refs_.size(); ++r) {
+        if (r + kAhead < refs_.size()) __builtin_prefetch(&slots_[refs_[r + kAhead].hash & mask], 1);
         const EntryRef ref = refs_[r];
-        const std::string_view key = entries_[ref.entry].key;
-        const std::uint64_t h = KeyHash(ref.section, key);
-        std::size_t i = h & (capacity - 1);
+        const std::uint64_t h = ref.hash;
+        const std::uint32_t tag = static_cast<std::uint32_t>(h >> 32);
+        std::size_t i = h & mask;
         bool repeated = false;
-        for (; slots_[i].entry != 0; i = (i + 1) & (capacity - 1)) {
+        for (; slots_[i].entry != 0; i = (i + 1) & mask) {
+            if (slots_[i].tag != tag) continue;
             const EntryRef& other = refs_[slots_[i].entry - 1];
             if (other.hash == h && other.section == ref.section &&
-                FoldedEqual{}(entries_[other.entry].key, key)) {
+                FoldedEqual{}(entries_[other.entry].key, entries_[ref.entry].key)) {
                 repeated = true;  // the first of repeated keys wins
                 break;
             }
         }
         if (repeated) continue;
-        refs_[kept++] = EntryRef{h, ref.section, ref.entry};
-        slots_[i] = Slot{static_cast<std::uint32_t>(h >> 32), static_cast<std::uint32_t>(kept)};
+        refs_[kept++] = ref;
+        slots_[i] = Slot{tag, static_cast<std::uint32_t>(kept)};
     }
     refs_.resize(kept);
 

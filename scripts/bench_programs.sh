@@ -40,8 +40,10 @@ printf 'form file %d bytes\n' "$(stat -c %s "$work/big.dfm")"
 # The commands, timed in turns round after round so that every one meets
 # the same load; each one's output goes to $work/out, made anew each time.
 : >"$work/EMPTY.GER"
-names=(copy translate translateEmpty totext tobinary)
-[ -n "$before" ] && names+=(beforeTranslate beforeTranslateEmpty beforeTotext beforeTobinary)
+# The language file's load alone: a form of one line to translate.
+printf 'object F: TF\nend\n' >"$work/tiny.txt"
+names=(copy translate translateEmpty totext tobinary load readLanguage)
+[ -n "$before" ] && names+=(beforeTranslate beforeTranslateEmpty beforeTotext beforeTobinary beforeLoad)
 command_of() {  # name -> runs it
     case $1 in
     copy) sed -n p "$work/big.txt" >"$work/out" ;;
@@ -49,6 +51,10 @@ command_of() {  # name -> runs it
     translateEmpty) "$vsktrans" translate-text "$work/EMPTY.GER" "$work/big.txt" "$work/out" ;;
     totext) "$vsktrans" totext "$work/big.dfm" "$work/out" ;;
     tobinary) "$vsktrans" tobinary "$work/big.txt" "$work/out" ;;
+    load) "$vsktrans" translate-text "$work/VSKLANG.GER" "$work/tiny.txt" "$work/out" ;;
+    # Reading the language file into fresh memory, what loading it cannot beat.
+    readLanguage) dd if="$work/VSKLANG.GER" of=/dev/null bs=64M status=none ;;
+    beforeLoad) "$before" translate-text "$work/VSKLANG.GER" "$work/tiny.txt" "$work/out" ;;
     beforeTranslate) "$before" translate-text "$work/VSKLANG.GER" "$work/big.txt" "$work/out" ;;
     beforeTranslateEmpty) "$before" translate-text "$work/EMPTY.GER" "$work/big.txt" "$work/out" ;;
     beforeTotext) "$before" totext "$work/big.dfm" "$work/out" ;;
@@ -88,12 +94,16 @@ show "vsktrans translate-text VSKLANG.GER big.txt" translate
 show "  the same with an empty language file" translateEmpty
 show "vsktrans totext big.dfm" totext
 show "vsktrans tobinary big.txt" tobinary
+echo "the language file alone:"
+show "dd bs=64M (reads it into memory)" readLanguage
+show "vsktrans translate-text, a one-line form" load
 if [ -n "$before" ]; then
     echo "the same commands of $before:"
     show "vsktrans translate-text VSKLANG.GER big.txt" beforeTranslate
     show "  the same with an empty language file" beforeTranslateEmpty
     show "vsktrans totext big.dfm" beforeTotext
     show "vsktrans tobinary big.txt" beforeTobinary
+    show "vsktrans translate-text, a one-line form" beforeLoad
 fi
 
 if [ "$runForms" -gt 0 ]; then

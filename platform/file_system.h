@@ -123,6 +123,9 @@ public:
     // A scratch file made anew (an existing file of that name is removed),
     // created exclusively, readable and writable by its owner alone: never
     // through a link, regular files only. EFCreateError "Cannot create file %s".
+    // In a held tree the file made last under the name may be emptied and
+    // given again instead, when that name still leads to it alone and its
+    // streams are all gone: the same to its user, and cheaper form after form.
     virtual std::unique_ptr<ScratchFile> CreateScratchFile(const std::string& path) = 0;
 
     // Starts replacing `target`: a new file created exclusively beside it,

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <map>
 
 #include "platform/errors.h"
 #include "platform/file_errors.h"
@@ -62,6 +63,7 @@ public:
         }
     }
     ~Tree() {
+        for (auto& [path, kept] : scratch_) CloseQuietly(kept.fd);
         // A failed run still flushes what it replaced; nobody is told of a
         // flush that fails here, as nothing more can be done about it.
         while (!levels_.empty()) {
@@ -150,6 +152,33 @@ public:
             Flush(fd, levels_[parts.size() - 1].replacedInto, Spell(parts, parts.size()));
     }
 
+    // A scratch file this hold made, kept open so that the next one of its
+    // name can be the same file emptied. Creating and removing a file for
+    // every form made the file system look for a free inode past all the
+    // ones just freed, which grew with the number of forms.
+    struct KeptScratch {
+        int fd = -1;
+        dev_t device = 0;
+        ino_t inode = 0;
+        // Held by the file's streams; the file is used again only when they
+        // are all gone, so that nobody reading it sees it emptied.
+        std::shared_ptr<int> inUse;
+    };
+    KeptScratch* Kept(const std::string& path) {
+        auto it = scratch_.find(path);
+        return it == scratch_.end() ? nullptr : &it->second;
+    }
+    void Keep(const std::string& path, KeptScratch kept) {
+        Forget(path);
+        scratch_[path] = std::move(kept);
+    }
+    void Forget(const std::string& path) {
+        auto it = scratch_.find(path);
+        if (it == scratch_.end()) return;
+        CloseQuietly(it->second.fd);
+        scratch_.erase(it);
+    }
+
     // The path of the first `count` parts, for messages.
     std::string Spell(const std::vector<std::string>& parts, std::size_t count) const {
         std::string path = root_;
@@ -195,6 +224,7 @@ private:
     ino_t inode_ = 0;
     bool rootReplacedInto_ = false;
     std::vector<Level> levels_;
+    std::map<std::string, KeptScratch> scratch_;  // by path
 };
 
 std::vector<Tree*>& Trees() {
@@ -235,7 +265,8 @@ Place Locate(const std::string& path) {
 // An open form read as any input file is, with what it was when opened.
 class Reader final : public ReadStream {
 public:
-    Reader(const std::string& path, int fd, FileIdentity identity) : file_(path, fd), identity_(identity) {}
+    Reader(const std::string& path, int fd, FileIdentity identity, std::shared_ptr<int> inUse = nullptr)
+        : file_(path, fd), identity_(identity), inUse_(std::move(inUse)) {}
     std::size_t Read(char* buffer, std::size_t size) override { return file_.Read(buffer, size); }
     void Close() override { file_.Close(); }
     const std::string& Path() const override { return file_.Path(); }
@@ -244,6 +275,7 @@ public:
 private:
     InputFile file_;
     FileIdentity identity_;
+    std::shared_ptr<int> inUse_;  // of a scratch file read back
 };
 
 void WriteAll(int fd, std::string_view data, const std::string& path) {
@@ -267,7 +299,8 @@ void CloseChecked(int& fd, const std::string& path) {
 
 class Scratch final : public ScratchFile {
 public:
-    Scratch(std::string path, int fd) : path_(std::move(path)), fd_(fd) {}
+    Scratch(std::string path, int fd, std::shared_ptr<int> inUse)
+        : path_(std::move(path)), fd_(fd), inUse_(std::move(inUse)) {}
     ~Scratch() override { CloseQuietly(fd_); }
     void Write(std::string_view data) override { WriteAll(fd_, data, path_); }
     void Close() override { CloseChecked(fd_, path_); }
@@ -277,12 +310,13 @@ public:
         if (::lseek(fd_, 0, SEEK_SET) != 0) throw OpenError(path_, Reason(errno));
         int fd = fd_;
         fd_ = -1;
-        return std::make_unique<Reader>(path_, fd, FileIdentity{});
+        return std::make_unique<Reader>(path_, fd, FileIdentity{}, inUse_);
     }
 
 private:
     std::string path_;
     int fd_;
+    std::shared_ptr<int> inUse_;
 };
 
 // What describes the form besides its content goes to its new file: owner,
@@ -488,6 +522,20 @@ std::unique_ptr<ReadStream> OpenForReading(const std::string& path) {
 std::unique_ptr<ScratchFile> CreateScratchFile(const std::string& path) {
     Place p = Locate(path);
     if (p.folder < 0) throw CreateError(path, Reason(errno));
+    // The one this hold made last under the name, when the name still
+    // leads to it alone and nobody uses it: emptied, it is a file made anew
+    // for everything its user can tell. Anything else under the name (a
+    // file renamed over it, a second name) is dealt with as below.
+    if (Tree::KeptScratch* kept = p.tree->Kept(path)) {
+        struct stat st{};
+        if (kept->inUse.use_count() == 1 && ::fstatat(p.folder, p.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(st.st_mode) && st.st_dev == kept->device && st.st_ino == kept->inode && st.st_nlink == 1 &&
+            ::ftruncate(kept->fd, 0) == 0 && ::lseek(kept->fd, 0, SEEK_SET) == 0) {
+            int fd = ::fcntl(kept->fd, F_DUPFD_CLOEXEC, 0);
+            if (fd >= 0) return std::make_unique<Scratch>(path, fd, kept->inUse);
+        }
+        p.tree->Forget(path);
+    }
     // Made anew, owner-only, and exclusively: an existing file of the name
     // is removed only when it is a regular file (a link, pipe or folder is
     // refused untouched), and a name that someone makes again between the
@@ -500,7 +548,13 @@ std::unique_ptr<ScratchFile> CreateScratchFile(const std::string& path) {
             if (::unlinkat(p.folder, p.name.c_str(), 0) != 0 && errno != ENOENT) throw CreateError(path, Reason(errno));
         }
         int fd = ::openat(p.folder, p.name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd >= 0) return std::make_unique<Scratch>(path, fd);
+        if (fd >= 0) {
+            auto inUse = std::make_shared<int>(0);
+            struct stat made{};
+            int keptFd = ::fstat(fd, &made) == 0 ? ::fcntl(fd, F_DUPFD_CLOEXEC, 0) : -1;
+            if (keptFd >= 0) p.tree->Keep(path, {keptFd, made.st_dev, made.st_ino, inUse});
+            return std::make_unique<Scratch>(path, fd, std::move(inUse));
+        }
         if (errno != EEXIST) throw CreateError(path, Reason(errno));
     }
     throw CreateError(path, Reason(EEXIST));
@@ -516,6 +570,7 @@ std::unique_ptr<Replacement> BeginReplacement(const std::string& target, const F
 }
 
 void RemoveFile(const std::string& path) {
+    if (Tree* tree = TreeOf(path)) tree->Forget(path);
     Place p = Locate(path);
     if (p.folder < 0) return;
     struct stat st{};

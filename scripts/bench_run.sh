@@ -9,7 +9,8 @@
 #   bash scripts/bench_run.sh [FORMS [REPEATS]]      (defaults: 2000 forms, 3 rounds)
 #
 # VSK_BENCH_DIR sets the scratch folder (default: a folder under /tmp, on
-# disk; the figures depend on the disk's flush time). Target: the run takes at
+# disk; the figures depend on the disk's flush time); VSK_BENCH_BEFORE another
+# vsktrans (an older build) whose run is timed in the same rounds. Target: the run takes at
 # most 2 times the minimal rewrite.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -18,6 +19,7 @@ repeats=${2:-3}
 build=${VSK_BUILD_DIR:-build}
 work=${VSK_BENCH_DIR:-/tmp/vsk-bench-$$}
 corpus=${VSK_SHARED_DIR:-$PWD/../shared}/corpus/binary
+before=${VSK_BENCH_BEFORE:-}
 
 cmake -S . -B "$build" -DVSK_BUILD_UI=OFF >/dev/null
 cmake --build "$build" -j2 --target vsktrans vskbench >/dev/null
@@ -46,7 +48,7 @@ timed() {  # name, command...
     awk -v a="$t0" -v b="$t1" 'BEGIN { print b - a }'
 }
 
-declare -a cps rewrites runs checks templates
+declare -a cps rewrites runs checks templates befores
 for ((i = 0; i < repeats; i++)); do
     cps+=("$(timed cp cp -r "$work/tree" "$work/copy")")
     rewrites+=("$(timed rewrite "$vskbench" rewrite "$work/copy")")
@@ -54,6 +56,10 @@ for ((i = 0; i < repeats; i++)); do
     # check exits 1 when a form would stop the run; the timing counts either way.
     checks+=("$(timed check sh -c '"$0" check "$1" "$2" || [ $? -eq 1 ]' "$vsktrans" "$work/VSKLANG.BEN" "$work/copy")")
     templates+=("$(timed template "$vsktrans" template "$work/copy")")
+    if [ -n "$before" ]; then
+        befores+=("$(timed run "$before" run "$work/VSKLANG.BEN" "$work/copy")")
+        printf 'round %d: run of %s %.3f s\n' $((i + 1)) "$before" "${befores[i]}"
+    fi
     printf 'round %d: cp -r %.3f s, minimal rewrite %.3f s, vsktrans run %.3f s, check %.3f s, template %.3f s\n' \
         $((i + 1)) "${cps[i]}" "${rewrites[i]}" "${runs[i]}" "${checks[i]}" "${templates[i]}"
 done
@@ -66,5 +72,9 @@ template_m=$(median "${templates[@]}")
 printf 'median of %d rounds, %d form files:\n' "$repeats" "$forms"
 printf '  vsktrans run      %8.3f s\n  cp -r             %8.3f s   run / cp -r            = %6.1f\n' "$run_m" "$cp_m" "$(awk -v a="$run_m" -v b="$cp_m" 'BEGIN { print a / b }')"
 printf '  minimal rewrite   %8.3f s   run / minimal rewrite  = %6.2f   (target <= 2)\n' "$rw_m" "$(awk -v a="$run_m" -v b="$rw_m" 'BEGIN { print a / b }')"
+if [ -n "$before" ]; then
+    before_m=$(median "${befores[@]}")
+    printf '  run of the older  %8.3f s   its run / minimal rewrite = %6.2f\n' "$before_m" "$(awk -v a="$before_m" -v b="$rw_m" 'BEGIN { print a / b }')"
+fi
 printf '  vsktrans check    %8.3f s   check / run            = %6.2f\n' "$check_m" "$(awk -v a="$check_m" -v b="$run_m" 'BEGIN { print a / b }')"
 printf '  vsktrans template %8.3f s   template / run         = %6.2f\n' "$template_m" "$(awk -v a="$template_m" -v b="$run_m" 'BEGIN { print a / b }')"

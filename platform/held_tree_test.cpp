@@ -27,10 +27,15 @@ std::string WriteAndReadBack(FileSystem& files, const std::string& path, const s
     return data;
 }
 
-TEST(HeldScratchFile, MadeAgainHoldsOnlyWhatWasWrittenSince) {
+// A run's hold on a fresh folder.
+class HeldScratchFile : public testing::Test {
+protected:
     test::TempTree tree;
     FileSystem& files = NativeFileSystem();
-    auto hold = files.HoldTree(tree.Path(""), true);
+    std::unique_ptr<TreeHold> hold = files.HoldTree(tree.Path(""), true);
+};
+
+TEST_F(HeldScratchFile, MadeAgainHoldsOnlyWhatWasWrittenSince) {
     const std::string path = tree.Path("$TEMP.$$$");
     // Longer, shorter, empty, longer again: no tail of an earlier content
     // may show through.
@@ -43,10 +48,7 @@ TEST(HeldScratchFile, MadeAgainHoldsOnlyWhatWasWrittenSince) {
     EXPECT_EQ(WriteAndReadBack(files, path, "after removal"), "after removal");
 }
 
-TEST(HeldScratchFile, MadeAgainLeavesAnEarlierOneBeingReadWhole) {
-    test::TempTree tree;
-    FileSystem& files = NativeFileSystem();
-    auto hold = files.HoldTree(tree.Path(""), true);
+TEST_F(HeldScratchFile, MadeAgainLeavesAnEarlierOneBeingReadWhole) {
     const std::string path = tree.Path("$TEMP2.$$$");
     auto first = files.CreateScratchFile(path);
     first->Write("the first form's text");
@@ -63,10 +65,7 @@ TEST(HeldScratchFile, MadeAgainLeavesAnEarlierOneBeingReadWhole) {
     EXPECT_EQ(std::string(head, sizeof head) + ReadAll(*firstBack), "the first form's text");
 }
 
-TEST(HeldScratchFile, ASecondNameGivenToItKeepsItsContent) {
-    test::TempTree tree;
-    FileSystem& files = NativeFileSystem();
-    auto hold = files.HoldTree(tree.Path(""), true);
+TEST_F(HeldScratchFile, ASecondNameGivenToItKeepsItsContent) {
     const std::string path = tree.Path("$TEMP.$$$");
     EXPECT_EQ(WriteAndReadBack(files, path, "a form's text"), "a form's text");
     std::error_code ec;
@@ -77,10 +76,7 @@ TEST(HeldScratchFile, ASecondNameGivenToItKeepsItsContent) {
     EXPECT_EQ(tree.Read("kept"), "a form's text");
 }
 
-TEST(HeldScratchFile, AFileRenamedOverItIsNotWhatTheNextOneWritesInto) {
-    test::TempTree tree;
-    FileSystem& files = NativeFileSystem();
-    auto hold = files.HoldTree(tree.Path(""), true);
+TEST_F(HeldScratchFile, AFileRenamedOverItIsNotWhatTheNextOneWritesInto) {
     const std::string path = tree.Path("$TEMP.$$$");
     EXPECT_EQ(WriteAndReadBack(files, path, "a form's text"), "a form's text");
     tree.Write("planted", "somebody's file");

@@ -367,6 +367,17 @@ std::string EscapeRegex(const std::string& s) {
     return out;
 }
 
+// A form's content, also when a fault took its read right away: given back
+// for the moment, as the run must not have read it either way.
+std::string ContentEvenIfUnreadable(const std::string& form) {
+    struct stat st{};
+    if (::stat(form.c_str(), &st) != 0) return {};
+    ::chmod(form.c_str(), st.st_mode | S_IRUSR);
+    std::string content = platform::ReadWholeFile(form);
+    ::chmod(form.c_str(), st.st_mode & 07777);
+    return content;
+}
+
 TEST_P(RunFailure, StopsAtTheFailingStepAndKeepsEveryFormWhole) {
     const FailureCase& c = GetParam();
     if (c.notOnWindows) VSK_SKIP_ON_WINDOWS(c.notOnWindows);
@@ -376,7 +387,7 @@ TEST_P(RunFailure, StopsAtTheFailingStepAndKeepsEveryFormWhole) {
         if (form == paths[1] && !armed) {
             armed = true;
             c.arm(*this, form);
-            if (fs::exists(form)) before = platform::ReadWholeFile(form);
+            if (fs::exists(form)) before = ContentEvenIfUnreadable(form);
         }
     };
     int descriptors = OpenDescriptors();

@@ -180,8 +180,13 @@ std::string IniValue(std::string_view text) {
     bool blankAtEnd = !text.empty() && (IsProfileBlank(text.front()) || IsProfileBlank(text.back()));
     bool quotedAlready =
         text.size() >= 2 && (text.front() == '"' || text.front() == '\'') && text.back() == text.front();
-    if (blankAtEnd || quotedAlready) return "\"" + std::string(text) + "\"";
-    return std::string(text);
+    if (!blankAtEnd && !quotedAlready) return std::string(text);
+    std::string quoted;
+    quoted.reserve(text.size() + 2);
+    quoted += '"';
+    quoted.append(text);
+    quoted += '"';
+    return quoted;
 }
 
 namespace {
@@ -230,8 +235,13 @@ void AppendGoneEntries(const LanguageFile& old, LanguageTemplate& result) {
                 out += "; [" + Printable(section.name) + "]\r\n";
                 named = true;
             }
-            out += "; " + Printable(e.key) + (e.hasValue ? "=" + Printable(IniValue(e.value)) : std::string()) +
-                   "\r\n";
+            out += "; ";
+            out += Printable(e.key);
+            if (e.hasValue) {
+                out += '=';
+                out += Printable(IniValue(e.value));
+            }
+            out += "\r\n";
             ++result.gone;
         }
     }

@@ -5,7 +5,7 @@
 # a big generated form; translate-text of those with a language file that
 # translates every other text and gets the rest wrong in a way the review
 # would see; whole runs, check reports and templates over the corpus and over
-# generated trees of several seeds.
+# generated trees of several seeds, templates with and without --from.
 #
 #   bash scripts/compare_outputs.sh OLDER_VSKTRANS [COMPONENTS [SEEDS]]
 #                                   (defaults: 310000 components, seeds 1 2 3)
@@ -63,6 +63,9 @@ rm "$work/forms/big.txt"
 # Every other entry translated, with marks the review looks at.
 awk -F= '/^\[/ || /^;/ || !/=/ { print; next } { n++; print (n % 2 ? $0 "&..." : $0) }' \
     "$work/corpus.template" >"$work/VSKLANG.CRP"
+# And entries no form looks up, which template --from keeps commented out.
+printf '[GoneForm]\r\nButton1.Caption= blanks at both ends \r\nLabel1.Caption="quoted"\r\nLabel2.Caption=" padded "\r\nno equals sign\r\n' \
+    >>"$work/VSKLANG.CRP"
 for form in "$work"/forms/*; do
     name=$(basename "$form")
     both "$name.totext" totext "$form" @OUT@
@@ -81,6 +84,7 @@ runs() {  # what, language file, tree
     both "$1.check" check "$2" "$work/a"
     both "$1.check-json" check --json "$2" "$work/a"
     both "$1.template" template "$work/a"
+    both "$1.template-from" template --from "$2" "$work/a"
     local sa=0 sb=0
     "$older" run "$2" "$work/a" >/dev/null 2>&1 || sa=$?
     "$newer" run "$2" "$work/b" >/dev/null 2>&1 || sb=$?

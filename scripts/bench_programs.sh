@@ -20,15 +20,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 repeats=${1:-5}
 components=${2:-310000}
-build=${VSK_BUILD_DIR:-build}
 work=${VSK_BENCH_DIR:-/tmp/vsk-bench-programs-$$}
 runForms=${VSK_BENCH_RUN_FORMS:-2000}
 before=${VSK_BENCH_BEFORE:-}
 
-cmake -S . -B "$build" -DVSK_BUILD_UI=OFF >/dev/null
-cmake --build "$build" -j2 --target vsktrans vskbench >/dev/null
-vsktrans=$build/cli/vsktrans
-vskbench=$build/cli/vskbench
+source scripts/bench_build.sh
 
 rm -rf "$work"
 mkdir -p "$work"

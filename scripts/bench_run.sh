@@ -16,15 +16,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 forms=${1:-2000}
 repeats=${2:-3}
-build=${VSK_BUILD_DIR:-build}
 work=${VSK_BENCH_DIR:-/tmp/vsk-bench-$$}
 corpus=${VSK_SHARED_DIR:-$PWD/../shared}/corpus/binary
 before=${VSK_BENCH_BEFORE:-}
 
-cmake -S . -B "$build" -DVSK_BUILD_UI=OFF >/dev/null
-cmake --build "$build" -j2 --target vsktrans vskbench >/dev/null
-vsktrans=$build/cli/vsktrans
-vskbench=$build/cli/vskbench
+source scripts/bench_build.sh
 
 rm -rf "$work"
 mkdir -p "$work"

@@ -16,14 +16,11 @@ cd "$(dirname "$0")/.."
 older=${1:?usage: compare_outputs.sh OLDER_VSKTRANS [COMPONENTS [SEEDS]]}
 components=${2:-310000}
 seeds=${3:-1 2 3}
-build=${VSK_BUILD_DIR:-build}
 corpus=${VSK_SHARED_DIR:-$PWD/../shared}/corpus/binary
 [ -d "$corpus" ] || { echo "no corpus at $corpus" >&2; exit 2; }
 
-cmake -S . -B "$build" -DVSK_BUILD_UI=OFF >/dev/null
-cmake --build "$build" -j2 --target vsktrans vskbench >/dev/null
-newer=$build/cli/vsktrans
-vskbench=$build/cli/vskbench
+source scripts/bench_build.sh
+newer=$vsktrans
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 

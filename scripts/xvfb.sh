@@ -23,7 +23,10 @@ vsk_xvfb_start() {
         VSK_XVFB_PROBLEM="no free X display number"
         return 1
     fi
-    Xvfb "$VSK_DISPLAY" -screen 0 1024x768x24 -nolisten tcp >"$log" 2>&1 &
+    # -noreset: by default the server starts itself over when its last client
+    # leaves, and a program started in that moment cannot connect; a test
+    # that ends one program and starts the next met that now and then.
+    Xvfb "$VSK_DISPLAY" -screen 0 1024x768x24 -nolisten tcp -noreset >"$log" 2>&1 &
     VSK_XVFB_PID=$!
     for _ in $(seq 1 100); do
         DISPLAY="$VSK_DISPLAY" xdotool getdisplaygeometry >/dev/null 2>&1 && return 0

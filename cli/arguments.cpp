@@ -1,5 +1,6 @@
 #include "cli/arguments.h"
 
+#include "engine/name_escaping.h"
 #include "platform/errors.h"
 #include "platform/folder_probe.h"
 
@@ -40,7 +41,7 @@ int CheckFolder(const Command& command, Streams io, const std::string& folder) {
 }
 
 std::string LanguageFileNotFoundText(const std::string& path) {
-    std::string text = path + ": Language file not found!";
+    std::string text = engine::EscapeName(path) + ": Language file not found!";
     if (platform::IsFolder(path)) text += " (that is a folder: the language file comes first, then the folder)";
     return text;
 }
@@ -51,8 +52,8 @@ std::string FailureText(const Exception& e, const std::string& formPath) {
     // A line number that counts in a temporary file: name that file too.
     if (!formPath.empty() && !e.file.empty() && e.file != formPath && message.find(e.file) == std::string::npos)
         where += " (" + e.file + ")";
-    if (where.empty() || message.find(where) != std::string::npos) return message;
-    return where + ": " + message;
+    if (where.empty() || message.find(where) != std::string::npos) return engine::EscapeName(message);
+    return engine::EscapeName(where + ": " + message);
 }
 
 }  // namespace vsk::cli

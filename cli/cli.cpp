@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "cli/commands.h"
+#include "engine/name_escaping.h"
 #include "platform/errors.h"
 
 namespace vsk::cli {
@@ -71,7 +72,7 @@ int Main(const std::vector<std::string>& args, Streams io) {
             status = c.run(rest, io);
         } catch (const Exception& e) {
             // The message as the utility's own error report shows it.
-            io.err << ReportText(e.Message()) << "\n";
+            io.err << engine::EscapeName(ReportText(e.Message())) << "\n";
             status = kFailure;
         } catch (const std::exception& e) {
             io.err << "vsktrans " << c.name << ": " << e.what() << "\n";

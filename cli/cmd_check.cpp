@@ -3,6 +3,7 @@
 #include "cli/arguments.h"
 #include "cli/commands.h"
 #include "engine/dry_run.h"
+#include "engine/name_escaping.h"
 
 namespace vsk::cli {
 
@@ -34,7 +35,7 @@ int CmdCheck(const std::vector<std::string>& givenArgs, Streams io) {
     engine::TranslationReport report = engine::DryRun(languageFile, folder, settings);
     if (!report.languageFileFound) io.err << LanguageFileNotFoundText(languageFile) << "\n";
     for (const std::string& unlisted : report.unlistedFolders)
-        io.err << "vsktrans check: " << unlisted << ": the folder could not be listed; its form files are not reached\n";
+        io.err << "vsktrans check: " << engine::EscapeName(unlisted) << ": the folder could not be listed; its form files are not reached\n";
     if (json)
         io.out << engine::ReportAsJson(report);
     else if (report.languageFileFound)

@@ -85,7 +85,7 @@ TEST_F(CheckCommand, TextReportOfASmallTree) {
               "  not translated: 2\n"
               "    Ok.Caption (#0)\n"
               "    Ok.Hint (no entry)\n"
-              "Form file: <T>/inst/sub/\xE6.dfm\n"
+              "Form file: <T>/inst/sub/\\xe6.dfm\n"
               "  section: (none)\n"
               "  looked up: 0\n"
               "  translated: 0\n"
@@ -98,7 +98,7 @@ TEST_F(CheckCommand, TextReportOfASmallTree) {
               "Sections that match no form:\n"
               "  [Gone] (line 5, 1 entry)\n"
               "Summary: 2 form files visited, 1 changed, 3 texts looked up, 1 translated, 0 same as the form, 2 not translated, 1 entry "
-              "unused, 1 section matching no form, 0 findings; the run would stop at <T>/inst/sub/\xE6.dfm: Invalid stream format.\n");
+              "unused, 1 section matching no form, 0 findings; the run would stop at <T>/inst/sub/\\xe6.dfm: Invalid stream format.\n");
     EXPECT_EQ(Snapshot(tree.Root()), before) << "nothing changed, nothing created";
 }
 

@@ -5,6 +5,7 @@
 #include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/interrupt.h"
+#include "engine/name_escaping.h"
 #include "engine/run.h"
 #include "platform/errors.h"
 
@@ -15,11 +16,11 @@ namespace {
 class PrintingObserver : public engine::RunObserver {
 public:
     PrintingObserver(Streams io) : io_(io) {}
-    void ShowLanguageFile(const std::string& path) override { io_.out << "Language file: " << path << "\n"; }
+    void ShowLanguageFile(const std::string& path) override { io_.out << "Language file: " << engine::EscapeName(path) << "\n"; }
     void ShowFormFile(const std::string& path) override {
         current_ = path;
         // Flushed, so that a run that stops shows where it was.
-        io_.out << "Form file: " << path << std::endl;
+        io_.out << "Form file: " << engine::EscapeName(path) << std::endl;
     }
     void ProcessPendingEvents() override {}
     void LanguageFileNotFound() override {}
@@ -30,7 +31,7 @@ public:
     }
     void FolderNotListed(const std::string& path) override {
         ++notListed_;
-        io_.err << "vsktrans run: " << path << ": the folder could not be listed; its form files are not reached\n";
+        io_.err << "vsktrans run: " << engine::EscapeName(path) << ": the folder could not be listed; its form files are not reached\n";
     }
     // The form file begun and not finished, if any.
     const std::string& Current() const { return current_; }
@@ -77,7 +78,7 @@ int CmdRun(const std::vector<std::string>& givenArgs, Streams io) {
     } catch (const EAbort& e) {
         io.err << "vsktrans run: stopped by " << interrupt.What() << " after " << Counts(observer)
                << "; the temporary files are removed"
-               << (e.file.empty() ? std::string() : "; the first form file left as it was: " + e.file) << "\n";
+               << (e.file.empty() ? std::string() : "; the first form file left as it was: " + engine::EscapeName(e.file)) << "\n";
         return kFailure;
     } catch (const Exception& e) {
         io.err << FailureText(e, observer.Current()) << "\n";

@@ -5,6 +5,7 @@
 #include "cli/commands.h"
 #include "engine/language_file.h"
 #include "engine/language_template.h"
+#include "engine/name_escaping.h"
 
 namespace vsk::cli {
 
@@ -32,7 +33,7 @@ int CmdTemplate(const std::vector<std::string>& args, Streams io) {
     engine::LanguageTemplate result = engine::MakeLanguageTemplate(operands[0], nullptr, old ? &*old : nullptr);
     io.out << result.text;
     // The template is complete for every other form; these would stop a run.
-    for (const auto& [path, message] : result.failures) io.err << path << ": " << message << "\n";
+    for (const auto& [path, message] : result.failures) io.err << engine::EscapeName(path + ": " + message) << "\n";
     return result.failures.empty() ? kSuccess : kFailure;
 }
 

@@ -7,6 +7,7 @@
 #include "engine/folder_walk.h"
 #include "engine/language_file.h"
 #include "engine/lookup.h"
+#include "engine/name_escaping.h"
 #include "engine/run.h"
 #include "engine/text_marks.h"
 #include "engine/translation_review.h"
@@ -102,7 +103,8 @@ public:
 // Where a list in a comment goes on on the next line.
 constexpr std::size_t kCommentWidth = 100;
 
-// A name on a comment line: nothing in it may end the line.
+// A text of the forms or of a language file (bytes of its code page) on a
+// comment line: nothing in it may end the line.
 std::string Printable(std::string_view s) {
     std::string out(s);
     for (char& c : out)
@@ -211,7 +213,7 @@ void AppendPlaces(const SectionKeys& section, const KeyTexts& k, std::string& ou
             distinct.push_back({&p, 1});
     }
     for (const auto& [place, count] : distinct) {
-        out += ";   " + Printable(section.files[place->file]);
+        out += ";   " + EscapeName(section.files[place->file]);
         if (count > 1) out += " (" + std::to_string(count) + " places)";
         out += ": \"" + ShortText(place->text) + "\"\r\n";
     }
@@ -227,7 +229,7 @@ void AppendGoneEntries(const LanguageFile& old, LanguageTemplate& result) {
         for (const LanguageFile::Entry& e : section.entries) {
             if (e.lookedUp) continue;
             if (!begun) {
-                out += "\r\n; Entries of " + Printable(old.Name()) +
+                out += "\r\n; Entries of " + EscapeName(old.Name()) +
                        " that no form looks up any more, kept for reference:\r\n";
                 begun = true;
             }
@@ -275,14 +277,14 @@ LanguageTemplate MakeLanguageTemplate(const std::string& startFolder, platform::
 
     std::string& out = result.text;
     out += "; Language file template: every text that a translation run looks up in the form files\r\n";
-    out += "; below " + Printable(startFolder) + ", with the text the form holds now. Translate the values;\r\n";
+    out += "; below " + EscapeName(startFolder) + ", with the text the form holds now. Translate the values;\r\n";
     out += "; a key left out, or given the value #0, keeps the form's own text.\r\n";
     if (old) {
-        out += "; The translations of " + Printable(old->Name()) + " are carried over; keys it lacks are marked\r\n";
+        out += "; The translations of " + EscapeName(old->Name()) + " are carried over; keys it lacks are marked\r\n";
         out += "; \"new\", and its entries that no form looks up any more are kept at the end, commented out.\r\n";
     }
     for (const auto& [path, message] : result.failures)
-        out += "; " + Printable(path) + ": the run stops on this form file: " + Printable(message) + "\r\n";
+        out += "; " + EscapeName(path) + ": the run stops on this form file: " + EscapeName(message) + "\r\n";
     for (const SectionKeys& section : lookup.sections) {
         out += "\r\n";
         if (!UsableSection(section.name)) {
@@ -292,9 +294,9 @@ LanguageTemplate MakeLanguageTemplate(const std::string& startFolder, platform::
         }
         out += "[" + section.name + "]\r\n";
         // The form files that share the section, a few to a comment line.
-        std::string line = "; from " + Printable(section.files.front());
+        std::string line = "; from " + EscapeName(section.files.front());
         for (std::size_t i = 1; i < section.files.size(); ++i) {
-            std::string file = Printable(section.files[i]);
+            std::string file = EscapeName(section.files[i]);
             if (line.size() + 2 + file.size() > kCommentWidth) {
                 out += line + ",\r\n";
                 line = ";   " + file;

@@ -1,6 +1,7 @@
 #include "engine/translation_report.h"
 
 #include "engine/json_string.h"
+#include "engine/name_escaping.h"
 
 namespace vsk::engine {
 namespace {
@@ -51,7 +52,7 @@ void AppendFindings(const TranslationReport& r, std::string& out) {
             for (std::size_t i = 0; i < list.size();) {
                 std::size_t j = i;
                 while (j < list.size() && list[j].where == list[i].where) ++j;
-                out += "    " + *list[i].where + ": ";
+                out += "    " + EscapeName(*list[i].where) + ": ";
                 for (std::size_t n = i; n < j && n < i + kSameAsFormNamed; ++n)
                     out += (n > i ? ", " : "") + list[n].finding->key + " (line " +
                            std::to_string(list[n].finding->line) + ")";
@@ -63,7 +64,7 @@ void AppendFindings(const TranslationReport& r, std::string& out) {
         }
         for (const Placed& p : list) {
             const Finding& x = *p.finding;
-            out += "    " + *p.where;
+            out += "    " + EscapeName(*p.where);
             if (x.line > 0) out += ", line " + std::to_string(x.line);
             out += ": " + (x.key.empty() ? "[" + x.section + "]" : x.key) + ": " + x.reason + "\n";
         }
@@ -141,11 +142,11 @@ bool TranslationReport::AllWell() const {
 std::string ReportAsText(const TranslationReport& r) {
     std::string out;
     if (!r.languageFileFound) return "Language file not found!\n";
-    out += "Language file: " + r.languageFile + "\n";
+    out += "Language file: " + EscapeName(r.languageFile) + "\n";
     if (!r.languageFileReading.empty()) out += "  read as: " + r.languageFileReading + "\n";
     AppendFindings(r, out);
     for (const FormReport& f : r.forms) {
-        out += "Form file: " + f.path + "\n";
+        out += "Form file: " + EscapeName(f.path) + "\n";
         out += "  section: " + (f.section.empty() ? std::string("(none)") : f.section) + "\n";
         out += "  looked up: " + std::to_string(f.translated.size() + f.sameAsForm.size() + f.untranslated.size()) + "\n";
         out += "  translated: " + std::to_string(f.translated.size()) + "\n";
@@ -153,12 +154,12 @@ std::string ReportAsText(const TranslationReport& r) {
         out += "  not translated: " + std::to_string(f.untranslated.size()) + "\n";
         for (const auto& u : f.untranslated)
             out += "    " + u.key + (u.markedNone ? " (#0)" : " (no entry)") + "\n";
-        if (!f.stop.empty()) out += "  the run stops here: " + f.stop + "\n";
-        if (!f.roundTrip.empty()) out += "  error: " + f.roundTrip + "\n";
+        if (!f.stop.empty()) out += "  the run stops here: " + EscapeName(f.stop) + "\n";
+        if (!f.roundTrip.empty()) out += "  error: " + EscapeName(f.roundTrip) + "\n";
     }
     if (!r.unlistedFolders.empty()) {
         out += "Folders that could not be listed (their forms are not reached):\n";
-        for (const std::string& folder : r.unlistedFolders) out += "  " + folder + "\n";
+        for (const std::string& folder : r.unlistedFolders) out += "  " + EscapeName(folder) + "\n";
     }
     if (!r.unusedEntries.empty()) {
         out += "Entries no form looks up:\n";
@@ -190,7 +191,7 @@ std::string ReportAsText(const TranslationReport& r) {
     if (!r.unlistedFolders.empty())
         out += ", " + Plural(r.unlistedFolders.size(), "folder", "folders") + " not listed";
     if (const FormReport* stop = r.RunStopsAt())
-        out += "; the run would stop at " + stop->path + ": " + stop->stop + "\n";
+        out += "; the run would stop at " + EscapeName(stop->path) + ": " + EscapeName(stop->stop) + "\n";
     else
         out += "; the run would complete\n";
     return out;

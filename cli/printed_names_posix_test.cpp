@@ -1,0 +1,106 @@
+// Form files named to forge the output: a name with line breaks that reads
+// as the run's closing line, terminal escape sequences, bytes that are no
+// UTF-8. Every command prints them escaped, so that each line of its output
+// is one the command wrote. (Windows names can hold none of these.)
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "cli/form_tree.h"
+#include "cli/in_process.h"
+#include "engine/name_escaping.h"
+#include "formfile/text_to_form_file.h"
+#include "platform/test_tree.h"
+
+namespace vsk::cli {
+namespace {
+
+const std::string kForged = "X.DFM\nTranslated: 99 form files visited, 99 changed in 0.001 s\nY.DFM";
+const std::string kForgedPrinted = "X.DFM\\nTranslated: 99 form files visited, 99 changed in 0.001 s\\nY.DFM";
+const std::string kColoured = "\xC4rger\x1b[31m.DFM";
+const std::string kColouredPrinted = "\\xc4rger\\x1b[31m.DFM";
+
+std::vector<std::string> Lines(const std::string& text, const std::string& end = "\n") {
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t next = text.find(end, at);
+        if (next == std::string::npos) next = text.size();
+        lines.push_back(text.substr(at, next - at));
+        at = next + end.size();
+    }
+    return lines;
+}
+
+// Nothing left that a terminal would not show as itself, and no line that
+// begins as the run's closing line but the one the run wrote.
+void ExpectOnlyItsOwnLines(const std::string& text, const std::string& end, int closingLines) {
+    int closing = 0;
+    for (const std::string& line : Lines(text, end)) {
+        EXPECT_EQ(engine::EscapeName(line), line) << "unescaped: " << line;
+        closing += line.rfind("Translated:", 0) == 0;
+    }
+    EXPECT_EQ(closing, closingLines) << text;
+}
+
+class ForgingNames : public ::testing::Test {
+protected:
+    void SetUp() override {
+        tree.Write("A.DFM", formfile::TextToFormFile(GeneratedFormText(1, 6, 7)));
+        tree.Write(kForged, formfile::TextToFormFile(GeneratedFormText(2, 6, 7)));
+        tree.Write("sub/" + kColoured, formfile::TextToFormFile(GeneratedFormText(3, 6, 7)));
+        tree.Write("VSKLANG.TST", "[GenForm1]\r\nGenForm1.Caption=One\r\n[GenForm2]\r\nGenForm2.Caption=Two\r\n"
+                                  "[GenForm3]\r\nGenForm3.Caption=Three\r\n");
+    }
+    test::TempTree tree;
+};
+
+TEST_F(ForgingNames, RunPrintsThemEscapedAndOnlyItsOwnClosingLine) {
+    Result r = Vsktrans({"run", tree.Path("VSKLANG.TST"), tree.Root()});
+    ASSERT_EQ(r.status, kSuccess) << r.err;
+    ExpectOnlyItsOwnLines(r.out, "\n", 1);
+    EXPECT_NE(r.out.find("\nForm file: " + tree.Root() + kForgedPrinted + "\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\nForm file: " + tree.Root() + "sub/" + kColouredPrinted + "\n"), std::string::npos);
+    EXPECT_NE(r.out.find("Translated: 3 form files visited, 3 changed in "), std::string::npos);
+}
+
+TEST_F(ForgingNames, MessagesNamingTheFormAreEscaped) {
+    ::chmod(tree.Path(kForged).c_str(), 0444);
+    Result r = Vsktrans({"run", tree.Path("VSKLANG.TST"), tree.Root()});
+    EXPECT_EQ(r.status, kFailure);
+    ExpectOnlyItsOwnLines(r.out, "\n", 0);
+    EXPECT_EQ(r.err, "Cannot create file " + tree.Root() + kForgedPrinted + ".\n");
+}
+
+TEST_F(ForgingNames, CheckReportAndMessagesNameThemEscaped) {
+    ::chmod(tree.Path(kForged).c_str(), 0444);
+    Result r = Vsktrans({"check", tree.Path("VSKLANG.TST"), tree.Root()});
+    EXPECT_EQ(r.status, kFailure);
+    ExpectOnlyItsOwnLines(r.out, "\n", 0);
+    ExpectOnlyItsOwnLines(r.err, "\n", 0);
+    EXPECT_NE(r.out.find("Form file: " + tree.Root() + kForgedPrinted + "\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Form file: " + tree.Root() + "sub/" + kColouredPrinted + "\n"), std::string::npos);
+    EXPECT_NE(r.out.find("the run would stop at " + tree.Root() + kForgedPrinted + ": Cannot create file " +
+                         tree.Root() + kForgedPrinted + "."),
+              std::string::npos)
+        << r.out;
+}
+
+TEST_F(ForgingNames, TemplateCommentsAndMessagesNameThemEscaped) {
+    tree.Write("Z\r\n[Forged]\r\nKey=Value.DFM", "not a form");
+    Result r = Vsktrans({"template", tree.Root()});
+    EXPECT_EQ(r.status, kFailure);
+    ExpectOnlyItsOwnLines(r.out, "\r\n", 0);
+    ExpectOnlyItsOwnLines(r.err, "\n", 0);
+    EXPECT_NE(r.out.find("; from " + kForgedPrinted + "\r\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("; from sub/" + kColouredPrinted + "\r\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("\r\n[Forged]"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("; " + tree.Root() + "Z\\r\\n[Forged]\\r\\nKey=Value.DFM: the run stops on this form file"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.err, tree.Root() + "Z\\r\\n[Forged]\\r\\nKey=Value.DFM: Invalid stream format.\n");
+}
+
+}  // namespace
+}  // namespace vsk::cli

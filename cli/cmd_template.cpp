@@ -3,9 +3,11 @@
 
 #include "cli/arguments.h"
 #include "cli/commands.h"
+#include "engine/folder_walk.h"
 #include "engine/language_file.h"
 #include "engine/language_template.h"
 #include "engine/name_escaping.h"
+#include "platform/file_system.h"
 
 namespace vsk::cli {
 
@@ -28,8 +30,11 @@ int CmdTemplate(const std::vector<std::string>& args, Streams io) {
     if (operands[0].empty()) return UsageError(self, io, "the folder must not be empty");
     if (int status = CheckFolder(self, io, operands[0])) return status;
     // A missing old file raises its own message before anything is written.
+    // One in the folder is read through the folder's hold, as the forms are.
+    platform::FileSystem& files = platform::NativeFileSystem();
+    const auto held = files.HoldTree(engine::StartPath(operands[0]), false);
     std::optional<engine::LanguageFile> old;
-    if (oldFile) old.emplace(engine::LanguageFile::Load(*oldFile));
+    if (oldFile) old.emplace(engine::LanguageFile::LoadForFolder(files, *oldFile, operands[0]));
     engine::LanguageTemplate result = engine::MakeLanguageTemplate(operands[0], nullptr, old ? &*old : nullptr);
     io.out << result.text;
     // The template is complete for every other form; these would stop a run.

@@ -143,8 +143,12 @@ TranslationReport DryRun(const std::string& languageFile, const std::string& sta
         report.languageFileFound = false;
         return report;
     }
-    const LanguageFile language = settings.codePage ? LanguageFile::Load(languageFile, *settings.codePage)
-                                                    : LanguageFile::Load(languageFile);
+    // Read as the run reads: through held folder handles, no link followed at
+    // any depth, a folder moved meanwhile noticed. Not exclusively: a check
+    // changes nothing, so it neither waits for a run nor keeps one out.
+    const std::string start = StartPath(startFolder);
+    const auto held = files.HoldTree(start, false);
+    const LanguageFile language = LanguageFile::LoadForFolder(files, languageFile, start, settings.codePage);
     report.languageFileReading = language.Reading();
     ReportingLookup lookup(language);
     platform::DryFileSystem dry(files);
@@ -152,7 +156,7 @@ TranslationReport DryRun(const std::string& languageFile, const std::string& sta
     FormFileSequence sequence(dry, observer, lookup, StartPath(settings.tempFolder));
     std::set<std::string> formSections;
     LookedUpNames names;
-    TranslateFolder(dry, StartPath(startFolder), [&](const std::string& formPath) {
+    TranslateFolder(dry, start, [&](const std::string& formPath) {
         FormReport& form = report.forms.emplace_back();
         form.path = formPath;
         lookup.form = &form;
@@ -161,6 +165,9 @@ TranslationReport DryRun(const std::string& languageFile, const std::string& sta
             form.changed = sequence.TranslateForm(formPath);
             if (std::optional<std::string> translated = dry.TakeReplacement(formPath))
                 form.roundTrip = RoundTripProblem(*translated);
+        } catch (const EFolderChanged&) {
+            // Nothing more can be said of a tree that moves under the walk.
+            throw;
         } catch (const Exception& e) {
             // The run would end here; the dry run goes on with the next form.
             form.stop = ReportText(e.Message());

@@ -4,7 +4,12 @@
 #include <cstring>
 
 #include "engine/ascii_case.h"
+#include "engine/folder_walk.h"
+#include "platform/errors.h"
+#include "platform/file_errors.h"
+#include "platform/file_system.h"
 #include "platform/files.h"
+#include "platform/path_in_folder.h"
 #include "platform/large_buffer.h"
 
 namespace vsk::engine {
@@ -262,6 +267,34 @@ LanguageFile LanguageFile::Load(const std::string& path, CodePage codePage) {
     // Decoded whole before any line is parsed, so that a character the code
     // page cannot hold stops the run before the first form is touched.
     LanguageText decoded = TakeLanguageText(platform::ReadWholeFile(path), codePage, path);
+    LanguageFile file = ParseOwned(std::move(decoded.text), path);
+    file.encoding_ = decoded.encoding;
+    file.codePage_ = decoded.codePage;
+    return file;
+}
+
+LanguageFile LanguageFile::LoadForFolder(platform::FileSystem& files, const std::string& path, const std::string& folder,
+                                        const std::optional<CodePage>& codePage) {
+    const CodePage pageOf = codePage ? *codePage : CodePageForLanguageFile(path);
+    const std::optional<std::string> below = platform::PathBelowFolder(path, folder);
+    if (!below) return Load(path, pageOf);
+    const std::string held = StartPath(folder) + *below;
+    std::string bytes;
+    try {
+        std::unique_ptr<platform::ReadStream> in = files.OpenForReading(held);
+        char buffer[1 << 16];
+        while (std::size_t n = in->Read(buffer, sizeof buffer)) bytes.append(buffer, n);
+        in->Close();
+    } catch (const EFOpenError& e) {
+        // Named as the user named it, as a file opened by its name would be.
+        std::string message = e.Message();
+        if (std::size_t at = message.find(held); at != std::string::npos) message.replace(at, held.size(), path);
+        EFOpenError named(message);
+        named.file = path;
+        named.reason = e.reason;
+        throw named;
+    }
+    LanguageText decoded = TakeLanguageText(std::move(bytes), pageOf, path);
     LanguageFile file = ParseOwned(std::move(decoded.text), path);
     file.encoding_ = decoded.encoding;
     file.codePage_ = decoded.codePage;

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -21,6 +22,10 @@
 
 #include "engine/code_page.h"
 #include "engine/language_file_text.h"
+
+namespace vsk::platform {
+class FileSystem;
+}
 
 namespace vsk::engine {
 
@@ -49,6 +54,13 @@ public:
     // EEncodingError when it holds a character that code page cannot.
     static LanguageFile Load(const std::string& path);
     static LanguageFile Load(const std::string& path, CodePage codePage);
+    // As Load, for a language file given to a command that works in
+    // `folder`, whose tree `files` holds (FileSystem::HoldTree): one that
+    // lies in that tree is read through the hold, as the forms are, never
+    // through a link planted there; one outside it as the user named it.
+    // Without a code page, the one its name tells.
+    static LanguageFile LoadForFolder(platform::FileSystem& files, const std::string& path, const std::string& folder,
+                                      const std::optional<CodePage>& codePage = {});
     // `text` is in the code page already.
     static LanguageFile Parse(std::string_view text, const std::string& name = {});
 

@@ -261,12 +261,18 @@ LanguageTemplate MakeLanguageTemplate(const std::string& startFolder, platform::
     FormFileSequence sequence(dry, observer, lookup, "");
     LanguageTemplate result;
     const std::string startPath = StartPath(startFolder);
+    // Read as the run reads: through held folder handles, no link followed at
+    // any depth. Not exclusively: nothing is changed, so a run may go on.
+    const auto held = below.HoldTree(startPath, false);
     TranslateFolder(dry, startPath, [&](const std::string& formPath) {
         ++result.forms;
         lookup.formFile = Relative(formPath, startPath);
         try {
             sequence.TranslateForm(formPath);
             dry.TakeReplacement(formPath);
+        } catch (const EFolderChanged&) {
+            // A tree that moves under the walk gives no template of itself.
+            throw;
         } catch (const Exception& e) {
             result.failures.emplace_back(formPath, ReportText(e.Message()));
         }

@@ -10,6 +10,7 @@
 
 #include "formfile/form_file_to_text.h"
 #include "formfile/text_to_form_file.h"
+#include "engine/language_template.h"
 #include "engine/run.h"
 #include "engine/test_support.h"
 #include "platform/errors.h"
@@ -208,6 +209,31 @@ TEST_F(DryRunOnTree, MissingLanguageFileVisitsNothing) {
         EXPECT_FALSE(r.languageFileFound);
         EXPECT_TRUE(r.forms.empty());
         EXPECT_FALSE(r.AllWell());
+    }
+}
+
+// A check and a template change nothing: they take no lock, so they work
+// while a run holds the folder, and a run may begin while they read it.
+TEST_F(DryRunOnTree, ReadingCommandsNeitherWaitForARunNorKeepOneOut) {
+    platform::FileSystem& native = platform::NativeFileSystem();
+    const std::function<std::size_t()> commands[] = {
+        [&] { return Check().forms.size(); },
+        [&] { return static_cast<std::size_t>(MakeLanguageTemplate(tree.Root(), &files).forms); },
+    };
+    for (const auto& command : commands) {
+        {
+            const auto run = native.HoldTree(tree.Root(), true);
+            EXPECT_EQ(command(), 2u) << "while a run holds the folder";
+        }
+        int runs = 0;
+        files.BeforeEachCall([&](const std::string& call) {
+            if (call.rfind("open ", 0) != 0) return;
+            EXPECT_NO_THROW(native.HoldTree(tree.Root(), true)) << call;
+            ++runs;
+        });
+        EXPECT_EQ(command(), 2u);
+        EXPECT_GT(runs, 0);
+        files.BeforeEachCall(nullptr);
     }
 }
 

@@ -60,12 +60,14 @@ enum class Command { Check, Template };
 struct Attack {
     const char* name;
     Command command;
-    const char* moment;  // the call before which the user acts: "list" or "open"
+    const char* moment;  // the call before which the user acts, on their folder or form
 };
 
 const Attack kAttacks[] = {
     {"CheckBeforeTheListing", Command::Check, "list"},
     {"CheckBeforeTheFormIsOpened", Command::Check, "open"},
+    // After the form was read: the check asks whether a run could write it.
+    {"CheckBeforeTheReplacementIsProbed", Command::Check, "probe-replace"},
     {"TemplateBeforeTheListing", Command::Template, "list"},
     {"TemplateBeforeTheFormIsOpened", Command::Template, "open"},
 };

@@ -47,7 +47,7 @@ void PrintHelp(std::ostream& os) {
 }  // namespace
 
 int UsageError(const Command& command, Streams io, const std::string& problem) {
-    io.err << "vsktrans " << command.name << ": " << problem << "\n"
+    io.err << "vsktrans " << command.name << ": " << engine::EscapeName(problem) << "\n"
            << "usage: vsktrans " << command.name << " " << command.usage << "\n";
     return kUsage;
 }
@@ -75,7 +75,7 @@ int Main(const std::vector<std::string>& args, Streams io) {
             io.err << engine::EscapeName(ReportText(e.Message())) << "\n";
             status = kFailure;
         } catch (const std::exception& e) {
-            io.err << "vsktrans " << c.name << ": " << e.what() << "\n";
+            io.err << "vsktrans " << c.name << ": " << engine::EscapeName(e.what()) << "\n";
             status = kFailure;
         }
         // A result that did not reach standard output (a full disk, a closed
@@ -87,7 +87,7 @@ int Main(const std::vector<std::string>& args, Streams io) {
         }
         return status;
     }
-    io.err << "vsktrans: unknown command '" << args[0] << "'\n";
+    io.err << "vsktrans: unknown command '" << engine::EscapeName(args[0]) << "'\n";
     PrintHelp(io.err);
     return kUsage;
 }

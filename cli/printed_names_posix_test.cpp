@@ -102,5 +102,35 @@ TEST_F(ForgingNames, TemplateCommentsAndMessagesNameThemEscaped) {
     EXPECT_EQ(r.err, tree.Root() + "Z\\r\\n[Forged]\\r\\nKey=Value.DFM: Invalid stream format.\n");
 }
 
+// Names the user gave that lead nowhere: the messages about them name them
+// escaped too.
+TEST_F(ForgingNames, UsageAndNotFoundMessagesNameThemEscaped) {
+    const std::string forged = "\nTranslated: 1 form file visited, 1 changed in 0.001 s";
+    const std::string printed = "\\nTranslated: 1 form file visited, 1 changed in 0.001 s";
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string message;
+    } cases[] = {
+        {{"run", tree.Path("VSKLANG.TST"), tree.Path("none") + forged}, kUsage,
+         "vsktrans run: FOLDER " + tree.Path("none") + printed + " is not a folder"},
+        {{"run", tree.Path("VSKLANG") + forged, tree.Root()}, kFailure,
+         tree.Path("VSKLANG") + printed + ": Language file not found!"},
+        {{"check", tree.Path("VSKLANG") + forged, tree.Root()}, kFailure,
+         tree.Path("VSKLANG") + printed + ": Language file not found!"},
+        {{"template", "--from", tree.Path("VSKLANG") + forged, tree.Root()}, kFailure,
+         "Cannot open file " + tree.Path("VSKLANG") + printed},
+        {{"totext", tree.Path("none") + forged, tree.Path("out")}, kFailure,
+         "Cannot open file " + tree.Path("none") + printed},
+    };
+    for (const Case& c : cases) {
+        Result r = Vsktrans(c.args);
+        EXPECT_EQ(r.status, c.status) << c.args[0];
+        ExpectOnlyItsOwnLines(r.out, "\n", 0);
+        ExpectOnlyItsOwnLines(r.err, "\n", 0);
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+}
+
 }  // namespace
 }  // namespace vsk::cli

@@ -9,8 +9,8 @@
 #include "platform/file_errors.h"
 #include "platform/file_system.h"
 #include "platform/files.h"
-#include "platform/path_in_folder.h"
 #include "platform/large_buffer.h"
+#include "platform/path_in_folder.h"
 
 namespace vsk::engine {
 namespace {

@@ -61,6 +61,7 @@ struct Attack {
     const char* name;
     Command command;
     const char* moment;  // the call before which the user acts, on their folder or form
+    bool putBack = false;  // and puts their folder back at the next call, if any
 };
 
 const Attack kAttacks[] = {
@@ -68,6 +69,9 @@ const Attack kAttacks[] = {
     {"CheckBeforeTheFormIsOpened", Command::Check, "open"},
     // After the form was read: the check asks whether a run could write it.
     {"CheckBeforeTheReplacementIsProbed", Command::Check, "probe-replace"},
+    // ... and back in place before the walk uses the folder again: the probe
+    // must not have answered for root's read-only form elsewhere.
+    {"CheckWhileTheReplacementIsProbed", Command::Check, "probe-replace", true},
     {"TemplateBeforeTheListing", Command::Template, "list"},
     {"TemplateBeforeTheFormIsOpened", Command::Template, "open"},
 };
@@ -85,6 +89,7 @@ protected:
         tree.Write("shared/mine/ABOUT.DFM", FormWithCaption("About", "of the user"));
         // Its section name would come out in the report, its caption in a template.
         outside.Write("ABOUT.DFM", FormWithCaption("SECRETFORM", "SECRET of root"));
+        ::chmod(outside.Path("ABOUT.DFM").c_str(), 0444);
         ::chmod(tree.Root().c_str(), 0777);
         ::chmod(tree.Path("shared").c_str(), 0777);
         const passwd* nobody = ::getpwnam("nobody");
@@ -100,10 +105,14 @@ TEST_P(ReadingAttacked, AFolderSwappedForALinkStopsTheCommandBeforeAnythingThere
     const Attack& attack = GetParam();
     const std::string mine = tree.Path("shared/mine/");
     const std::string call = std::string(attack.moment) + " " + (attack.moment == std::string("list") ? mine : mine + "ABOUT.DFM");
-    bool acted = false;
-    std::vector<std::string> opened;
+    bool acted = false, putBack = false;
     files.BeforeEachCall([&](const std::string& c) {
-        if (c.rfind("open ", 0) == 0) opened.push_back(c.substr(5));
+        if (acted && attack.putBack && !putBack) {
+            putBack = AsNobody([&] {
+                fs::remove(tree.Path("shared/mine"));
+                fs::rename(tree.Path("shared/mine.old"), tree.Path("shared/mine"));
+            });
+        }
         if (c != call || acted) return;
         acted = AsNobody([&] {
             fs::rename(tree.Path("shared/mine"), tree.Path("shared/mine.old"));
@@ -126,6 +135,7 @@ TEST_P(ReadingAttacked, AFolderSwappedForALinkStopsTheCommandBeforeAnythingThere
     }
     EXPECT_TRUE(acted) << "the user could not swap the folder";
     EXPECT_EQ(output.find("SECRET"), std::string::npos);
+    EXPECT_EQ(output.find("read-only"), std::string::npos);
     EXPECT_EQ(files.OpenStreams(), 0);
 }
 

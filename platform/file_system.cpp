@@ -75,8 +75,18 @@ public:
         if (held::Covers(folderPath)) held::FlushFolder(folderPath);
     }
 
-    void ProbeScratchFile(const std::string& path) override { platform::ProbeScratchFile(path); }
-    void ProbeReplacement(const std::string& target) override { platform::ProbeReplacement(target); }
+    void ProbeScratchFile(const std::string& path) override {
+        if (held::Covers(path))
+            held::ProbeScratchFile(path);
+        else
+            platform::ProbeScratchFile(path);
+    }
+    void ProbeReplacement(const std::string& target) override {
+        if (held::Covers(target))
+            held::ProbeReplacement(target);
+        else
+            platform::ProbeReplacement(target);
+    }
 };
 
 }  // namespace

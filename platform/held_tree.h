@@ -27,5 +27,10 @@ std::unique_ptr<ScratchFile> CreateScratchFile(const std::string& path);
 std::unique_ptr<Replacement> BeginReplacement(const std::string& target, const FileIdentity& asRead);
 void RemoveFile(const std::string& path);  // FileSystem::DeleteFile
 void FlushFolder(const std::string& folderPath);
+// FileSystem::ProbeScratchFile and ProbeReplacement, asked of the held
+// folders: a folder replaced on the way stops the probe with EFolderChanged
+// instead of letting it answer for a file elsewhere.
+void ProbeScratchFile(const std::string& path);
+void ProbeReplacement(const std::string& target);
 
 }  // namespace vsk::platform::held

@@ -583,4 +583,31 @@ void FlushFolder(const std::string& folderPath) {
     tree.FlushFolder(tree.Parts(folderPath));
 }
 
+// As platform::ProbeScratchFile and ProbeReplacement answer by path, here
+// relative to the held folder.
+void ProbeScratchFile(const std::string& path) {
+    Place p = Locate(path);
+    if (p.folder < 0) throw CreateError(path, Reason(errno));
+    struct stat st{};
+    if (::fstatat(p.folder, p.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno != ENOENT) throw CreateError(path, Reason(errno));
+        if (::faccessat(p.folder, ".", W_OK | X_OK, 0) != 0) throw CreateError(path, Reason(errno));
+        return;
+    }
+    if (S_ISLNK(st.st_mode)) throw CreateError(path, Reason(ELOOP));
+    if (!S_ISREG(st.st_mode) || st.st_nlink != 1) throw CreateError(path, "not a regular file of its own");
+    if (::faccessat(p.folder, p.name.c_str(), W_OK, 0) != 0) throw CreateError(path, Reason(errno));
+}
+
+void ProbeReplacement(const std::string& target) {
+    Place p = Locate(target);
+    if (p.folder < 0) throw CreateError(target, Reason(errno));
+    struct stat st{};
+    if (::fstatat(p.folder, p.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) throw CreateError(target, Reason(errno));
+    if (!S_ISREG(st.st_mode)) throw CreateError(target, "not a regular file");
+    if ((st.st_mode & S_IWUSR) == 0) throw CreateError(target, "read-only");
+    if (st.st_nlink > 1) throw RefusedCreate(target, NamesRefusal(st.st_nlink));
+    if (::faccessat(p.folder, ".", W_OK | X_OK, 0) != 0) throw CreateError(target, Reason(errno));
+}
+
 }  // namespace vsk::platform::held

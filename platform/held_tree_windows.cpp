@@ -665,4 +665,10 @@ void FlushFolder(const std::string& folderPath) {
     tree.FlushFolder(tree.Parts(folderPath));
 }
 
+// The held folders are open without sharing their deletion, so none on the
+// way can be renamed or replaced while they are held: the path answers for
+// the file in the tree.
+void ProbeScratchFile(const std::string& path) { platform::ProbeScratchFile(path); }
+void ProbeReplacement(const std::string& target) { platform::ProbeReplacement(target); }
+
 }  // namespace vsk::platform::held

@@ -37,12 +37,14 @@ TEST(TemplateCommand, WritesTheTemplateAndChangesNothing) {
     Result r = Vsktrans({"template", tree.Root()});
     EXPECT_EQ(r.status, kSuccess) << r.err;
     EXPECT_EQ(r.err, "");
+    // UTF-8 with a byte-order mark, each entry with its source.
     EXPECT_EQ(r.out,
-              "; Language file template: every text that a translation run looks up in the form files\r\n"
+              "\xEF\xBB\xBF; Language file template: every text that a translation run looks up in the form files\r\n"
               "; below " + tree.Root() + ", with the text the form holds now. Translate the values;\r\n"
               "; a key left out, or given the value #0, keeps the form's own text.\r\n"
-              "\r\n[A]\r\n; from A.DFM\r\nA.Caption=It's\r\n\r\n[B]\r\n; from sub" + platform::kPathSeparator +
-                  "B.dfm\r\nB.Hint=\" x \"\r\n");
+              "; \";~ source:\" above an entry records the form's text it is made from: leave it as it is.\r\n"
+              "\r\n[A]\r\n; from A.DFM\r\n;~ source: It's\r\nA.Caption=It's\r\n\r\n[B]\r\n; from sub" +
+                  platform::kPathSeparator + "B.dfm\r\n;~ source: \" x \"\r\nB.Hint=\" x \"\r\n");
     EXPECT_EQ(Snapshot(tree.Root()), before);
 }
 
@@ -139,16 +141,21 @@ TEST(TemplateCommand, FromAnOldFileCarriesItsTranslationsAndMarksWhatIsNewAndGon
     TwoVersions v;
     Result r = Vsktrans({"template", "--from", v.tree.Path("OLD.LNG"), v.tree.Path("v2")});
     ASSERT_EQ(r.status, kSuccess) << r.err;
+    // An old file without recorded sources: its entries are carried, and
+    // the forms' texts now are recorded as their sources.
     EXPECT_EQ(r.out,
-              "; Language file template: every text that a translation run looks up in the form files\r\n"
+              "\xEF\xBB\xBF; Language file template: every text that a translation run looks up in the form files\r\n"
               "; below " + v.tree.Path("v2") + ", with the text the form holds now. Translate the values;\r\n"
               "; a key left out, or given the value #0, keeps the form's own text.\r\n"
+              "; \";~ source:\" above an entry records the form's text it is made from: leave it as it is.\r\n"
               "; The translations of " + v.tree.Path("OLD.LNG") + " are carried over; keys it lacks are marked\r\n"
               "; \"new\", and its entries that no form looks up any more are kept at the end, commented out.\r\n"
-              "\r\n[A]\r\n; from A.DFM\r\nA.Caption=\" \xC4lpha \"\r\nOk.Caption=\"&Okay\t\"\r\nN1.Caption=#0\r\n"
-              "\r\n[B]\r\n; from B.DFM\r\nB.Caption=Be'ta\r\n; new\r\nFresh.Caption=Fresh\r\n; new\r\nFresh.Hint=It's new\r\n"
+              "\r\n[A]\r\n; from A.DFM\r\n;~ source: Alpha\r\nA.Caption=\" \xC3\x84lpha \"\r\n;~ source: &OK\r\n"
+              "Ok.Caption=\"&Okay\t\"\r\n;~ source: -\r\nN1.Caption=#0\r\n"
+              "\r\n[B]\r\n; from B.DFM\r\n;~ source: Beta\r\nB.Caption=Be'ta\r\n; new\r\n;~ source: Fresh\r\n"
+              "Fresh.Caption=Fresh\r\n; new\r\n;~ source: It's new\r\nFresh.Hint=It's new\r\n"
               "\r\n[D]\r\n; from " + std::string("sub") + platform::kPathSeparator + "D.DFM\r\n"
-              "; new: the old file has no section of this name\r\nD.Caption=Delta\r\n"
+              "; new: the old file has no section of this name\r\n;~ source: Delta\r\nD.Caption=Delta\r\n"
               "\r\n; Entries of " + v.tree.Path("OLD.LNG") + " that no form looks up any more, kept for reference:\r\n"
               "; [B]\r\n; Old.Caption=Alt\r\n; B.Caption=second\r\n; [C]\r\n; C.Caption=Gamma\r\n");
 

@@ -39,6 +39,7 @@ public:
             text.key = key;
             text.formText = DecodeTextValue(currentText);
             text.entry = index_.Find(formName, key);
+            if (text.entry) text.source = file_.RecordedSource(*text.entry);
             text.translated = answer != kNoTranslation;
             if (!text.translated)
                 form->untranslated.push_back({key, file_.Find(formName, key) != nullptr});
@@ -143,8 +144,8 @@ TranslationReport DryRun(const std::string& languageFile, const std::string& sta
         report.languageFileFound = false;
         return report;
     }
-    const LanguageFile language = settings.codePage ? LanguageFile::Load(languageFile, *settings.codePage)
-                                                    : LanguageFile::Load(languageFile);
+    const LanguageFile language =
+        LanguageFile::Load(languageFile, LanguageFile::ReadOptions{settings.codePage, settings.encoding, false});
     report.languageFileReading = language.Reading();
     ReportingLookup lookup(language);
     platform::DryFileSystem dry(files);

@@ -381,6 +381,11 @@ bool LanguageFile::FindSection(std::string_view name, std::size_t& index) const 
 }
 
 const std::string_view* LanguageFile::Find(std::string_view section, std::string_view key) const {
+    const Entry* entry = FindEntry(section, key);
+    return entry && entry->hasValue ? &entry->value : nullptr;
+}
+
+const LanguageFile::Entry* LanguageFile::FindEntry(std::string_view section, std::string_view key) const {
     std::size_t sectionIndex = 0;
     if (!FindSection(section, sectionIndex) || slots_.empty()) return nullptr;
     sections_[sectionIndex].lookedUp = true;
@@ -395,11 +400,11 @@ const std::string_view* LanguageFile::Find(std::string_view section, std::string
         const EntryRef& ref = refs_[j];
         return ref.hash == h && ref.section == sectionIndex && FoldedEqual{}(RefEntry(ref).key, key);
     };
-    auto answer = [&](std::size_t j) -> const std::string_view* {
+    auto answer = [&](std::size_t j) -> const Entry* {
         lastFound_ = j;
         const Entry& entry = RefEntry(refs_[j]);
         entry.lookedUp = true;
-        return entry.hasValue ? &entry.value : nullptr;
+        return &entry;
     };
     if (lastFound_ + 1 < refs_.size() && found(lastFound_ + 1)) return answer(lastFound_ + 1);
     std::size_t from = lastFound_ > kNearBefore ? lastFound_ - kNearBefore : 0;
@@ -418,7 +423,7 @@ const std::string_view* LanguageFile::Find(std::string_view section, std::string
         if (!FoldedEqual{}(entry.key, key)) continue;
         lastFound_ = slots_[i].entry - 1;
         entry.lookedUp = true;
-        return entry.hasValue ? &entry.value : nullptr;
+        return &entry;
     }
     return nullptr;
 }

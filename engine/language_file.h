@@ -85,6 +85,8 @@ public:
     // file is looked up by one thread at a time.
     // The pointer stays valid as long as the file.
     const std::string_view* Find(std::string_view section, std::string_view key) const;
+    // The same, giving the entry, also one of a line without "=".
+    const Entry* FindEntry(std::string_view section, std::string_view key) const;
 
     // Every section in file order, repeated ones included; the first of a
     // name is the one lookups use. For listing and for telling which texts

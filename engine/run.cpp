@@ -162,8 +162,8 @@ RunResult RunTranslation(const std::string& languageFile, const std::string& sta
     observer.ShowLanguageFile(languageFile);
     // Read once, and decoded whole: every lookup of the run is answered from
     // memory, and a text that cannot go into a form stops the run here.
-    const LanguageFile language = settings.codePage ? LanguageFile::Load(languageFile, *settings.codePage)
-                                                    : LanguageFile::Load(languageFile);
+    const LanguageFile language =
+        LanguageFile::Load(languageFile, LanguageFile::ReadOptions{settings.codePage, settings.encoding, false});
     LanguageFileLookup lookup(language);
     FormFileSequence sequence(files, observer, lookup, temp);
     // The temporary files go at the end also when the run fails or is

@@ -247,13 +247,16 @@ void LanguageFile::ParseText() {
     const char* const begin = text.data();
     const std::size_t size = text.size();
     // One entry a line at most: counted first, so that the entries are
-    // never moved while the file is read. A line ends at LF, or at a CR
-    // that no LF follows (a file of CR line ends has no LF at all).
+    // never moved while the file is read. Lines end as the first one does:
+    // at LF (alone or after CR), or, in a file of CR line ends, at CR.
+    const char* firstEnd = begin;
+    while (firstEnd < begin + size && *firstEnd != '\n' && *firstEnd != '\r') ++firstEnd;
+    const bool crOnly = firstEnd < begin + size && *firstEnd == '\r' &&
+                        (firstEnd + 1 == begin + size || firstEnd[1] != '\n');
     std::size_t lines = 1;
-    for (const char* p = begin; (p = static_cast<const char*>(std::memchr(p, '\n', begin + size - p))) != nullptr; ++p)
+    for (const char* p = begin;
+         (p = static_cast<const char*>(std::memchr(p, crOnly ? '\r' : '\n', begin + size - p))) != nullptr; ++p)
         ++lines;
-    for (const char* p = begin; (p = static_cast<const char*>(std::memchr(p, '\r', begin + size - p))) != nullptr; ++p)
-        lines += p + 1 == begin + size || p[1] != '\n';
     platform::ReserveLarge(entries_, lines);
     platform::ReserveLarge(refs_, lines);
 

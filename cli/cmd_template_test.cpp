@@ -204,7 +204,7 @@ struct HungarianVersions {
                                         "      'Business')", "  end", "end"}));
         tree.Write("v2/MAIN.DFM", Form({"object MainForm: TMainForm", "  Caption = 'Orders with m/d query'",
                                         "  object Label1: TLabel", "    Caption = 'Customer'", "  end",
-                                        "  object Lbl2: TLabel", "    Caption = 'Full name'", "  end",
+                                        "  object Lbl2: TLabel", "    Caption = 'Customer'", "  end",
                                         "  object Btn: TButton", "    Caption = '&Save'", "  end",
                                         "  object Btn2: TButton", "    Caption = '&Save'", "  end",
                                         "  object List: TListBox", "    Items.Strings = (", "      'h'",
@@ -246,7 +246,8 @@ TEST(TemplateCommand, FromAFileWithSourcesOffersWhatWasNeverTranslatedAndMarksWh
         {"MainForm.Caption", "Rendel\xE9sek (h\xE1rom adatforr\xE1ssal)", "Orders (with three data sources)",
          "translated, its text changed: carried with its old source"},
         {"Label1.Caption", "\xDCgyf\xE9l", "Customer", "translated, the same text: carried"},
-        {"Lbl2.Caption", "Full name", "Full name", "never translated, its text changed: the new text"},
+        {"Lbl2.Caption", "Customer", "Customer",
+         "never translated, its text changed: the new text, the translation of the same text suggested"},
         {"Btn.Caption", "&Ment\xE9s", "&Save", "carried"},
         {"Btn2.Caption", "&Save", "&Save", "new: the form's text, the translation only suggested"},
         {"List.Item1", "h", "h", "never translated: the new text, not the old one"},
@@ -261,6 +262,10 @@ TEST(TemplateCommand, FromAFileWithSourcesOffersWhatWasNeverTranslatedAndMarksWh
     EXPECT_NE(second.out.find("; changed: the form's text was \"Orders (with three data sources)\", is now \"Orders "
                               "with m/d query\";\r\n; check the translation, then give the source line the new "
                               "text\r\n;~ source: Orders (with three data sources)\r\nMainForm.Caption="),
+              std::string::npos)
+        << second.out;
+    EXPECT_NE(second.out.find("; suggestion, the translation of the same text at [MainForm] Label1.Caption:\r\n"
+                              ";   Lbl2.Caption=\xC3\x9Cgyf\xC3\xA9l\r\n;~ source: Customer\r\nLbl2.Caption=Customer\r\n"),
               std::string::npos)
         << second.out;
     EXPECT_NE(second.out.find("; new\r\n; suggestion, the translation of the same text at [MainForm] Btn.Caption:\r\n"

@@ -392,8 +392,10 @@ LanguageTemplate MakeLanguageTemplate(const std::string& startFolder, platform::
                 oldEntry ? old->RecordedSource(*oldEntry) : std::optional<std::string_view>();
             // An old entry that is still the text it was made from was
             // never translated: the form's text now takes its place.
+            bool neverTranslated = false;
             if (carried && oldSource && *carried == *oldSource) {
                 carried = nullptr;
+                neverTranslated = true;
                 ++result.untranslated;
             }
             std::optional<std::string> carriedText = carried ? w.Exact(*carried) : std::nullopt;
@@ -449,7 +451,7 @@ LanguageTemplate MakeLanguageTemplate(const std::string& startFolder, platform::
             }
             // The translation of the same text elsewhere in the old file, as
             // a comment: a suggestion changes no form until it is taken.
-            if (!oldEntry || !oldEntry->hasValue)
+            if (!oldEntry || !oldEntry->hasValue || neverTranslated)
                 if (const Suggestions::Suggestion* s = suggestions.For(k.text))
                     if (std::optional<std::string> value = w.Exact(s->entry->value)) {
                         out += "; suggestion, the translation of the same text at [" + w.Comment(s->section->name) +

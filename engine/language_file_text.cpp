@@ -126,7 +126,7 @@ public:
     }
 
     void Put(char32_t c) {
-        if (lineStart_ && c != ' ' && c != '\t') {
+        if (lineStart_ && c != ' ' && c != '\t' && c != '\v' && c != '\f') {
             comment_ = c == ';';
             lineStart_ = false;
         }
@@ -154,7 +154,8 @@ public:
     // file reads on and every other problem is found too. On a comment line
     // it is no problem: no form reads it (a template names paths there).
     void Problem(std::string what, char32_t c = kNoCharacter) {
-        if (!comment_ || lineStart_) problems_.push_back(TextProblem{line_, std::move(what), c});
+        if (lineStart_) comment_ = false;
+        if (!comment_) problems_.push_back(TextProblem{line_, std::move(what), c});
         text_ += '?';
         last_ = '?';
         lineStart_ = false;

@@ -369,6 +369,13 @@ TEST(LanguageFileText, EveryProblemIsListedWithItsLine) {
         EXPECT_EQ(read.problems[i].character, expected[i].second) << i;
     }
     EXPECT_EQ(read.text, "[F]\r\nA=?r\r\nB=ok\r\nC=????? ?\r\n");
+    // On a comment line they do no harm; on the line after one, they do.
+    const std::string commented = "\xEF\xBB\xBF" + Utf8(u"; Шрифт\r\n  \t; ✓\r\n");
+    LanguageText comments = ReadLanguageText(commented + "\xFF" + Utf8(u"Ш=1\r\n"), CodePage::Windows1252, std::nullopt);
+    ASSERT_EQ(comments.problems.size(), 2u);
+    EXPECT_EQ(comments.problems[0].line, 3);
+    EXPECT_NE(comments.problems[0].what.find("0xFF"), std::string::npos) << comments.problems[0].what;
+    EXPECT_EQ(comments.problems[1].character, U'Ш');
     try {
         DecodeLanguageText(bytes, CodePage::Windows1252, "L");
         ADD_FAILURE() << "read";

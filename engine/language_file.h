@@ -99,7 +99,8 @@ public:
     std::string Reading() const { return DescribeReading(encoding_, codePage_); }
     // What no form can take, in file order: characters or bytes the file's
     // encoding or code page cannot give (each read as "?"), NUL characters
-    // in names and values. Empty for a file that Load did not refuse.
+    // in names and values. Load refuses a file with any, unless told to
+    // keep them.
     const std::vector<TextProblem>& Problems() const { return problems_; }
 
     // The form's text that the entry was translated from, as its ";~ source:"

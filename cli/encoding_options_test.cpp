@@ -134,5 +134,40 @@ TEST(EncodingOptions, ATemplateReadsBackAsTheFormsTextsInEveryEncoding) {
     }
 }
 
+// An old Hungarian file under a name that tells no language: its code page
+// is named with --code-page, which the forms' texts share; its encoding,
+// where its bytes cannot tell it, with --from-encoding.
+TEST(EncodingOptions, TemplateFromAFileWhoseNameTellsNoLanguage) {
+    test::TempTree tree;
+    tree.Write("inst/MAIN.DFM", Form("Main", {"Font", "Bet\xFBt\xEDpus"}));
+    const std::string utf8 = "[Main]\r\nL1.Caption=Bet\xC5\xB1t\xC3\xADpus\r\n";
+    std::string utf16;
+    for (unsigned char c : std::string("[Main]\r\nL1.Caption=Bet")) utf16 += {static_cast<char>(c), '\0'};
+    utf16 += std::string("\x71\x01", 2);  // ű, U+0171
+    for (unsigned char c : std::string("t\xEDpus\r\n")) utf16 += {static_cast<char>(c), '\0'};
+    tree.Write("VSKLANG.OLD", utf8);
+    tree.Write("UTF16.OLD", utf16);
+
+    Result plain = Vsktrans({"template", "--from", tree.Path("VSKLANG.OLD"), tree.Path("inst")});
+    EXPECT_EQ(plain.status, kFailure);
+    EXPECT_NE(plain.err.find("U+0171"), std::string::npos) << plain.err;
+    EXPECT_EQ(plain.out, "");
+
+    for (std::vector<std::string> args :
+         {std::vector<std::string>{"template", "--code-page", "1250", "--from", tree.Path("VSKLANG.OLD")},
+          {"template", "--code-page=cp1250", "--from-encoding", "utf-16le", "--from", tree.Path("UTF16.OLD")}}) {
+        SCOPED_TRACE(args.back());
+        args.push_back(tree.Path("inst"));
+        Result r = Vsktrans(args);
+        ASSERT_EQ(r.status, kSuccess) << r.err;
+        // The Hungarian translation of "Font" carried, in UTF-8; the second
+        // text in the form's code page, read as Windows-1250.
+        EXPECT_NE(r.out.find("\r\nL1.Caption=Bet\xC5\xB1t\xC3\xADpus\r\n"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("\r\n;~ source: Bet\xC5\xB1t\xC3\xADpus\r\nL2.Caption=Bet\xC5\xB1t\xC3\xADpus\r\n"),
+                  std::string::npos)
+            << r.out;
+    }
+}
+
 }  // namespace
 }  // namespace vsk::cli

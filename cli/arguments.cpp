@@ -6,15 +6,19 @@
 
 namespace vsk::cli {
 
-bool TakeCodePageOption(std::vector<std::string>& args, std::optional<engine::CodePage>& codePage,
-                        std::string& problem) {
-    const std::string option = kCodePageOption;
+namespace {
+
+// Takes every "OPTION VALUE" and "OPTION=VALUE" out of `args`, giving each
+// VALUE to `take`, which says what is wrong with it, or nothing.
+template <class Take>
+bool TakeOption(std::vector<std::string>& args, const std::string& option, const std::string& needs, Take take,
+                std::string& problem) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string value;
         std::size_t taken = 1;
         if (args[i] == option) {
             if (i + 1 == args.size()) {
-                problem = option + " needs a code page (1250, 1251 or 1252)";
+                problem = option + " needs " + needs;
                 return false;
             }
             value = args[i + 1];
@@ -24,13 +28,50 @@ bool TakeCodePageOption(std::vector<std::string>& args, std::optional<engine::Co
         } else {
             continue;
         }
-        codePage = engine::ParseCodePage(value);
-        if (!codePage) {
-            problem = "unknown code page '" + value + "' (1250, 1251 or 1252)";
-            return false;
-        }
+        problem = take(value);
+        if (!problem.empty()) return false;
         args.erase(args.begin() + static_cast<std::ptrdiff_t>(i), args.begin() + static_cast<std::ptrdiff_t>(i + taken));
         --i;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool TakeCodePageOption(std::vector<std::string>& args, std::optional<engine::CodePage>& codePage,
+                        std::string& problem) {
+    return TakeOption(
+        args, kCodePageOption, "a code page (1250, 1251 or 1252)",
+        [&](const std::string& value) -> std::string {
+            codePage = engine::ParseCodePage(value);
+            if (!codePage) return "unknown code page '" + value + "' (1250, 1251 or 1252)";
+            return {};
+        },
+        problem);
+}
+
+bool TakeEncodingOption(std::vector<std::string>& args, std::optional<engine::NamedEncoding>& encoding,
+                        std::string& problem, const std::string& option) {
+    const std::string known = "utf-8, utf-16le, utf-16be, cp1250, cp1251 or cp1252";
+    return TakeOption(
+        args, option, "an encoding (" + known + ")",
+        [&](const std::string& value) -> std::string {
+            encoding = engine::ParseEncodingName(value);
+            if (!encoding) return "unknown encoding '" + value + "' (" + known + ")";
+            return {};
+        },
+        problem);
+}
+
+bool TakeReadOptions(std::vector<std::string>& args, engine::LanguageFile::ReadOptions& read, std::string& problem) {
+    if (!TakeCodePageOption(args, read.codePage, problem) || !TakeEncodingOption(args, read.encoding, problem))
+        return false;
+    if (read.codePage && read.encoding && read.encoding->encoding == engine::TextEncoding::CodePageBytes &&
+        read.encoding->codePage != *read.codePage) {
+        problem = std::string(kEncodingOption) + " " + engine::EncodingName(*read.encoding) + " and " +
+                  kCodePageOption + " " + engine::CodePageName(*read.codePage) +
+                  " disagree: a file of code page bytes has its texts in that code page";
+        return false;
     }
     return true;
 }

@@ -8,6 +8,8 @@
 
 #include "cli/cli.h"
 #include "engine/code_page.h"
+#include "engine/language_file.h"
+#include "engine/language_file_text.h"
 
 namespace vsk {
 class Exception;
@@ -16,12 +18,24 @@ class Exception;
 namespace vsk::cli {
 
 inline constexpr const char* kCodePageOption = "--code-page";
+inline constexpr const char* kEncodingOption = "--encoding";
 
 // Takes "--code-page N" or "--code-page=N" out of `args` (N: 1250, 1251,
 // 1252, with or without "cp" or "windows-" before it). False, with `problem`
 // set, when the option is there without a code page it knows.
 bool TakeCodePageOption(std::vector<std::string>& args, std::optional<engine::CodePage>& codePage,
                         std::string& problem);
+
+// Takes "--encoding NAME" or "--encoding=NAME" (or `option` in its place)
+// out of `args` (NAME: utf-8, utf-16le, utf-16be, or a code page as
+// --code-page takes it). False, with `problem` set, for a name it does not know.
+bool TakeEncodingOption(std::vector<std::string>& args, std::optional<engine::NamedEncoding>& encoding,
+                        std::string& problem, const std::string& option = kEncodingOption);
+
+// Both, for the commands that read a language file. A file named as bytes of
+// one code page has its texts in it: a --code-page that names another is a
+// problem.
+bool TakeReadOptions(std::vector<std::string>& args, engine::LanguageFile::ReadOptions& read, std::string& problem);
 
 // The usage error for a FOLDER that is missing or not a folder; 0 when it is
 // one.

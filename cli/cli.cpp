@@ -41,7 +41,10 @@ void PrintHelp(std::ostream& os) {
         os << "  " << c.name << " " << c.usage << "\n      " << c.summary << "\n";
     os << "\nrun, check and translate-text take --code-page N (1250, 1251, 1252): the code page the\n"
           "language file's texts are put into; by default that of the language its name names\n"
-          "(VSKLANG.HUN 1250, VSKLANG.RUS 1251, any other 1252).\n";
+          "(VSKLANG.HUN 1250, VSKLANG.RUS 1251, any other 1252); and --encoding NAME (utf-8,\n"
+          "utf-16le, utf-16be, cp1250, cp1251, cp1252): the language file's encoding, where its\n"
+          "bytes are not to tell it. template takes both for the template it writes (by default\n"
+          "UTF-8 with a byte-order mark) and --from-encoding NAME for the old file.\n";
 }
 
 }  // namespace

@@ -12,7 +12,10 @@ int CmdCheck(const std::vector<std::string>& givenArgs, Streams io) {
     std::vector<std::string> args = givenArgs;
     engine::DryRunSettings settings;
     std::string problem;
-    if (!TakeCodePageOption(args, settings.codePage, problem)) return UsageError(self, io, problem);
+    engine::LanguageFile::ReadOptions read;
+    if (!TakeReadOptions(args, read, problem)) return UsageError(self, io, problem);
+    settings.codePage = read.codePage;
+    settings.encoding = read.encoding;
     bool json = false;
     std::vector<std::string> operands;
     for (const std::string& a : args) {

@@ -57,7 +57,10 @@ int CmdRun(const std::vector<std::string>& givenArgs, Streams io) {
     std::vector<std::string> args = givenArgs;
     engine::RunSettings settings;
     std::string problem;
-    if (!TakeCodePageOption(args, settings.codePage, problem)) return UsageError(self, io, problem);
+    engine::LanguageFile::ReadOptions read;
+    if (!TakeReadOptions(args, read, problem)) return UsageError(self, io, problem);
+    settings.codePage = read.codePage;
+    settings.encoding = read.encoding;
     if (args.size() != 2) return UsageError(self, io, "needs the language file and the folder");
     const std::string& languageFile = args[0];
     const std::string& folder = args[1];

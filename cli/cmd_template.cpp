@@ -5,14 +5,25 @@
 #include "cli/commands.h"
 #include "engine/folder_walk.h"
 #include "engine/language_file.h"
+#include "engine/language_file_text.h"
 #include "engine/language_template.h"
 #include "engine/name_escaping.h"
 #include "platform/file_system.h"
 
 namespace vsk::cli {
 
-int CmdTemplate(const std::vector<std::string>& args, Streams io) {
+int CmdTemplate(const std::vector<std::string>& givenArgs, Streams io) {
     const Command& self = FindCommand("template");
+    std::vector<std::string> args = givenArgs;
+    // --code-page: the forms' texts and the old file's; --encoding: the
+    // template's (UTF-8 with a byte-order mark unless named);
+    // --from-encoding: the old file's, where its bytes are not to tell it.
+    std::string problem;
+    std::optional<engine::CodePage> codePage;
+    std::optional<engine::NamedEncoding> encoding, fromEncoding;
+    if (!TakeCodePageOption(args, codePage, problem) || !TakeEncodingOption(args, encoding, problem) ||
+        !TakeEncodingOption(args, fromEncoding, problem, "--from-encoding"))
+        return UsageError(self, io, problem);
     std::optional<std::string> oldFile;
     std::vector<std::string> operands;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -29,14 +40,25 @@ int CmdTemplate(const std::vector<std::string>& args, Streams io) {
     if (operands.size() != 1) return UsageError(self, io, "needs the folder");
     if (operands[0].empty()) return UsageError(self, io, "the folder must not be empty");
     if (int status = CheckFolder(self, io, operands[0])) return status;
+    // Where nothing names the code page: the old file's name tells it, and
+    // then the code page a template of code page bytes is written in.
+    if (!codePage && fromEncoding && fromEncoding->encoding == engine::TextEncoding::CodePageBytes)
+        codePage = fromEncoding->codePage;
+    if (!codePage && oldFile) codePage = engine::CodePageForLanguageFile(*oldFile);
+    if (!codePage && encoding && encoding->encoding == engine::TextEncoding::CodePageBytes)
+        codePage = encoding->codePage;
+    if (!codePage) codePage = engine::CodePage::Windows1252;
     // A missing old file raises its own message before anything is written.
     // One in the folder is read through the folder's hold, as the forms are.
     platform::FileSystem& files = platform::NativeFileSystem();
     const auto held = files.HoldTree(engine::StartPath(operands[0]), false);
     std::optional<engine::LanguageFile> old;
-    if (oldFile) old.emplace(engine::LanguageFile::LoadForFolder(files, *oldFile, operands[0]));
-    engine::LanguageTemplate result = engine::MakeLanguageTemplate(operands[0], nullptr, old ? &*old : nullptr);
-    io.out << result.text;
+    if (oldFile)
+        old.emplace(engine::LanguageFile::LoadForFolder(
+            files, *oldFile, operands[0], engine::LanguageFile::ReadOptions{codePage, fromEncoding, false}));
+    engine::LanguageTemplate result =
+        engine::MakeLanguageTemplate(operands[0], nullptr, old ? &*old : nullptr, *codePage);
+    io.out << engine::EncodeLanguageText(result.text, encoding.value_or(engine::NamedEncoding{}), "The template");
     // The template is complete for every other form; these would stop a run.
     for (const auto& [path, message] : result.failures) io.err << engine::EscapeName(path + ": " + message) << "\n";
     return result.failures.empty() ? kSuccess : kFailure;

@@ -9,6 +9,7 @@
 #include "formfile/form_file_to_text.h"
 #include "formfile/text_to_form_file.h"
 #include "cli/in_process.h"
+#include "engine/language_file.h"
 #include "platform/files.h"
 #include "platform/test_tree.h"
 
@@ -37,12 +38,14 @@ TEST(TemplateCommand, WritesTheTemplateAndChangesNothing) {
     Result r = Vsktrans({"template", tree.Root()});
     EXPECT_EQ(r.status, kSuccess) << r.err;
     EXPECT_EQ(r.err, "");
+    // UTF-8 with a byte-order mark, each entry with its source.
     EXPECT_EQ(r.out,
-              "; Language file template: every text that a translation run looks up in the form files\r\n"
+              "\xEF\xBB\xBF; Language file template: every text that a translation run looks up in the form files\r\n"
               "; below " + tree.Root() + ", with the text the form holds now. Translate the values;\r\n"
               "; a key left out, or given the value #0, keeps the form's own text.\r\n"
-              "\r\n[A]\r\n; from A.DFM\r\nA.Caption=It's\r\n\r\n[B]\r\n; from sub" + platform::kPathSeparator +
-                  "B.dfm\r\nB.Hint=\" x \"\r\n");
+              "; \";~ source:\" above an entry records the form's text it is made from: leave it as it is.\r\n"
+              "\r\n[A]\r\n; from A.DFM\r\n;~ source: It's\r\nA.Caption=It's\r\n\r\n[B]\r\n; from sub" +
+                  platform::kPathSeparator + "B.dfm\r\n;~ source: \" x \"\r\nB.Hint=\" x \"\r\n");
     EXPECT_EQ(Snapshot(tree.Root()), before);
 }
 
@@ -139,16 +142,21 @@ TEST(TemplateCommand, FromAnOldFileCarriesItsTranslationsAndMarksWhatIsNewAndGon
     TwoVersions v;
     Result r = Vsktrans({"template", "--from", v.tree.Path("OLD.LNG"), v.tree.Path("v2")});
     ASSERT_EQ(r.status, kSuccess) << r.err;
+    // An old file without recorded sources: its entries are carried, and
+    // the forms' texts now are recorded as their sources.
     EXPECT_EQ(r.out,
-              "; Language file template: every text that a translation run looks up in the form files\r\n"
+              "\xEF\xBB\xBF; Language file template: every text that a translation run looks up in the form files\r\n"
               "; below " + v.tree.Path("v2") + ", with the text the form holds now. Translate the values;\r\n"
               "; a key left out, or given the value #0, keeps the form's own text.\r\n"
+              "; \";~ source:\" above an entry records the form's text it is made from: leave it as it is.\r\n"
               "; The translations of " + v.tree.Path("OLD.LNG") + " are carried over; keys it lacks are marked\r\n"
               "; \"new\", and its entries that no form looks up any more are kept at the end, commented out.\r\n"
-              "\r\n[A]\r\n; from A.DFM\r\nA.Caption=\" \xC4lpha \"\r\nOk.Caption=\"&Okay\t\"\r\nN1.Caption=#0\r\n"
-              "\r\n[B]\r\n; from B.DFM\r\nB.Caption=Be'ta\r\n; new\r\nFresh.Caption=Fresh\r\n; new\r\nFresh.Hint=It's new\r\n"
+              "\r\n[A]\r\n; from A.DFM\r\n;~ source: Alpha\r\nA.Caption=\" \xC3\x84lpha \"\r\n;~ source: &OK\r\n"
+              "Ok.Caption=\"&Okay\t\"\r\n;~ source: -\r\nN1.Caption=#0\r\n"
+              "\r\n[B]\r\n; from B.DFM\r\n;~ source: Beta\r\nB.Caption=Be'ta\r\n; new\r\n;~ source: Fresh\r\n"
+              "Fresh.Caption=Fresh\r\n; new\r\n;~ source: It's new\r\nFresh.Hint=It's new\r\n"
               "\r\n[D]\r\n; from " + std::string("sub") + platform::kPathSeparator + "D.DFM\r\n"
-              "; new: the old file has no section of this name\r\nD.Caption=Delta\r\n"
+              "; new: the old file has no section of this name\r\n;~ source: Delta\r\nD.Caption=Delta\r\n"
               "\r\n; Entries of " + v.tree.Path("OLD.LNG") + " that no form looks up any more, kept for reference:\r\n"
               "; [B]\r\n; Old.Caption=Alt\r\n; B.Caption=second\r\n; [C]\r\n; C.Caption=Gamma\r\n");
 
@@ -181,6 +189,113 @@ TEST(TemplateCommand, FromNeedsAnExistingOldFile) {
     EXPECT_EQ(missing.status, kFailure);
     EXPECT_EQ(missing.out, "") << "nothing is written without the old file";
     EXPECT_NE(missing.err.find(v.tree.Path("NONE.LNG")), std::string::npos) << missing.err;
+}
+
+// Two versions of a Hungarian translation, as gettext's tools keep one: the
+// template records what each entry was translated from, and the template of
+// the next version uses it.
+struct HungarianVersions {
+    HungarianVersions() {
+        tree.Write("v1/MAIN.DFM", Form({"object MainForm: TMainForm", "  Caption = 'Orders (with three data sources)'",
+                                        "  object Label1: TLabel", "    Caption = 'Customer'", "  end",
+                                        "  object Lbl2: TLabel", "    Caption = 'Name'", "  end",
+                                        "  object Btn: TButton", "    Caption = '&Save'", "  end",
+                                        "  object List: TListBox", "    Items.Strings = (", "      'Private'",
+                                        "      'Business')", "  end", "end"}));
+        tree.Write("v2/MAIN.DFM", Form({"object MainForm: TMainForm", "  Caption = 'Orders with m/d query'",
+                                        "  object Label1: TLabel", "    Caption = 'Customer'", "  end",
+                                        "  object Lbl2: TLabel", "    Caption = 'Customer'", "  end",
+                                        "  object Btn: TButton", "    Caption = '&Save'", "  end",
+                                        "  object Btn2: TButton", "    Caption = '&Save'", "  end",
+                                        "  object List: TListBox", "    Items.Strings = (", "      'h'",
+                                        "      'Business')", "  end", "end"}));
+    }
+    test::TempTree tree;
+};
+
+std::string Replace(std::string text, const std::string& from, const std::string& to) {
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
+TEST(TemplateCommand, FromAFileWithSourcesOffersWhatWasNeverTranslatedAndMarksWhatChanged) {
+    HungarianVersions v;
+    Result first = Vsktrans({"template", v.tree.Path("v1")});
+    ASSERT_EQ(first.status, kSuccess) << first.err;
+    // The translator translates four of the six texts (UTF-8, as the
+    // template is), leaving "Name" and "Private" as they are.
+    std::string translated = first.out;
+    translated = Replace(translated, "MainForm.Caption=Orders (with three data sources)",
+                         "MainForm.Caption=Rendel\xC3\xA9sek (h\xC3\xA1rom adatforr\xC3\xA1ssal)");
+    translated = Replace(translated, "Label1.Caption=Customer", "Label1.Caption=\xC3\x9Cgyf\xC3\xA9l");
+    translated = Replace(translated, "Btn.Caption=&Save", "Btn.Caption=&Ment\xC3\xA9s");
+    translated = Replace(translated, "List.Item2=Business", "List.Item2=\xC3\x9Czleti");
+    v.tree.Write("VSKLANG.HUN", translated);
+
+    Result second = Vsktrans({"template", "--from", v.tree.Path("VSKLANG.HUN"), v.tree.Path("v2")});
+    ASSERT_EQ(second.status, kSuccess) << second.err;
+    v.tree.Write("new/VSKLANG.HUN", second.out);
+    const engine::LanguageFile t = engine::LanguageFile::Load(v.tree.Path("new/VSKLANG.HUN"));
+    struct Expected {
+        const char* key;
+        std::string value, source;  // in Windows-1250
+        const char* why;
+    } expected[] = {
+        {"MainForm.Caption", "Rendel\xE9sek (h\xE1rom adatforr\xE1ssal)", "Orders (with three data sources)",
+         "translated, its text changed: carried with its old source"},
+        {"Label1.Caption", "\xDCgyf\xE9l", "Customer", "translated, the same text: carried"},
+        {"Lbl2.Caption", "Customer", "Customer",
+         "never translated, its text changed: the new text, the translation of the same text suggested"},
+        {"Btn.Caption", "&Ment\xE9s", "&Save", "carried"},
+        {"Btn2.Caption", "&Save", "&Save", "new: the form's text, the translation only suggested"},
+        {"List.Item1", "h", "h", "never translated: the new text, not the old one"},
+        {"List.Item2", "\xDCzleti", "Business", "carried"},
+    };
+    for (const Expected& e : expected) {
+        const engine::LanguageFile::Entry* entry = t.FindEntry("MainForm", e.key);
+        ASSERT_NE(entry, nullptr) << e.key;
+        EXPECT_EQ(entry->value, e.value) << e.key << ": " << e.why;
+        EXPECT_EQ(t.RecordedSource(*entry), e.source) << e.key << ": " << e.why;
+    }
+    EXPECT_NE(second.out.find("; changed: the form's text was \"Orders (with three data sources)\", is now \"Orders "
+                              "with m/d query\";\r\n; check the translation, then give the source line the new "
+                              "text\r\n;~ source: Orders (with three data sources)\r\nMainForm.Caption="),
+              std::string::npos)
+        << second.out;
+    EXPECT_NE(second.out.find("; suggestion, the translation of the same text at [MainForm] Label1.Caption:\r\n"
+                              ";   Lbl2.Caption=\xC3\x9Cgyf\xC3\xA9l\r\n;~ source: Customer\r\nLbl2.Caption=Customer\r\n"),
+              std::string::npos)
+        << second.out;
+    EXPECT_NE(second.out.find("; new\r\n; suggestion, the translation of the same text at [MainForm] Btn.Caption:\r\n"
+                              ";   Btn2.Caption=&Ment\xC3\xA9s\r\n;~ source: &Save\r\nBtn2.Caption=&Save\r\n"),
+              std::string::npos)
+        << second.out;
+
+    // The check names the one entry whose source is no longer the form's
+    // text, until the translator gives it the new source.
+    Result check = Vsktrans({"check", "--json", v.tree.Path("new/VSKLANG.HUN"), v.tree.Path("v2")});
+    EXPECT_EQ(check.status, kSuccess) << check.err;
+    std::size_t changed = 0;
+    for (std::size_t at = check.out.find("\"sourceChanged\""); at != std::string::npos;
+         at = check.out.find("\"sourceChanged\"", at + 1))
+        ++changed;
+    EXPECT_EQ(changed, 1u) << check.out;
+    EXPECT_NE(check.out.find("\"kind\": \"sourceChanged\", \"key\": \"MainForm.Caption\""), std::string::npos)
+        << check.out;
+    v.tree.Write("new/VSKLANG.HUN", Replace(second.out, ";~ source: Orders (with three data sources)",
+                                            ";~ source: Orders with m/d query"));
+    Result reviewed = Vsktrans({"check", "--json", v.tree.Path("new/VSKLANG.HUN"), v.tree.Path("v2")});
+    EXPECT_EQ(reviewed.out.find("sourceChanged"), std::string::npos) << reviewed.out;
+
+    // A run gives the carried translations and leaves the suggestion a
+    // suggestion.
+    ASSERT_EQ(Vsktrans({"run", v.tree.Path("new/VSKLANG.HUN"), v.tree.Path("v2")}).status, kSuccess);
+    ASSERT_EQ(Vsktrans({"totext", v.tree.Path("v2/MAIN.DFM"), v.tree.Path("main.txt")}).status, kSuccess);
+    const std::string text = v.tree.Read("main.txt");
+    EXPECT_NE(text.find("Caption = 'Rendel"), std::string::npos) << text;
+    EXPECT_NE(text.find("object Btn2: TButton\r\n    Caption = '&Save'"), std::string::npos) << text;
 }
 
 }  // namespace

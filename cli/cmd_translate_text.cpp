@@ -14,9 +14,9 @@ namespace vsk::cli {
 int CmdTranslateText(const std::vector<std::string>& givenArgs, Streams io) {
     const Command& command = FindCommand("translate-text");
     std::vector<std::string> args = givenArgs;
-    std::optional<engine::CodePage> codePage;
+    engine::LanguageFile::ReadOptions read;
     std::string problem;
-    if (!TakeCodePageOption(args, codePage, problem)) return UsageError(command, io, problem);
+    if (!TakeReadOptions(args, read, problem)) return UsageError(command, io, problem);
     if (args.size() != 3)
         return UsageError(command, io, "expected 3 arguments, got " + std::to_string(args.size()));
     const std::string& languagePath = args[0];
@@ -25,8 +25,7 @@ int CmdTranslateText(const std::vector<std::string>& givenArgs, Streams io) {
 
     // The whole language file is read before any output exists, so a missing
     // or unreadable one fails without leaving anything behind.
-    engine::LanguageFile language = codePage ? engine::LanguageFile::Load(languagePath, *codePage)
-                                             : engine::LanguageFile::Load(languagePath);
+    engine::LanguageFile language = engine::LanguageFile::Load(languagePath, read);
     engine::LanguageFileLookup lookup(language);
 
     platform::InputFile in(inPath);

@@ -4,6 +4,11 @@
 //   vskbench make-big TEXT_FILE LANGUAGE_FILE [COMPONENTS [SEED]]
 //       the text form of one big generated form and a language file that
 //       translates every text of it, for timing the single-file commands;
+//   vskbench make-flood LANGUAGE_FILE [KEYS]
+//       a language file of KEYS keys (40,000 by default) made to share one
+//       hash under the key hash with the fixed seed that the reader once had:
+//       its load was quadratic in KEYS. The reader's seed is now drawn per
+//       process, so the same keys spread;
 //   vskbench rewrite FOLDER
 //       the least any safe in-place rewrite of every form file does: read it,
 //       write the same bytes to a new file beside it, flush that to disk and
@@ -15,11 +20,14 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <string>
 
 #include "cli/form_tree.h"
+#include "engine/ascii_case.h"
 #include "platform/files.h"
 
 namespace {
@@ -114,6 +122,40 @@ int MakeBig(int argc, char** argv) {
     return 0;
 }
 
+// Keys of 16 bytes: "K" and a number, then a word chosen so that the hash
+// after it is one fixed value, which the fixed-seed hash (multiply and
+// shift, both invertible) lets one compute. Bytes that would end the key or
+// the line, or that letter case folds, are avoided.
+int MakeFlood(int argc, char** argv) {
+    const std::size_t keys = argc >= 4 ? std::stoul(argv[3]) : 40000;
+    auto mix = [](std::uint64_t h, std::uint64_t word) {
+        h = (h ^ vsk::engine::UpperAsciiWord(word)) * 0x9FB21C651E98DF25ull;
+        return h ^ (h >> 29);
+    };
+    const std::uint64_t start = 0x243F6A8885A308D3ull ^ (16 * 0x9E3779B97F4A7C15ull);
+    const std::uint64_t target = 0x8F8F8F8F8F8F8F8Full;
+    std::string out = "[F]\r\n";
+    std::size_t made = 0;
+    for (std::uint64_t i = 0; made < keys; ++i) {
+        char first[9];
+        std::snprintf(first, sizeof first, "K%07llu", static_cast<unsigned long long>(i % 10000000));
+        const std::uint64_t second = mix(start, vsk::engine::LoadWord(first)) ^ target;
+        bool usable = true;
+        for (int b = 0; b < 8; ++b) {
+            const unsigned char c = static_cast<unsigned char>(second >> (8 * b));
+            if (c < 0x21 || c == '=' || (c >= 'a' && c <= 'z') || c == 0x7F) usable = false;
+        }
+        if (!usable) continue;
+        out.append(first, 8);
+        for (int b = 0; b < 8; ++b) out += static_cast<char>(second >> (8 * b));
+        out += "=x\r\n";
+        ++made;
+    }
+    std::ofstream(argv[2], std::ios::binary) << out;
+    std::cout << "language file " << out.size() << " bytes, " << made << " keys of one hash\n";
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -122,8 +164,10 @@ int main(int argc, char** argv) {
         if (mode == "make-tree" && argc >= 4) return MakeTree(argc, argv);
         if (mode == "make-big" && argc >= 4) return MakeBig(argc, argv);
         if (mode == "rewrite" && argc == 3) return Rewrite(argv[2]);
+        if (mode == "make-flood" && argc >= 3) return MakeFlood(argc, argv);
         std::cerr << "usage: vskbench make-tree FOLDER LANGUAGE_FILE [FORMS [SEED [CORPUS_FOLDER]]]\n"
                      "       vskbench make-big TEXT_FILE LANGUAGE_FILE [COMPONENTS [SEED]]\n"
+                     "       vskbench make-flood LANGUAGE_FILE [KEYS]\n"
                      "       vskbench rewrite FOLDER\n";
         return 2;
     } catch (const std::exception& e) {

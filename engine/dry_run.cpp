@@ -39,6 +39,7 @@ public:
             text.key = key;
             text.formText = DecodeTextValue(currentText);
             text.entry = index_.Find(formName, key);
+            if (text.entry) text.source = file_.RecordedSource(*text.entry);
             text.translated = answer != kNoTranslation;
             if (!text.translated)
                 form->untranslated.push_back({key, file_.Find(formName, key) != nullptr});
@@ -148,7 +149,8 @@ TranslationReport DryRun(const std::string& languageFile, const std::string& sta
     // changes nothing, so it neither waits for a run nor keeps one out.
     const std::string start = StartPath(startFolder);
     const auto held = files.HoldTree(start, false);
-    const LanguageFile language = LanguageFile::LoadForFolder(files, languageFile, start, settings.codePage);
+    const LanguageFile language = LanguageFile::LoadForFolder(
+        files, languageFile, start, LanguageFile::ReadOptions{settings.codePage, settings.encoding, false});
     report.languageFileReading = language.Reading();
     ReportingLookup lookup(language);
     platform::DryFileSystem dry(files);

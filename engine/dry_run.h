@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/code_page.h"
+#include "engine/language_file_text.h"
 #include "engine/translation_report.h"
 
 namespace vsk::platform {
@@ -22,8 +23,9 @@ struct DryRunSettings {
     std::string tempFolder;
     // The file services below the dry layer; null for the machine's own.
     platform::FileSystem* files = nullptr;
-    // As RunSettings::codePage.
+    // As RunSettings::codePage and encoding.
     std::optional<CodePage> codePage;
+    std::optional<NamedEncoding> encoding;
 };
 
 // A missing language file gives a report that says so and has no forms.

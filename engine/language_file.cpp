@@ -1,7 +1,9 @@
 #include "engine/language_file.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <random>
 
 #include "engine/ascii_case.h"
 #include "engine/folder_walk.h"
@@ -25,6 +27,26 @@ std::string_view StripMatchingQuotes(std::string_view v) {
     return v;
 }
 
+// The process's own hash seed: drawn once, from the system's random source
+// where it has one, mixed with the clock and an address where it has not.
+std::uint64_t ProcessSeed() {
+    static const std::uint64_t seed = [] {
+        std::uint64_t s = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+        s ^= reinterpret_cast<std::uintptr_t>(&s) * 0x9E3779B97F4A7C15ull;
+        try {
+            std::random_device device;
+            s ^= (std::uint64_t{device()} << 32) ^ device();
+        } catch (...) {
+            // The clock and the address stand alone.
+        }
+        return s;
+    }();
+    return seed;
+}
+
+// A value or a recorded source as written after "=" or "source:".
+std::string_view ValueText(std::string_view v) { return StripMatchingQuotes(TrimProfileBlanks(v)); }
+
 }  // namespace
 
 bool IsProfileBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
@@ -37,14 +59,24 @@ std::string_view TrimProfileBlanks(std::string_view s) {
 }
 
 std::size_t LanguageFile::FoldedHash::operator()(std::string_view s) const noexcept {
+    return Seeded(s, ProcessSeed());
+}
+
+std::uint64_t LanguageFile::FoldedHash::Seeded(std::string_view s, std::uint64_t seed) noexcept {
     // Eight upper-cased bytes at a time: every lookup hashes its key, so
     // this is on the path of every Caption, Hint and list entry.
+    // The seed goes into every step, so that what a word does to the hash
+    // depends on a value no one outside the process knows: keys cannot be
+    // made to share a hash, which would make the index's work grow with the
+    // square of their number.
     const char* p = s.data();
     std::size_t n = s.size();
-    std::uint64_t h = 0x243F6A8885A308D3ull ^ (n * 0x9E3779B97F4A7C15ull);
-    auto mix = [&h](std::uint64_t word) {
+    const std::uint64_t key = seed | 1;
+    std::uint64_t h = (seed ^ 0x243F6A8885A308D3ull) ^ (n * 0x9E3779B97F4A7C15ull);
+    auto mix = [&h, key](std::uint64_t word) {
         h = (h ^ UpperAsciiWord(word)) * 0x9FB21C651E98DF25ull;
-        h ^= h >> 29;
+        h ^= (h >> 29) + key;
+        h *= key;
     };
     if (n >= 8) {
         for (; n > 8; p += 8, n -= 8) mix(LoadWord(p));
@@ -81,7 +113,7 @@ bool LanguageFile::FoldedEqual::operator()(std::string_view a, std::string_view 
 
 LanguageFile::LanguageFile(const LanguageFile& other)
     : name_(other.name_), text_(other.text_), encoding_(other.encoding_), codePage_(other.codePage_),
-      sections_(other.sections_), entries_(other.entries_), sectionStart_(other.sectionStart_),
+      problems_(other.problems_), sections_(other.sections_), sources_(other.sources_), entries_(other.entries_), sectionStart_(other.sectionStart_),
       sectionIndex_(other.sectionIndex_), slots_(other.slots_), refs_(other.refs_), filter_(other.filter_),
       filterMask_(other.filterMask_), lastFound_(other.lastFound_), lastSectionAsked_(other.lastSectionAsked_),
       lastSectionIndex_(other.lastSectionIndex_), lastSectionFound_(other.lastSectionFound_),
@@ -116,6 +148,10 @@ void LanguageFile::AddEntry(std::string_view key, std::string_view value, bool h
     if (current_ >= 0)
         refs_.push_back(EntryRef{KeyHash(static_cast<std::size_t>(current_), key), static_cast<std::uint32_t>(current_),
                                  static_cast<std::uint32_t>(entries_.size())});
+    if (hasPendingSource_) {
+        sources_.emplace_back(static_cast<std::uint32_t>(entries_.size()), pendingSource_);
+        hasPendingSource_ = false;
+    }
     entries_.push_back(Entry{key, value, line, hasValue, false});
 }
 
@@ -127,7 +163,11 @@ void LanguageFile::SetSectionEntries() {
 }
 
 std::uint64_t LanguageFile::KeyHash(std::size_t section, std::string_view key) {
-    std::uint64_t h = FoldedHash{}(key) ^ (section * 0x9E3779B97F4A7C15ull);
+    return KeyHash(section, key, ProcessSeed());
+}
+
+std::uint64_t LanguageFile::KeyHash(std::size_t section, std::string_view key, std::uint64_t seed) {
+    std::uint64_t h = FoldedHash::Seeded(key, seed) ^ (section * 0x9E3779B97F4A7C15ull);
     // Final mix, so that every bit of the hash reaches the slot index.
     h ^= h >> 33;
     h *= 0xFF51AFD7ED558CCDull;
@@ -212,9 +252,15 @@ void LanguageFile::ParseText() {
     const char* const begin = text.data();
     const std::size_t size = text.size();
     // One entry a line at most: counted first, so that the entries are
-    // never moved while the file is read.
+    // never moved while the file is read. Lines end as the first one does:
+    // at LF (alone or after CR), or, in a file of CR line ends, at CR.
+    const char* firstEnd = begin;
+    while (firstEnd < begin + size && *firstEnd != '\n' && *firstEnd != '\r') ++firstEnd;
+    const bool crOnly = firstEnd < begin + size && *firstEnd == '\r' &&
+                        (firstEnd + 1 == begin + size || firstEnd[1] != '\n');
     std::size_t lines = 1;
-    for (const char* p = begin; (p = static_cast<const char*>(std::memchr(p, '\n', begin + size - p))) != nullptr; ++p)
+    for (const char* p = begin;
+         (p = static_cast<const char*>(std::memchr(p, crOnly ? '\r' : '\n', begin + size - p))) != nullptr; ++p)
         ++lines;
     platform::ReserveLarge(entries_, lines);
     platform::ReserveLarge(refs_, lines);
@@ -238,11 +284,23 @@ void LanguageFile::ParseText() {
         pos = stop + 1;
         if (stop < size && begin[stop] == '\r' && pos < size && begin[pos] == '\n') ++pos;
 
-        if (line.empty() || line.front() == ';') continue;
+        if (line.empty()) continue;
+        if (line.front() == ';') {
+            // ";~ source: TEXT", for the next entry.
+            if (line.size() > 1 && line[1] == '~') {
+                std::string_view rest = TrimProfileBlanks(line.substr(2));
+                if (rest.starts_with(kSourceComment)) {
+                    pendingSource_ = ValueText(rest.substr(kSourceComment.size()));
+                    hasPendingSource_ = true;
+                }
+            }
+            continue;
+        }
         if (line.front() == '[') {
             std::size_t close = line.rfind(']');
             if (close != std::string_view::npos) {
                 AddSection(TrimProfileBlanks(line.substr(1, close - 1)), lineNumber);
+                hasPendingSource_ = false;  // a source belongs to an entry of its own section
                 continue;
             }
             // No closing bracket: not a header; read like any other line.
@@ -252,32 +310,80 @@ void LanguageFile::ParseText() {
             AddEntry(line, {}, false, lineNumber);
             continue;
         }
-        AddEntry(TrimProfileBlanks(line.substr(0, eq)), StripMatchingQuotes(TrimProfileBlanks(line.substr(eq + 1))),
-                 true, lineNumber);
+        AddEntry(TrimProfileBlanks(line.substr(0, eq)), ValueText(line.substr(eq + 1)), true, lineNumber);
     }
     SetSectionEntries();
     BuildKeyIndex();
+    if (std::memchr(begin, '\0', size)) FindNulProblems();
 }
 
-LanguageFile LanguageFile::Load(const std::string& path) { return Load(path, CodePageForLanguageFile(path)); }
+void LanguageFile::FindNulProblems() {
+    // A NUL ends a string where the form's text is made: the rest of the
+    // text, and the form after it, would be lost.
+    auto holdsNul = [](std::string_view s) { return s.find('\0') != std::string_view::npos; };
+    const std::string what = "a NUL character (code 0), which no form text can hold, in ";
+    std::vector<TextProblem> found;
+    for (const Section& section : sections_) {
+        if (holdsNul(section.name)) found.push_back({section.line, what + "the section name"});
+        for (const Entry& e : section.entries) {
+            if (holdsNul(e.key)) found.push_back({e.line, what + "the key"});
+            else if (holdsNul(e.value)) found.push_back({e.line, what + "the value of " + std::string(e.key)});
+        }
+    }
+    problems_.insert(problems_.end(), found.begin(), found.end());
+    std::stable_sort(problems_.begin(), problems_.end(),
+                     [](const TextProblem& a, const TextProblem& b) { return a.line < b.line; });
+}
+
+std::optional<std::string_view> LanguageFile::RecordedSource(const Entry& entry) const {
+    if (sources_.empty() || entries_.empty() || &entry < entries_.data() || &entry >= entries_.data() + entries_.size())
+        return std::nullopt;
+    const auto index = static_cast<std::uint32_t>(&entry - entries_.data());
+    auto it = std::lower_bound(sources_.begin(), sources_.end(), index,
+                               [](const auto& s, std::uint32_t i) { return s.first < i; });
+    if (it == sources_.end() || it->first != index) return std::nullopt;
+    return it->second;
+}
+
+LanguageFile LanguageFile::Load(const std::string& path) { return Load(path, ReadOptions{}); }
 
 LanguageFile LanguageFile::Load(const std::string& path, CodePage codePage) {
+    return Load(path, ReadOptions{codePage, std::nullopt, false});
+}
+
+LanguageFile LanguageFile::Load(const std::string& path, const ReadOptions& reading) {
     // Read whole first: the file is small next to the forms, and one pass
     // over memory keeps the parser independent of where the bytes came from.
-    // Decoded whole before any line is parsed, so that a character the code
-    // page cannot hold stops the run before the first form is touched.
-    LanguageText decoded = TakeLanguageText(platform::ReadWholeFile(path), codePage, path);
+    return Decode(platform::ReadWholeFile(path), path, reading);
+}
+
+LanguageFile LanguageFile::Decode(std::string&& bytes, const std::string& path, const ReadOptions& reading) {
+    // A file named as bytes of a code page has its texts in that code page.
+    CodePage codePage = CodePageForLanguageFile(path);
+    if (reading.codePage)
+        codePage = *reading.codePage;
+    else if (reading.encoding && reading.encoding->encoding == TextEncoding::CodePageBytes)
+        codePage = reading.encoding->codePage;
+    // Decoded and parsed whole before anything else, so that what no form
+    // can take stops the run before the first form is touched.
+    LanguageText decoded = ReadLanguageText(std::move(bytes), codePage, reading.encoding);
     LanguageFile file = ParseOwned(std::move(decoded.text), path);
     file.encoding_ = decoded.encoding;
     file.codePage_ = decoded.codePage;
+    if (!decoded.problems.empty()) {
+        decoded.problems.insert(decoded.problems.end(), file.problems_.begin(), file.problems_.end());
+        std::stable_sort(decoded.problems.begin(), decoded.problems.end(),
+                         [](const TextProblem& a, const TextProblem& b) { return a.line < b.line; });
+        file.problems_ = std::move(decoded.problems);
+    }
+    if (!file.problems_.empty() && !reading.keepProblems) ThrowTextProblems(file.problems_, path);
     return file;
 }
 
 LanguageFile LanguageFile::LoadForFolder(platform::FileSystem& files, const std::string& path, const std::string& folder,
-                                        const std::optional<CodePage>& codePage) {
-    const CodePage pageOf = codePage ? *codePage : CodePageForLanguageFile(path);
+                                        const ReadOptions& reading) {
     const std::optional<std::string> below = platform::PathBelowFolder(path, folder);
-    if (!below) return Load(path, pageOf);
+    if (!below) return Load(path, reading);
     const std::string held = StartPath(folder) + *below;
     std::string bytes;
     try {
@@ -294,11 +400,7 @@ LanguageFile LanguageFile::LoadForFolder(platform::FileSystem& files, const std:
         named.reason = e.reason;
         throw named;
     }
-    LanguageText decoded = TakeLanguageText(std::move(bytes), pageOf, path);
-    LanguageFile file = ParseOwned(std::move(decoded.text), path);
-    file.encoding_ = decoded.encoding;
-    file.codePage_ = decoded.codePage;
-    return file;
+    return Decode(std::move(bytes), path, reading);
 }
 
 bool LanguageFile::FindSection(std::string_view name, std::size_t& index) const {
@@ -314,6 +416,11 @@ bool LanguageFile::FindSection(std::string_view name, std::size_t& index) const 
 }
 
 const std::string_view* LanguageFile::Find(std::string_view section, std::string_view key) const {
+    const Entry* entry = FindEntry(section, key);
+    return entry && entry->hasValue ? &entry->value : nullptr;
+}
+
+const LanguageFile::Entry* LanguageFile::FindEntry(std::string_view section, std::string_view key) const {
     std::size_t sectionIndex = 0;
     if (!FindSection(section, sectionIndex) || slots_.empty()) return nullptr;
     sections_[sectionIndex].lookedUp = true;
@@ -328,11 +435,11 @@ const std::string_view* LanguageFile::Find(std::string_view section, std::string
         const EntryRef& ref = refs_[j];
         return ref.hash == h && ref.section == sectionIndex && FoldedEqual{}(RefEntry(ref).key, key);
     };
-    auto answer = [&](std::size_t j) -> const std::string_view* {
+    auto answer = [&](std::size_t j) -> const Entry* {
         lastFound_ = j;
         const Entry& entry = RefEntry(refs_[j]);
         entry.lookedUp = true;
-        return entry.hasValue ? &entry.value : nullptr;
+        return &entry;
     };
     if (lastFound_ + 1 < refs_.size() && found(lastFound_ + 1)) return answer(lastFound_ + 1);
     std::size_t from = lastFound_ > kNearBefore ? lastFound_ - kNearBefore : 0;
@@ -351,7 +458,7 @@ const std::string_view* LanguageFile::Find(std::string_view section, std::string
         if (!FoldedEqual{}(entry.key, key)) continue;
         lastFound_ = slots_[i].entry - 1;
         entry.lookedUp = true;
-        return entry.hasValue ? &entry.value : nullptr;
+        return &entry;
     }
     return nullptr;
 }

@@ -10,6 +10,11 @@
 // matching double or single quotes loses them. Values are read whole, however
 // long. Lines before the first section header belong to a section with an
 // empty name.
+//
+// A comment ";~ source: TEXT" records the form's text an entry was
+// translated from (the template writes it above each key); it belongs to the
+// next entry of its section, and TEXT is read as a value is. A run ignores
+// it; what checks a translation compares it with the form's text now.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -28,6 +33,9 @@ class FileSystem;
 }
 
 namespace vsk::engine {
+
+// What follows ";~" in the comment that records an entry's source.
+inline constexpr std::string_view kSourceComment = "source:";
 
 class LanguageFile {
 public:
@@ -48,20 +56,30 @@ public:
         mutable bool lookedUp = false;
     };
 
+    // How to read a file where its name and bytes do not say it.
+    struct ReadOptions {
+        std::optional<CodePage> codePage;       // by default the one of the language its name names
+        std::optional<NamedEncoding> encoding;  // by default its evident encoding
+        // Keep the problems (Problems()) rather than refuse the file.
+        bool keepProblems = false;
+    };
+
     // EFOpenError when the file is missing or cannot be opened, EInOutError
     // when reading it fails. The file is decoded into `codePage` (by default
     // the code page of the language its name names; language_file_text.h):
-    // EEncodingError when it holds a character that code page cannot.
+    // EEncodingError, naming every line, when it holds a character that code
+    // page cannot, bytes its encoding cannot, or a NUL in a name or value.
     static LanguageFile Load(const std::string& path);
     static LanguageFile Load(const std::string& path, CodePage codePage);
+    static LanguageFile Load(const std::string& path, const ReadOptions& reading);
     // As Load, for a language file given to a command that works in
     // `folder`, whose tree `files` holds (FileSystem::HoldTree): one that
     // lies in that tree is read through the hold, as the forms are, never
     // through a link planted there; one outside it as the user named it.
-    // Without a code page, the one its name tells.
     static LanguageFile LoadForFolder(platform::FileSystem& files, const std::string& path, const std::string& folder,
-                                      const std::optional<CodePage>& codePage = {});
-    // `text` is in the code page already.
+                                      const ReadOptions& reading);
+    // `text` is in the code page already. Never refuses it: a NUL in a name
+    // or value is one of its Problems().
     static LanguageFile Parse(std::string_view text, const std::string& name = {});
 
     LanguageFile() = default;
@@ -77,6 +95,8 @@ public:
     // file is looked up by one thread at a time.
     // The pointer stays valid as long as the file.
     const std::string_view* Find(std::string_view section, std::string_view key) const;
+    // The same, giving the entry, also one of a line without "=".
+    const Entry* FindEntry(std::string_view section, std::string_view key) const;
 
     // Every section in file order, repeated ones included; the first of a
     // name is the one lookups use. For listing and for telling which texts
@@ -87,11 +107,29 @@ public:
     TextEncoding Encoding() const { return encoding_; }
     CodePage TextCodePage() const { return codePage_; }
     std::string Reading() const { return DescribeReading(encoding_, codePage_); }
+    // What no form can take, in file order: characters or bytes the file's
+    // encoding or code page cannot give (each read as "?"), NUL characters
+    // in names and values. Load refuses a file with any, unless told to
+    // keep them.
+    const std::vector<TextProblem>& Problems() const { return problems_; }
+
+    // The form's text that the entry was translated from, as its ";~ source:"
+    // comment records it; nothing for an entry without one. `entry` is one
+    // of this file's.
+    std::optional<std::string_view> RecordedSource(const Entry& entry) const;
+    bool RecordsSources() const { return !sources_.empty(); }
+
+    // The hash of a section's key as the index uses it, with the process's
+    // own seed or with `seed`: made from a seed no one outside the process
+    // knows, so that keys chosen to share one hash cannot be written down.
+    static std::uint64_t KeyHash(std::size_t section, std::string_view key);
+    static std::uint64_t KeyHash(std::size_t section, std::string_view key, std::uint64_t seed);
 
 private:
     struct FoldedHash {
         using is_transparent = void;
         std::size_t operator()(std::string_view s) const noexcept;
+        static std::uint64_t Seeded(std::string_view s, std::uint64_t seed) noexcept;
     };
     struct FoldedEqual {
         using is_transparent = void;
@@ -111,6 +149,9 @@ private:
     };
 
     static LanguageFile ParseOwned(std::string&& text, const std::string& name);
+    // The file's bytes decoded as `reading` says, parsed, and refused with
+    // every problem unless `reading` keeps them.
+    static LanguageFile Decode(std::string&& bytes, const std::string& path, const ReadOptions& reading);
     void ParseText();
     void AddSection(std::string_view name, int line);
     void AddEntry(std::string_view key, std::string_view value, bool hasValue, int line);
@@ -119,7 +160,7 @@ private:
     void BuildKeyIndex();
     // The index of the first section of that name, or false when there is none.
     bool FindSection(std::string_view name, std::size_t& index) const;
-    static std::uint64_t KeyHash(std::size_t section, std::string_view key);
+    void FindNulProblems();
     bool MayHold(std::uint64_t hash) const;
     const Entry& RefEntry(const EntryRef& ref) const { return entries_[ref.entry]; }
 
@@ -127,7 +168,13 @@ private:
     std::shared_ptr<const std::string> text_;  // what the entries' views point into
     TextEncoding encoding_ = TextEncoding::CodePageBytes;
     CodePage codePage_ = CodePage::Windows1252;
+    std::vector<TextProblem> problems_;
     std::vector<Section> sections_;
+    // Per entry with a recorded source, in file order: its index in entries_
+    // and the source. Few files have any; a template has one per entry.
+    std::vector<std::pair<std::uint32_t, std::string_view>> sources_;
+    std::string_view pendingSource_;  // read from a comment, for the next entry
+    bool hasPendingSource_ = false;
     // All entries in file order; each section's lie side by side.
     std::vector<Entry> entries_;
     std::vector<std::size_t> sectionStart_;  // per section, its first entry's index

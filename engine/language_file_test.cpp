@@ -292,5 +292,118 @@ TEST(LanguageFile, ACopyOutlivesTheOriginalAndKeepsItsOwnMarks) {
     }
 }
 
+struct SourceCase {
+    const char* name;
+    std::string ini;
+    const char* key;                    // in section F
+    std::optional<std::string> source;  // nullopt: none recorded
+};
+
+TEST(LanguageFile, ASourceCommentRecordsTheSourceOfTheNextEntry) {
+    const SourceCase cases[] = {
+        {"above its entry", "[F]\r\n;~ source: &Open\r\nK=&Megnyitás\r\n", "K", "&Open"},
+        {"read as a value is", "[F]\r\n  ;~source:   \" padded \"  \r\nK=x\r\n", "K", " padded "},
+        {"other comments between", "[F]\r\n;~ source: Open\r\n; new\r\n\r\nK=x\r\n", "K", "Open"},
+        {"the next entry only", "[F]\r\n;~ source: Open\r\nA=x\r\nK=y\r\n", "K", std::nullopt},
+        {"the next entry has it", "[F]\r\n;~ source: Open\r\nA=x\r\nK=y\r\n", "A", "Open"},
+        {"the last of two", "[F]\r\n;~ source: One\r\n;~ source: Two\r\nK=x\r\n", "K", "Two"},
+        {"not across a section line", ";~ source: Open\r\n[F]\r\nK=x\r\n", "K", std::nullopt},
+        {"an empty source", "[F]\r\n;~ source:\r\nK=x\r\n", "K", ""},
+        {"another word is no source", "[F]\r\n;~ sources: Open\r\nK=x\r\n", "K", std::nullopt},
+        {"a plain comment is no source", "[F]\r\n; source: Open\r\nK=x\r\n", "K", std::nullopt},
+        {"a line without = takes it too", "[F]\r\n;~ source: Open\r\nK\r\n", "K", "Open"},
+    };
+    for (const SourceCase& c : cases) {
+        const LanguageFile file = LanguageFile::Parse(c.ini);
+        const LanguageFile::Entry* entry = nullptr;
+        for (const LanguageFile::Section& s : file.Sections())
+            for (const LanguageFile::Entry& e : s.entries)
+                if (s.name == "F" && e.key == c.key) entry = &e;
+        ASSERT_NE(entry, nullptr) << c.name;
+        EXPECT_EQ(file.RecordedSource(*entry), c.source) << c.name;
+        // A copy answers for its own entries.
+        const LanguageFile copy = file;
+        EXPECT_EQ(copy.RecordedSource(copy.Sections().back().entries[entry - file.Sections().back().entries.data()]),
+                  c.source)
+            << c.name;
+        // The comment is no entry: the run reads the file as before.
+        std::size_t entries = 0;
+        for (const LanguageFile::Section& s : file.Sections()) entries += s.entries.size();
+        EXPECT_EQ(entries, c.ini.find("A=") != std::string::npos ? 2u : 1u) << c.name;
+    }
+    LanguageFile plain = LanguageFile::Parse("[F]\r\nK=x\r\n");
+    EXPECT_FALSE(plain.RecordsSources());
+    EXPECT_FALSE(plain.RecordedSource(plain.Sections()[0].entries[0]));
+}
+
+// A NUL would end the form's text where it stands: refused before any form
+// is read, with the line; on a comment line it does no harm.
+TEST(LanguageFile, ANulInANameOrValueIsRefusedWithItsLine) {
+    struct Case {
+        const char* name;
+        std::string ini;
+        int line;  // 0: read
+        const char* where;
+    } cases[] = {
+        {"in a value", std::string("[F]\r\nA=1\r\nB=x\0y\r\n", 15), 3, "in the value of B"},
+        {"in a key", std::string("[F]\r\nA\0B=1\r\n", 12), 2, "in the key"},
+        {"in a section name", std::string("[F]\r\n[G\0]\r\nK=v\r\n", 16), 2, "in the section name"},
+        {"on a comment line", std::string("[F]\r\n; a\0b\r\nK=v\r\n", 16), 0, ""},
+    };
+    const std::string path = std::string(VSK_BINARY_DIR) + "/language_file_nul.ini";
+    for (const Case& c : cases) {
+        {
+            platform::OutputFile f(path);
+            f.Write(c.ini);
+            f.Close();
+        }
+        if (c.line == 0) {
+            EXPECT_NO_THROW(LanguageFile::Load(path)) << c.name;
+            continue;
+        }
+        try {
+            LanguageFile::Load(path);
+            ADD_FAILURE() << c.name << ": read";
+        } catch (const EEncodingError& e) {
+            EXPECT_EQ(e.line, c.line) << c.name;
+            EXPECT_EQ(e.Message(), "Language file " + path + ", line " + std::to_string(c.line) +
+                                       ": a NUL character (code 0), which no form text can hold, " + c.where)
+                << c.name;
+        }
+        LanguageFile kept = LanguageFile::Load(path, LanguageFile::ReadOptions{std::nullopt, std::nullopt, true});
+        ASSERT_EQ(kept.Problems().size(), 1u) << c.name;
+        EXPECT_EQ(kept.Problems()[0].line, c.line) << c.name;
+    }
+    platform::DeleteFileIfExists(path);
+}
+
+// Keys picked so that their hashes under one known seed share the low bits,
+// as keys made to flood one slot of the index would: under the seed the
+// process drew, they spread over the slots, and all are found.
+TEST(LanguageFile, KeysMadeToShareAHashUnderAKnownSeedSpreadUnderTheProcesssOwn) {
+    constexpr std::uint64_t kKnownSeed = 0;
+    constexpr std::uint64_t kMask = 1023;
+    std::vector<std::string> keys;
+    for (int i = 0; keys.size() < 64; ++i) {
+        std::string key = "Label" + std::to_string(i) + ".Caption";
+        if ((LanguageFile::KeyHash(0, key, kKnownSeed) & kMask) == 0) keys.push_back(key);
+    }
+    int sharing = 0;
+    std::string ini = "[F]\r\n";
+    for (const std::string& key : keys) {
+        sharing += (LanguageFile::KeyHash(0, key) & kMask) == 0;
+        ini += key + "=t" + key + "\r\n";
+    }
+    // 64 keys over 1024 places: more than eight in one is a chance of
+    // less than one in ten million.
+    EXPECT_LT(sharing, 8) << "the process's seed is the known one";
+    LanguageFile file = LanguageFile::Parse(ini);
+    for (const std::string& key : keys) {
+        const std::string_view* v = file.Find("F", key);
+        ASSERT_NE(v, nullptr) << key;
+        EXPECT_EQ(*v, "t" + key);
+    }
+}
+
 }  // namespace
 }  // namespace vsk::engine

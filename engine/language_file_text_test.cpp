@@ -115,11 +115,13 @@ TEST(LanguageFileText, TellsHowItWasRead) {
 }
 
 // Bytes that are not all UTF-8, or UTF-8 that is all ASCII, stay as they are.
+// (UTF-8 with one stray byte among two characters is damaged UTF-8 now: see
+// ADamagedUtf8FileIsRefusedNamingTheLineAndTheBytes.)
 TEST(LanguageFileText, WhatIsNotEvidentlyUtf8IsTakenAsCodePageBytes) {
     const std::pair<const char*, std::string> cases[] = {
         {"plain ASCII", "[F]\r\nK=v\r\n"},
         {"code page letters", "[F]\r\nK=Gr\xF6\xDF" "e\r\n"},
-        {"UTF-8 with one stray byte", "[F]\r\nK=Gr\xC3\xB6\xC3\x9F" "e \xFC\r\n"},
+        {"one UTF-8 character, one stray byte", "[F]\r\nK=Gr\xC3\xB6" "e \xFC\r\n"},
         {"an overlong form", "[F]\r\nK=\xC0\xAF\r\n"},
         {"a surrogate in UTF-8", "[F]\r\nK=\xED\xA0\x80\r\n"},
         {"empty", ""},
@@ -144,7 +146,7 @@ TEST(LanguageFileText, ACharacterTheCodePageCannotHoldIsNamedWithItsLine) {
         {"Hungarian ő in a German file", Utf8(u"[F]\r\nA=x\r\nK=Betűméret\r\n"), CodePage::Windows1252, 3,
          "U+0171 \"\xC5\xB1\" has no place in Windows-1252"},
         {"Cyrillic in Windows-1250, UTF-16", Utf16(u"[F]\nK=Шрифт\n", true), CodePage::Windows1250, 2,
-         "U+0428 \"\xD0\xA8\" has no place in Windows-1250"},
+         "U+0428 \"\xD0\xA8\" has no place in Windows-1250 (and 4 more, on line 2)"},
         {"lines counted across CR, LF and CR LF", Utf16(u"[F]\rA=1\nB=2\r\nK=€ ok, ✓ not\r\n", false),
          CodePage::Windows1251, 4, "U+2713 \"\xE2\x9C\x93\" has no place in Windows-1251"},
         {"beyond the basic plane", "\xEF\xBB\xBF[F]\nK=\xF0\x9F\x98\x80\n", CodePage::Windows1252, 2,
@@ -257,6 +259,186 @@ TEST(LanguageFileText, TakingTheBytesOverReadsThemAsDecodingDoes) {
                 }
             }
         }
+    }
+}
+
+// Real texts of the three code pages, long enough that by chance a letter
+// and the byte after it may form a UTF-8 character: such a file is still
+// read as the code page's bytes, and the same texts in UTF-8 with a byte or
+// two damaged are refused, naming each damaged line and its bytes.
+std::vector<Language> LongerTexts() {
+    return {
+        {"German", CodePage::Windows1252,
+         u"[MainForm]\r\nN1.Caption=&Öffnen...\r\nN2.Caption=Speichern &unter...\r\nN3.Caption=Schließen\r\n"
+         u"N4.Caption=Größe ändern\r\nN5.Caption=Schriftart wählen\r\nN6.Hint=Fuß„note“ einfügen\r\n"
+         u"N7.Caption=Übernehmen\r\nN8.Caption=Zurück\r\n",
+         "", "N4.Caption", "Gr\xF6\xDF" "e \xE4ndern"},
+        {"Hungarian", CodePage::Windows1250,
+         u"[MainForm]\r\nN1.Caption=&Megnyitás...\r\nN2.Caption=&Mentés\r\nN3.Caption=Betűtípus\r\n"
+         u"N4.Caption=Előnézet\r\nN5.Caption=Rendelések (három adatforrással)\r\nN6.Hint=Kilépés a programból\r\n"
+         u"N7.Caption=Szűrő törlése\r\nN8.Caption=Új ügyfél\r\n",
+         "", "N4.Caption", "El\xF5n\xE9zet"},
+        {"Russian", CodePage::Windows1251,
+         u"[MainForm]\r\nN1.Caption=&Открыть...\r\nN2.Caption=&Сохранить\r\nN3.Caption=Шрифт\r\n"
+         u"N4.Caption=Предварительный просмотр\r\nN5.Caption=Заказы «Всё»\r\nN6.Hint=Выход из программы\r\n"
+         u"N7.Caption=Удалить фильтр\r\nN8.Caption=Новый клиент №1\r\n",
+         "", "N3.Caption", "\xD8\xF0\xE8\xF4\xF2"},
+    };
+}
+
+// The test's own code page encoder, from the code page's table.
+std::string InCodePage(std::u16string_view text, CodePage codePage) {
+    std::string out;
+    for (char16_t c : text) {
+        std::optional<unsigned char> b = FromUnicode(codePage, c);
+        out += static_cast<char>(b ? *b : '?');
+    }
+    return out;
+}
+
+TEST(LanguageFileText, CodePageFilesStayCodePageBytesAndDamagedUtf8IsRefused) {
+    for (const Language& language : LongerTexts()) {
+        SCOPED_TRACE(language.name);
+        const std::string codePageBytes = InCodePage(language.text, language.codePage);
+        ASSERT_EQ(codePageBytes.find('?'), std::string::npos);
+        LanguageText asBytes = DecodeLanguageText(codePageBytes, language.codePage, "L");
+        EXPECT_EQ(asBytes.encoding, TextEncoding::CodePageBytes);
+        EXPECT_EQ(asBytes.text, codePageBytes);
+        EXPECT_EQ(*LanguageFile::Parse(asBytes.text).Find("MainForm", language.key), language.value);
+
+        // UTF-8 with the first letter beyond ASCII of lines 4 and 8 put back
+        // as code page bytes: an editor's paste, a lost byte.
+        const std::string utf8 = Utf8(language.text);
+        std::string damaged;
+        std::vector<std::string> damage;
+        int line = 1;
+        bool done = false;
+        for (std::size_t i = 0; i < language.text.size(); ++i) {
+            const char16_t c = language.text[i];
+            if (c == u'\n') ++line, done = false;
+            if (c >= 0x80 && (line == 4 || line == 8) && !done) {
+                const std::string b = InCodePage(std::u16string(1, c), language.codePage);
+                damaged += b;
+                char hex[8];
+                std::snprintf(hex, sizeof hex, "0x%02X", static_cast<unsigned char>(b[0]));
+                damage.push_back(hex);
+                done = true;
+            } else {
+                damaged += Utf8(std::u16string(1, c));
+            }
+        }
+        ASSERT_EQ(damage.size(), 2u);
+        EXPECT_EQ(DecodeLanguageText(utf8, language.codePage, "L").text, codePageBytes) << "undamaged";
+        try {
+            DecodeLanguageText(damaged, language.codePage, "/v/VSKLANG.X");
+            ADD_FAILURE() << "damaged UTF-8 read";
+        } catch (const EEncodingError& e) {
+            EXPECT_EQ(e.line, 4);
+            EXPECT_NE(e.Message().find("Language file /v/VSKLANG.X, line 4: bytes that are not UTF-8: " + damage[0] +
+                                       " (the rest of the file is UTF-8"),
+                      std::string::npos)
+                << e.Message();
+            EXPECT_NE(e.Message().find("(and 1 more, on line 8)"), std::string::npos) << e.Message();
+        }
+        // Every damaged place is listed, the rest read as UTF-8.
+        LanguageText read = ReadLanguageText(std::string(damaged), language.codePage, std::nullopt);
+        EXPECT_EQ(read.encoding, TextEncoding::Utf8);
+        ASSERT_EQ(read.problems.size(), 2u);
+        EXPECT_EQ(read.problems[0].line, 4);
+        EXPECT_EQ(read.problems[1].line, 8);
+        EXPECT_NE(read.problems[1].what.find(damage[1]), std::string::npos) << read.problems[1].what;
+        // Named as code page bytes, the damaged file is taken as such: the
+        // guess is not made.
+        LanguageText named = ReadLanguageText(std::string(damaged), language.codePage,
+                                              NamedEncoding{TextEncoding::CodePageBytes, language.codePage});
+        EXPECT_TRUE(named.problems.empty());
+        EXPECT_EQ(named.text, damaged);
+    }
+}
+
+// Every character the code page cannot hold is listed with its line, not
+// only the first; the refusal names the first and the lines of the others.
+TEST(LanguageFileText, EveryProblemIsListedWithItsLine) {
+    const std::string bytes = Utf8(u"[F]\r\nA=Őr\r\nB=ok\r\nC=Шрифт ✓\r\n");
+    LanguageText read = ReadLanguageText(std::string(bytes), CodePage::Windows1252, std::nullopt);
+    ASSERT_EQ(read.problems.size(), 7u);
+    const std::pair<int, char32_t> expected[] = {{2, U'Ő'}, {4, U'Ш'}, {4, U'р'}, {4, U'и'},
+                                                 {4, U'ф'}, {4, U'т'}, {4, U'✓'}};
+    for (std::size_t i = 0; i < read.problems.size(); ++i) {
+        EXPECT_EQ(read.problems[i].line, expected[i].first) << i;
+        EXPECT_EQ(read.problems[i].character, expected[i].second) << i;
+    }
+    EXPECT_EQ(read.text, "[F]\r\nA=?r\r\nB=ok\r\nC=????? ?\r\n");
+    // On a comment line they do no harm; on the line after one, they do.
+    const std::string commented = "\xEF\xBB\xBF" + Utf8(u"; Шрифт\r\n  \t; ✓\r\n");
+    LanguageText comments = ReadLanguageText(commented + "\xFF" + Utf8(u"Ш=1\r\n"), CodePage::Windows1252, std::nullopt);
+    ASSERT_EQ(comments.problems.size(), 2u);
+    EXPECT_EQ(comments.problems[0].line, 3);
+    EXPECT_NE(comments.problems[0].what.find("0xFF"), std::string::npos) << comments.problems[0].what;
+    EXPECT_EQ(comments.problems[1].character, U'Ш');
+    try {
+        DecodeLanguageText(bytes, CodePage::Windows1252, "L");
+        ADD_FAILURE() << "read";
+    } catch (const EEncodingError& e) {
+        EXPECT_EQ(e.Message(), "Language file L, line 2: the character U+0150 \"\xC5\x90\" has no place in "
+                               "Windows-1252 (and 6 more, on line 4)");
+    }
+}
+
+TEST(LanguageFileText, ANamedEncodingIsReadAsNamed) {
+    const std::u16string text = u"[F]\r\nK=Größe\r\n";
+    const std::string expected = "[F]\r\nK=Gr\xF6\xDF" "e\r\n";
+    struct Case {
+        const char* name;
+        std::string bytes;
+        TextEncoding encoding;
+    } cases[] = {
+        {"utf-8", Utf8(text), TextEncoding::Utf8},
+        {"UTF8", "\xEF\xBB\xBF" + Utf8(text), TextEncoding::Utf8WithBom},
+        {"utf-16le", Utf16(text, true).substr(2), TextEncoding::Utf16Le},
+        {"utf-16", Utf16(text, true), TextEncoding::Utf16Le},
+        {"utf-16be", Utf16(text, false).substr(2), TextEncoding::Utf16Be},
+        {"windows-1252", expected, TextEncoding::CodePageBytes},
+        {"cp1250", InCodePage(text, CodePage::Windows1250), TextEncoding::CodePageBytes},
+    };
+    for (const Case& c : cases) {
+        std::optional<NamedEncoding> named = ParseEncodingName(c.name);
+        ASSERT_TRUE(named) << c.name;
+        LanguageText read = ReadLanguageText(std::string(c.bytes), CodePage::Windows1252, named);
+        EXPECT_TRUE(read.problems.empty()) << c.name;
+        EXPECT_EQ(read.text, expected) << c.name;
+        EXPECT_EQ(read.encoding, c.encoding) << c.name;
+    }
+    for (const char* unknown : {"latin1", "utf-32", "", "1253"}) EXPECT_FALSE(ParseEncodingName(unknown)) << unknown;
+    // Code page bytes named as UTF-8 are broken UTF-8.
+    LanguageText wrong = ReadLanguageText(std::string(expected), CodePage::Windows1252, ParseEncodingName("utf-8"));
+    ASSERT_EQ(wrong.problems.size(), 1u);
+    EXPECT_EQ(wrong.problems[0].line, 2);
+}
+
+// A file written in each encoding reads back as the very text, comments
+// with characters the code page lacks included (as "?"). The byte-order mark
+// settles that "GrÃ¶ÃŸe" in the code page, which is valid UTF-8, is no UTF-8.
+TEST(LanguageFileText, EncodedTextReadsBackInItsEncoding) {
+    const std::string utf8 = Utf8(u"; über Шрифт\r\n[F]\r\nK=Größe\r\nL=GrÃ¶ÃŸe\r\n");
+    const std::string inCodePage = "[F]\r\nK=Gr\xF6\xDF" "e\r\nL=Gr\xC3\xB6\xC3\x9F" "e\r\n";
+    for (const char* name : {"utf-8", "utf-16le", "utf-16be", "cp1252"}) {
+        const NamedEncoding encoding = *ParseEncodingName(name);
+        const std::string bytes = EncodeLanguageText(utf8, encoding, "T");
+        LanguageText read = ReadLanguageText(std::string(bytes), CodePage::Windows1252,
+                                             encoding.encoding == TextEncoding::CodePageBytes
+                                                 ? std::optional<NamedEncoding>(encoding)
+                                                 : std::nullopt);
+        EXPECT_EQ(read.text, "; \xFC" "ber ?????\r\n" + inCodePage) << name;
+        // The comment's Cyrillic is no problem: no form reads a comment.
+        EXPECT_TRUE(read.problems.empty()) << name;
+    }
+    try {
+        EncodeLanguageText(Utf8(u"[F]\r\nK=Шрифт\r\n"), *ParseEncodingName("cp1252"), "the template");
+        ADD_FAILURE() << "written";
+    } catch (const EEncodingError& e) {
+        EXPECT_EQ(e.line, 2);
+        EXPECT_EQ(e.Message(), "the template, line 2: the character U+0428 \"\xD0\xA8\" has no place in Windows-1252");
     }
 }
 

@@ -1,11 +1,13 @@
 #include "engine/language_template.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 
 #include "engine/ascii_case.h"
 #include "engine/folder_walk.h"
 #include "engine/language_file.h"
+#include "engine/language_file_text.h"
 #include "engine/lookup.h"
 #include "engine/name_escaping.h"
 #include "engine/run.h"
@@ -103,15 +105,6 @@ public:
 // Where a list in a comment goes on on the next line.
 constexpr std::size_t kCommentWidth = 100;
 
-// A text of the forms or of a language file (bytes of its code page) on a
-// comment line: nothing in it may end the line.
-std::string Printable(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (static_cast<unsigned char>(c) < 32) c = '?';
-    return out;
-}
-
 // Why a key cannot be written as the name of an entry that reads back as itself.
 bool UsableKey(std::string_view key) {
     if (key.empty() || key.front() == ';' || key.front() == '[' || key.front() == ' ' || key.back() == ' ')
@@ -199,9 +192,43 @@ std::string Relative(const std::string& path, const std::string& startPath) {
     return path;
 }
 
+// What goes into the template's text, which is UTF-8: the forms' texts,
+// names and the old file's entries come in the code page.
+class Writer {
+public:
+    explicit Writer(CodePage codePage) : codePage_(codePage) {}
+
+    // For a comment: a byte the code page leaves undefined becomes "?".
+    std::string Comment(std::string_view text) const {
+        std::string out;
+        for (char ch : text) {
+            const unsigned char b = static_cast<unsigned char>(ch);
+            const std::optional<std::string> one = CodePageToUtf8(std::string_view(&ch, 1), codePage_);
+            out += b < 32 ? "?" : one ? *one : "?";
+        }
+        return out;
+    }
+    // For a line a run reads: exactly, or nothing.
+    std::optional<std::string> Exact(std::string_view text) const { return CodePageToUtf8(text, codePage_); }
+    // Why the text cannot be given exactly; empty when it can.
+    std::string WhyNotExact(std::string_view text) const {
+        for (char ch : text)
+            if (ToUnicode(codePage_, static_cast<unsigned char>(ch)) == kNoCharacter) {
+                char hex[8];
+                std::snprintf(hex, sizeof hex, "0x%02X", static_cast<unsigned char>(ch));
+                return std::string("it holds the byte ") + hex + ", which " + CodePageName(codePage_) +
+                       " leaves undefined";
+            }
+        return {};
+    }
+
+private:
+    CodePage codePage_;
+};
+
 // The comment lines that say which places hold which text: each form file and
 // text once, with the number of places where it is more than one.
-void AppendPlaces(const SectionKeys& section, const KeyTexts& k, std::string& out) {
+void AppendPlaces(const SectionKeys& section, const KeyTexts& k, const Writer& w, std::string& out) {
     std::vector<std::pair<const Place*, int>> distinct;
     for (const Place& p : k.places) {
         auto same = std::find_if(distinct.begin(), distinct.end(), [&](const auto& d) {
@@ -215,13 +242,13 @@ void AppendPlaces(const SectionKeys& section, const KeyTexts& k, std::string& ou
     for (const auto& [place, count] : distinct) {
         out += ";   " + EscapeName(section.files[place->file]);
         if (count > 1) out += " (" + std::to_string(count) + " places)";
-        out += ": \"" + ShortText(place->text) + "\"\r\n";
+        out += ": \"" + w.Comment(ShortText(place->text)) + "\"\r\n";
     }
 }
 
 // The old file's entries that no key of the template took: kept for
 // reference, commented out, each as its line would read again.
-void AppendGoneEntries(const LanguageFile& old, LanguageTemplate& result) {
+void AppendGoneEntries(const LanguageFile& old, const Writer& w, LanguageTemplate& result) {
     std::string& out = result.text;
     bool begun = false;
     for (const LanguageFile::Section& section : old.Sections()) {
@@ -234,14 +261,14 @@ void AppendGoneEntries(const LanguageFile& old, LanguageTemplate& result) {
                 begun = true;
             }
             if (!named) {
-                out += "; [" + Printable(section.name) + "]\r\n";
+                out += "; [" + w.Comment(section.name) + "]\r\n";
                 named = true;
             }
             out += "; ";
-            out += Printable(e.key);
+            out += w.Comment(e.key);
             if (e.hasValue) {
                 out += '=';
-                out += Printable(IniValue(e.value));
+                out += w.Comment(IniValue(e.value));
             }
             out += "\r\n";
             ++result.gone;
@@ -249,10 +276,36 @@ void AppendGoneEntries(const LanguageFile& old, LanguageTemplate& result) {
     }
 }
 
+// The translations of the old file by their recorded source: the first
+// entry of each source text whose value is not that text.
+class Suggestions {
+public:
+    explicit Suggestions(const LanguageFile* old) {
+        if (!old || !old->RecordsSources()) return;
+        for (const LanguageFile::Section& section : old->Sections())
+            for (const LanguageFile::Entry& e : section.entries) {
+                const std::optional<std::string_view> source = old->RecordedSource(e);
+                if (!source || !e.hasValue || e.value == *source || e.value == kNoTranslation) continue;
+                bySource_.try_emplace(std::string(*source), Suggestion{&section, &e});
+            }
+    }
+    struct Suggestion {
+        const LanguageFile::Section* section;
+        const LanguageFile::Entry* entry;
+    };
+    const Suggestion* For(const std::string& text) const {
+        auto it = bySource_.find(text);
+        return it == bySource_.end() ? nullptr : &it->second;
+    }
+
+private:
+    std::map<std::string, Suggestion, std::less<>> bySource_;
+};
+
 }  // namespace
 
 LanguageTemplate MakeLanguageTemplate(const std::string& startFolder, platform::FileSystem* files,
-                                      const LanguageFile* old) {
+                                      const LanguageFile* old, CodePage codePage) {
     platform::FileSystem& below = files ? *files : platform::NativeFileSystem();
     // Nothing is written, so nothing is asked about writing.
     platform::DryFileSystem dry(below, platform::DryFileSystem::Probes::Skip);
@@ -280,11 +333,14 @@ LanguageTemplate MakeLanguageTemplate(const std::string& startFolder, platform::
     sequence.DeleteTempFiles();
     std::optional<EntryIndex> oldIndex;
     if (old) oldIndex.emplace(*old);
+    const Writer w(codePage);
+    const Suggestions suggestions(old);
 
     std::string& out = result.text;
     out += "; Language file template: every text that a translation run looks up in the form files\r\n";
     out += "; below " + EscapeName(startFolder) + ", with the text the form holds now. Translate the values;\r\n";
     out += "; a key left out, or given the value #0, keeps the form's own text.\r\n";
+    out += "; \";~ source:\" above an entry records the form's text it is made from: leave it as it is.\r\n";
     if (old) {
         out += "; The translations of " + EscapeName(old->Name()) + " are carried over; keys it lacks are marked\r\n";
         out += "; \"new\", and its entries that no form looks up any more are kept at the end, commented out.\r\n";
@@ -293,12 +349,13 @@ LanguageTemplate MakeLanguageTemplate(const std::string& startFolder, platform::
         out += "; " + EscapeName(path) + ": the run stops on this form file: " + EscapeName(message) + "\r\n";
     for (const SectionKeys& section : lookup.sections) {
         out += "\r\n";
-        if (!UsableSection(section.name)) {
-            out += "; [" + Printable(section.name) + "] left out: its name cannot stand on a section line\r\n";
+        std::optional<std::string> sectionLine = w.Exact(section.name);
+        if (!UsableSection(section.name) || !sectionLine) {
+            out += "; [" + w.Comment(section.name) + "] left out: its name cannot stand on a section line\r\n";
             result.leftOut += static_cast<int>(section.keys.size());
             continue;
         }
-        out += "[" + section.name + "]\r\n";
+        out += "[" + *sectionLine + "]\r\n";
         // The form files that share the section, a few to a comment line.
         std::string line = "; from " + EscapeName(section.files.front());
         for (std::size_t i = 1; i < section.files.size(); ++i) {
@@ -314,8 +371,9 @@ LanguageTemplate MakeLanguageTemplate(const std::string& startFolder, platform::
         const bool oldHasSection = oldIndex && oldIndex->HasSection(section.name);
         if (old && !oldHasSection) out += "; new: the old file has no section of this name\r\n";
         for (const KeyTexts& k : section.keys) {
+            const std::optional<std::string> keyText = w.Exact(k.key);
             std::string why;
-            if (!UsableKey(k.key))
+            if (!UsableKey(k.key) || !keyText)
                 why = "its name cannot stand on an entry line";
             else if (k.differ)
                 why = "the places that look it up hold different texts";
@@ -323,22 +381,60 @@ LanguageTemplate MakeLanguageTemplate(const std::string& startFolder, platform::
                 why = "its value is not a plain string";
             else if (k.wide)
                 why = "the form holds it as a wide string (a character code above 127)";
-            else
-                why = WhyNotAnIniValue(k.text);
-            const std::string_view* carried = oldHasSection && UsableKey(k.key) ? old->Find(section.name, k.key) : nullptr;
+            else if (why = WhyNotAnIniValue(k.text); why.empty())
+                why = w.WhyNotExact(k.text);
+            const LanguageFile::Entry* oldEntry =
+                oldHasSection && keyText && UsableKey(k.key) ? old->FindEntry(section.name, k.key) : nullptr;
+            const std::string_view* carried = oldEntry && oldEntry->hasValue ? &oldEntry->value : nullptr;
+            const std::optional<std::string_view> oldSource =
+                oldEntry ? old->RecordedSource(*oldEntry) : std::optional<std::string_view>();
+            // An old entry that is still the text it was made from was
+            // never translated: the form's text now takes its place.
+            bool neverTranslated = false;
+            if (carried && oldSource && *carried == *oldSource) {
+                carried = nullptr;
+                neverTranslated = true;
+                ++result.untranslated;
+            }
+            std::optional<std::string> carriedText = carried ? w.Exact(*carried) : std::nullopt;
+            if (carried && !carriedText) {
+                out += "; " + *keyText + ": the old file's entry left out: its value " + w.WhyNotExact(*carried).substr(3) +
+                       "\r\n";
+                carried = nullptr;
+            }
             if (!why.empty()) {
-                out += "; " + Printable(k.key) + " left out: " + why + "; looked up in\r\n";
-                AppendPlaces(section, k, out);
+                out += "; " + w.Comment(k.key) + " left out: " + why + "; looked up in\r\n";
+                AppendPlaces(section, k, w, out);
             } else if (k.text == "-" && k.key.size() > 8 &&
                        UpperAsciiCopy(std::string_view(k.key).substr(k.key.size() - 8)) == ".CAPTION" && !carried) {
                 // A menu separator: nothing to translate.
                 ++result.separators;
                 continue;
             }
+            // The source written above the entry, exactly or not at all.
+            auto sourceLine = [&](std::string_view source) {
+                if (WhyNotAnIniValue(source).empty())
+                    if (std::optional<std::string> text = w.Exact(source))
+                        out += ";~ " + std::string(kSourceComment) + " " + IniValue(*text) + "\r\n";
+            };
             if (carried) {
                 // Byte for byte what the old file answers, so that a run does what the old file did.
                 if (!why.empty()) out += "; (the old file's entry, carried over)\r\n";
-                out += k.key + "=" + IniValue(*carried) + "\r\n";
+                if (oldSource && why.empty() && *oldSource != k.text) {
+                    // Carried, but marked: its old source stays recorded, so
+                    // that a check finds it until the translator has looked.
+                    out += "; changed: the form's text was \"" + w.Comment(ShortText(*oldSource)) + "\", is now \"" +
+                           w.Comment(ShortText(k.text)) + "\";\r\n";
+                    out += "; check the translation, then give the source line the new text\r\n";
+                    ++result.sourceChanged;
+                }
+                // A file without recorded sources: the form's text now is
+                // recorded, what it was translated from being unknown.
+                if (oldSource)
+                    sourceLine(*oldSource);
+                else if (why.empty())
+                    sourceLine(k.text);
+                out += *keyText + "=" + IniValue(*carriedText) + "\r\n";
                 ++result.keys;
                 ++result.carried;
                 continue;
@@ -347,15 +443,26 @@ LanguageTemplate MakeLanguageTemplate(const std::string& startFolder, platform::
                 ++result.leftOut;
                 continue;
             }
-            if (oldHasSection) {
+            if (oldHasSection && (!oldEntry || !oldEntry->hasValue)) {
                 out += "; new\r\n";
                 ++result.newKeys;
             }
-            out += k.key + "=" + IniValue(k.text) + "\r\n";
+            // The translation of the same text elsewhere in the old file, as
+            // a comment: a suggestion changes no form until it is taken.
+            if (!oldEntry || !oldEntry->hasValue || neverTranslated)
+                if (const Suggestions::Suggestion* s = suggestions.For(k.text))
+                    if (std::optional<std::string> value = w.Exact(s->entry->value)) {
+                        out += "; suggestion, the translation of the same text at [" + w.Comment(s->section->name) +
+                               "] " + w.Comment(s->entry->key) + ":\r\n";
+                        out += ";   " + *keyText + "=" + IniValue(*value) + "\r\n";
+                        ++result.suggested;
+                    }
+            sourceLine(k.text);
+            out += *keyText + "=" + IniValue(*w.Exact(k.text)) + "\r\n";
             ++result.keys;
         }
     }
-    if (old) AppendGoneEntries(*old, result);
+    if (old) AppendGoneEntries(*old, w, result);
     return result;
 }
 

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/code_page.h"
+
 namespace vsk::platform {
 class FileSystem;
 }
@@ -18,7 +20,9 @@ namespace vsk::engine {
 class LanguageFile;
 
 struct LanguageTemplate {
-    std::string text;  // the language file, lines ending in CR LF
+    // The language file in UTF-8, lines ending in CR LF: the forms' texts
+    // converted from their code page (EncodeLanguageText writes it out).
+    std::string text;
     int forms = 0;
     int keys = 0;        // written as entries
     int leftOut = 0;     // written as comment lines
@@ -28,19 +32,36 @@ struct LanguageTemplate {
     int carried = 0;
     int newKeys = 0;
     int gone = 0;
+    // Of the old file's entries that record their source: those still the
+    // source itself (untranslated: the form's text now offered in their
+    // place), and translations whose source is no longer the form's text
+    // (carried, marked). New keys offered the translation of the same text
+    // from elsewhere in the old file.
+    int untranslated = 0;
+    int sourceChanged = 0;
+    int suggested = 0;
     // Form files on which a run would stop: path and the message shown.
     std::vector<std::pair<std::string, std::string>> failures;
 };
 
 // Walks `startFolder` as a run does, puts every form through the run's steps
-// in memory, and changes nothing. `files` null for the machine's own.
-// With `old`, a language file for an earlier version, every key it answers
-// gets its value byte for byte, so that a run with the template does what a
-// run with `old` does; the keys `old` lacks are marked new, and its entries
-// that no form looks up are kept at the end as comments. Marks the entries of
-// `old` as looked up.
+// in memory, and changes nothing. `files` null for the machine's own. The
+// forms' texts are in `codePage`, and so are those of `old`.
+//
+// Each entry is written with its source, the form's text it is made from, in
+// a ";~ source:" comment above it (language_file.h). With `old`, a language
+// file for an earlier version, every key it answers gets its value byte for
+// byte, so that a run with the template does what a run with `old` does,
+// except where `old` records sources: an entry that is still its source
+// (never translated) is not carried, the form's text now is offered; a
+// translation whose source is no longer the form's text is carried with its
+// old source and a comment naming both (so that a check finds it until the
+// translator updates the source). A key `old` lacks is marked new, with the
+// translation `old` has for the same source text elsewhere as a commented
+// suggestion; the entries of `old` that no form looks up are kept at the end
+// as comments. Marks the entries of `old` as looked up.
 LanguageTemplate MakeLanguageTemplate(const std::string& startFolder, platform::FileSystem* files = nullptr,
-                                      const LanguageFile* old = nullptr);
+                                      const LanguageFile* old = nullptr, CodePage codePage = CodePage::Windows1252);
 
 // The string a value of the text form stands for: quoted runs ('' inside a
 // run is one apostrophe) and character codes (#39) side by side. Nothing when

@@ -163,7 +163,8 @@ RunResult RunTranslation(const std::string& languageFile, const std::string& sta
     // Read once, and decoded whole: every lookup of the run is answered from
     // memory, and a text that cannot go into a form stops the run here. One
     // in the folder is read through the hold, as the forms are.
-    const LanguageFile language = LanguageFile::LoadForFolder(files, languageFile, start, settings.codePage);
+    const LanguageFile language = LanguageFile::LoadForFolder(
+        files, languageFile, start, LanguageFile::ReadOptions{settings.codePage, settings.encoding, false});
     LanguageFileLookup lookup(language);
     FormFileSequence sequence(files, observer, lookup, temp);
     // The temporary files go at the end also when the run fails or is

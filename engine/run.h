@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/code_page.h"
+#include "engine/language_file_text.h"
 
 namespace vsk::platform {
 class FileSystem;
@@ -51,6 +52,8 @@ struct RunSettings {
     // The code page the language file's texts are put into; none for the
     // one its name tells (CodePageForLanguageFile).
     std::optional<CodePage> codePage;
+    // The language file's encoding where its bytes are not to tell it.
+    std::optional<NamedEncoding> encoding;
     // Set (from a signal handler, say) to end the run between two form
     // files: the form in hand is finished, the temporary files are removed,
     // and the run leaves by EAbort.

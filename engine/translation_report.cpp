@@ -103,6 +103,7 @@ const char* FindingKindName(FindingKind kind) {
         case FindingKind::Placeholders: return "placeholders";
         case FindingKind::Blanks: return "blanks";
         case FindingKind::LineBreak: return "lineBreak";
+        case FindingKind::SourceChanged: return "sourceChanged";
         case FindingKind::SameAsForm: return "sameAsForm";
     }
     return "";
@@ -121,6 +122,7 @@ const char* FindingKindTitle(FindingKind kind) {
         case FindingKind::Placeholders: return "placeholders that differ";
         case FindingKind::Blanks: return "blanks at either end added or lost";
         case FindingKind::LineBreak: return "line breaks added or lost";
+        case FindingKind::SourceChanged: return "sources changed since the translation";
         case FindingKind::SameAsForm: return "same as the form";
     }
     return "";

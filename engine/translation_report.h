@@ -22,6 +22,7 @@ enum class FindingKind {
     Placeholders,
     Blanks,
     LineBreak,
+    SourceChanged,
     SameAsForm,
 };
 inline constexpr int kFindingKinds = static_cast<int>(FindingKind::SameAsForm) + 1;

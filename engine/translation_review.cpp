@@ -142,6 +142,12 @@ std::vector<Finding> ReviewFormTexts(const std::string& section, const std::vect
         if (said.insert({static_cast<int>(f.kind), UpperAsciiCopy(f.key), f.reason}).second) out.push_back(std::move(f));
     };
     for (const LookedUpText& t : texts) {
+        // The form's text is no longer the one the entry was translated
+        // from: the translation may no longer fit, translated or "#0".
+        if (t.entry && t.source && t.formText && *t.source != *t.formText)
+            add({FindingKind::SourceChanged, section, t.key, t.entry->line,
+                 "translated from \"" + ShortText(*t.source) + "\", the form's text is now \"" +
+                     ShortText(*t.formText) + "\""});
         if (!t.translated || !t.entry || !t.formText) continue;
         int line = t.entry->line;
         if (t.entry->value == *t.formText) {

@@ -35,6 +35,7 @@ struct LookedUpText {
     std::string key;
     std::optional<std::string> formText;  // nothing when the form's value is no plain string
     const LanguageFile::Entry* entry = nullptr;  // the entry that answers; null when none
+    std::optional<std::string_view> source;      // the entry's recorded source, if any
     bool translated = false;                     // the run replaces the text (the entry is no "#0")
 };
 

@@ -32,14 +32,18 @@ trap 'rm -rf "$work"' EXIT
 "$vskbench" make-big "$work/big.txt" "$work/VSKLANG.GER" "$components"
 "$vsktrans" tobinary "$work/big.txt" "$work/big.dfm"
 printf 'form file %d bytes\n' "$(stat -c %s "$work/big.dfm")"
+# Crafted language files: 40,000 keys made to share one hash under the key
+# hash's old fixed seed, and the big one with CR line ends only.
+"$vskbench" make-flood "$work/FLOOD.GER" 40000 >/dev/null
+sed 's/\r$//' "$work/VSKLANG.GER" | tr '\n' '\r' >"$work/CRONLY.GER"
 
 # The commands, timed in turns round after round so that every one meets
 # the same load; each one's output goes to $work/out, made anew each time.
 : >"$work/EMPTY.GER"
 # The language file's load alone: a form of one line to translate.
 printf 'object F: TF\nend\n' >"$work/tiny.txt"
-names=(copy translate translateEmpty totext tobinary load readLanguage)
-[ -n "$before" ] && names+=(beforeTranslate beforeTranslateEmpty beforeTotext beforeTobinary beforeLoad)
+names=(copy translate translateEmpty totext tobinary load readLanguage flood crOnly)
+[ -n "$before" ] && names+=(beforeTranslate beforeTranslateEmpty beforeTotext beforeTobinary beforeLoad beforeFlood beforeCrOnly)
 command_of() {  # name -> runs it
     case $1 in
     copy) sed -n p "$work/big.txt" >"$work/out" ;;
@@ -51,6 +55,10 @@ command_of() {  # name -> runs it
     # Reading the language file into fresh memory, what loading it cannot beat.
     readLanguage) dd if="$work/VSKLANG.GER" of=/dev/null bs=64M status=none ;;
     beforeLoad) "$before" translate-text "$work/VSKLANG.GER" "$work/tiny.txt" "$work/out" ;;
+    flood) "$vsktrans" translate-text "$work/FLOOD.GER" "$work/tiny.txt" "$work/out" ;;
+    crOnly) "$vsktrans" translate-text "$work/CRONLY.GER" "$work/tiny.txt" "$work/out" ;;
+    beforeFlood) "$before" translate-text "$work/FLOOD.GER" "$work/tiny.txt" "$work/out" ;;
+    beforeCrOnly) "$before" translate-text "$work/CRONLY.GER" "$work/tiny.txt" "$work/out" ;;
     beforeTranslate) "$before" translate-text "$work/VSKLANG.GER" "$work/big.txt" "$work/out" ;;
     beforeTranslateEmpty) "$before" translate-text "$work/EMPTY.GER" "$work/big.txt" "$work/out" ;;
     beforeTotext) "$before" totext "$work/big.dfm" "$work/out" ;;
@@ -93,6 +101,8 @@ show "vsktrans tobinary big.txt" tobinary
 echo "the language file alone:"
 show "dd bs=64M (reads it into memory)" readLanguage
 show "vsktrans translate-text, a one-line form" load
+show "  40,000 keys made to share one hash" flood
+show "  the big language file with CR line ends" crOnly
 if [ -n "$before" ]; then
     echo "the same commands of $before:"
     show "vsktrans translate-text VSKLANG.GER big.txt" beforeTranslate
@@ -100,6 +110,8 @@ if [ -n "$before" ]; then
     show "vsktrans totext big.dfm" beforeTotext
     show "vsktrans tobinary big.txt" beforeTobinary
     show "vsktrans translate-text, a one-line form" beforeLoad
+    show "  40,000 keys made to share one hash" beforeFlood
+    show "  the big language file with CR line ends" beforeCrOnly
 fi
 
 if [ "$runForms" -gt 0 ]; then

@@ -1,0 +1,20 @@
+#pragma once
+// The lines a text takes in a box of a given width, broken as Windows'
+// DrawText with DT_WORDBREAK breaks a word-wrapped label's caption.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "preview/text_measure.h"
+
+namespace vsk::preview {
+
+// The lines `text` (bytes in font.codePage) is drawn in at `width` pixels:
+// CR LF, LF and CR end a line; a line too wide breaks after the last blank
+// that lets it fit (the blanks at the break are dropped); a single word wider
+// than the box is broken after the last character that fits (at least one
+// per line). An empty text is one empty line.
+std::vector<std::string> WrapLines(TextMeasure& measure, const FontSpec& font, std::string_view text,
+                                   int width);
+
+}  // namespace vsk::preview

@@ -4,7 +4,7 @@
 
 #include <map>
 
-#include "preview/text_measure_freetype.h"
+#include "preview/text_measure.h"
 
 namespace vsk::preview {
 namespace {

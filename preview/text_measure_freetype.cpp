@@ -405,12 +405,13 @@ private:
         }
         s.metrics.height = s.metrics.ascent + s.metrics.descent;
         s.metrics.averageCharWidth = os2 ? std::max<int>(1, static_cast<int>(FT_MulFix(os2->xAvgCharWidth, emScale))) : 1;
-        // Hinted as for smoothed screen text: the hinted advance, which for
-        // these fonts is the designed advance rounded to whole pixels, as
-        // Arial's own device widths are. Liberation's black-and-white hints
-        // would move half the letters a pixel off Arial's widths at 11 px
-        // (23 of a-z A-Z); Wine measures the same way when ClearType is on.
-        const FT_Int32 flags = FT_LOAD_TARGET_LCD | FT_LOAD_NO_BITMAP | FT_LOAD_IGNORE_GLOBAL_ADVANCE_WIDTH;
+        // The hinted advance of the outline, as GDI's glyph metrics give it
+        // whatever the smoothing: for Liberation the designed advance rounded
+        // to whole pixels, as Arial's own device widths are. (Its black-and-
+        // white hints would move 23 of a-z A-Z a pixel off Arial's widths at
+        // 11 px; Wine's Tahoma has bitmaps for small sizes that measurements
+        // leave aside.)
+        const FT_Int32 flags = FT_LOAD_TARGET_NORMAL | FT_LOAD_NO_BITMAP | FT_LOAD_IGNORE_GLOBAL_ADVANCE_WIDTH;
         for (int byte = 0; byte < 256; ++byte) {
             char32_t ch = engine::ToUnicode(font.codePage, static_cast<unsigned char>(byte));
             // The positions a code page leaves empty come through as the

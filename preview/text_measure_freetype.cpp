@@ -300,6 +300,7 @@ private:
     std::map<std::pair<std::string, long>, FT_Face> faces_;
     std::map<std::string, std::vector<Strike>> strikes_;
     std::map<std::tuple<std::string, int, bool, bool, int>, SizedFont> sized_;
+    std::map<std::tuple<std::string, int, bool, bool, int>, const SizedFont*> byRequest_;
 
     std::filesystem::path Locate(const std::string& file) {
         for (const auto& folder : folders_) {
@@ -347,14 +348,21 @@ private:
         return it->second;
     }
 
+    // What a form's font measures as: looked up once per name, height, style
+    // and code page (a check asks for the same few fonts thousands of times).
     const SizedFont& Sized(const FontSpec& font) {
+        auto asked = std::make_tuple(engine::UpperAsciiCopy(font.name), font.height, font.bold, font.italic,
+                                     static_cast<int>(font.codePage));
+        if (auto it = byRequest_.find(asked); it != byRequest_.end()) return *it->second;
         Choice c = Choose(font);
         const std::filesystem::path path = Locate(c.face.file.string());
         auto key = std::make_tuple(path.string(), font.height, c.face.simulatedBold, c.face.simulatedItalic,
                                    static_cast<int>(font.codePage));
-        if (auto it = sized_.find(key); it != sized_.end()) return it->second;
-        SizedFont sized = c.bitmapFont ? SizeBitmap(path, font, c) : SizeOutline(path, font, c);
-        return sized_.emplace(key, sized).first->second;
+        auto it = sized_.find(key);
+        if (it == sized_.end())
+            it = sized_.emplace(key, c.bitmapFont ? SizeBitmap(path, font, c) : SizeOutline(path, font, c)).first;
+        byRequest_.emplace(asked, &it->second);
+        return it->second;
     }
 
     SizedFont SizeBitmap(const std::filesystem::path& path, const FontSpec& font, const Choice& c) {

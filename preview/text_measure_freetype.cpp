@@ -149,8 +149,8 @@ VdmxSize FromVdmx(FT_Face face, int height) {
     if (FT_Load_Sfnt_Table(face, TTAG_VDMX, 0, nullptr, &length) || length < 6) return none;
     std::vector<unsigned char> t(length);
     if (FT_Load_Sfnt_Table(face, TTAG_VDMX, 0, t.data(), &length)) return none;
-    const unsigned numRecs = Be16(&t[2]), numRatios = Be16(&t[4]);
-    (void)numRecs;
+    // Header: version, number of height records, number of aspect ratios.
+    const unsigned numRatios = Be16(&t[4]);
     std::size_t groupOffset = 0;
     bool found = false;
     for (unsigned i = 0; i < numRatios; ++i) {

@@ -9,7 +9,8 @@ namespace vsk::cli {
 namespace {
 
 // Each case of the table comes out as its line number, the width this
-// system measures and the face that measured it; "\xHH" is a byte of the
+// system measures, the font's height, ascent and internal leading and the
+// face that measured it; "\xHH" is a byte of the
 // case's code page.
 TEST(MeasureTextCommand, PrintsEachCasesWidth) {
     test::TempTree tree;
@@ -23,9 +24,14 @@ TEST(MeasureTextCommand, PrintsEachCasesWidth) {
     preview::FontSpec sans;
     sans.bold = sans.italic = true;
     sans.codePage = engine::CodePage::Windows1250;
-    EXPECT_EQ(r.out, "3\t" + std::to_string(measure->LineWidth(arial, "OK")) + "\t" + measure->FaceUsed(arial) + "\n" +
-                         "4\t" + std::to_string(measure->LineWidth(sans, "\xC1rv\xEDz \\ t\xFBr\xF5")) + "\t" +
-                         measure->FaceUsed(sans) + "\n");
+    const auto metrics = [&](const preview::FontSpec& f) {
+        preview::FontMetrics m = measure->Metrics(f);
+        return std::to_string(m.height) + "\t" + std::to_string(m.ascent) + "\t" + std::to_string(m.internalLeading);
+    };
+    EXPECT_EQ(r.out, "3\t" + std::to_string(measure->LineWidth(arial, "OK")) + "\t" + metrics(arial) + "\t" +
+                         measure->FaceUsed(arial) + "\n" + "4\t" +
+                         std::to_string(measure->LineWidth(sans, "\xC1rv\xEDz \\ t\xFBr\xF5")) + "\t" + metrics(sans) +
+                         "\t" + measure->FaceUsed(sans) + "\n");
 }
 
 // A line the table cannot mean is named with its number, and ends the command.

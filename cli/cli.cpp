@@ -17,12 +17,15 @@ const std::vector<Command>& Commands() {
         {"check", "[--json] LANGUAGE_FILE FOLDER",
          "what run would translate, miss and stop on, changing nothing (exit 1: it would stop)", CmdCheck},
         {"template", "[--from OLD_LANGUAGE_FILE] FOLDER",
-         "write a language file with every text that run looks up in FOLDER's forms (--from: with OLD's translations)",
+         "write a language file with every text that run looks up in FOLDER's forms (--from: with OLD's translations;\n"
+         "      --pseudo [--code-page N]: each value a pseudo-translation, a third longer and accented, to preview)",
          CmdTemplate},
         {"totext", "IN.dfm OUT.txt", "write the text form of a binary form file", CmdToText},
         {"tobinary", "IN.txt OUT.dfm", "converts a form's text form to a binary form file", CmdToBinary},
         {"translate-text", "LANGUAGE_FILE IN OUT", "writes the translated text form of IN to OUT",
          CmdTranslateText},
+        // Compares this system's text widths with another's (scripts/compare_measure_wine.sh).
+        {"measure-text", "TABLE", "print the width of each text of TABLE in pixels", CmdMeasureText, true},
     };
     return commands;
 }
@@ -38,7 +41,7 @@ namespace {
 void PrintHelp(std::ostream& os) {
     os << "usage: vsktrans COMMAND ARGUMENTS...\n\ncommands:\n";
     for (const Command& c : Commands())
-        os << "  " << c.name << " " << c.usage << "\n      " << c.summary << "\n";
+        if (!c.hidden) os << "  " << c.name << " " << c.usage << "\n      " << c.summary << "\n";
     os << "\nrun, check and translate-text take --code-page N (1250, 1251, 1252): the code page the\n"
           "language file's texts are put into; by default that of the language its name names\n"
           "(VSKLANG.HUN 1250, VSKLANG.RUS 1251, any other 1252); and --encoding NAME (utf-8,\n"

@@ -8,6 +8,7 @@
 #include "engine/language_file_text.h"
 #include "engine/language_template.h"
 #include "engine/name_escaping.h"
+#include "engine/pseudo_translation.h"
 #include "platform/file_system.h"
 
 namespace vsk::cli {
@@ -25,9 +26,12 @@ int CmdTemplate(const std::vector<std::string>& givenArgs, Streams io) {
         !TakeEncodingOption(args, fromEncoding, problem, "--from-encoding"))
         return UsageError(self, io, problem);
     std::optional<std::string> oldFile;
+    bool pseudo = false;
     std::vector<std::string> operands;
     for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--from") {
+        if (args[i] == "--pseudo") {
+            pseudo = true;
+        } else if (args[i] == "--from") {
             if (i + 1 >= args.size() || oldFile) return UsageError(self, io, "--from needs one language file");
             oldFile = args[++i];
             if (oldFile->empty()) return UsageError(self, io, "the old language file must not be empty");
@@ -37,6 +41,7 @@ int CmdTemplate(const std::vector<std::string>& givenArgs, Streams io) {
             operands.push_back(args[i]);
         }
     }
+    if (pseudo && oldFile) return UsageError(self, io, "--pseudo makes up every value: it takes no --from");
     if (operands.size() != 1) return UsageError(self, io, "needs the folder");
     if (operands[0].empty()) return UsageError(self, io, "the folder must not be empty");
     if (int status = CheckFolder(self, io, operands[0])) return status;
@@ -56,8 +61,18 @@ int CmdTemplate(const std::vector<std::string>& givenArgs, Streams io) {
     if (oldFile)
         old.emplace(engine::LanguageFile::LoadForFolder(
             files, *oldFile, operands[0], engine::LanguageFile::ReadOptions{codePage, fromEncoding, false}));
+    // A pseudo-translation offers each form's text made longer and accented
+    // in the code page, where a template offers the text itself.
+    const engine::CodePage cp = *codePage;
+    const engine::TemplateOffer offer = pseudo ? engine::TemplateOffer([cp](std::string_view text) {
+        return engine::PseudoTranslate(text, cp);
+    })
+                                               : engine::TemplateOffer();
     engine::LanguageTemplate result =
-        engine::MakeLanguageTemplate(operands[0], nullptr, old ? &*old : nullptr, *codePage);
+        engine::MakeLanguageTemplate(operands[0], nullptr, old ? &*old : nullptr, cp, offer);
+    if (pseudo)
+        result.text.insert(0, "; Pseudo-translation in " + engine::CodePageName(cp) +
+                                  ": every value is the form's text, longer and accented, to see the windows with.\r\n");
     io.out << engine::EncodeLanguageText(result.text, encoding.value_or(engine::NamedEncoding{}), "The template");
     // The template is complete for every other form; these would stop a run.
     for (const auto& [path, message] : result.failures) io.err << engine::EscapeName(path + ": " + message) << "\n";

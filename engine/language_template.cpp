@@ -305,7 +305,7 @@ private:
 }  // namespace
 
 LanguageTemplate MakeLanguageTemplate(const std::string& startFolder, platform::FileSystem* files,
-                                      const LanguageFile* old, CodePage codePage) {
+                                      const LanguageFile* old, CodePage codePage, const TemplateOffer& offer) {
     platform::FileSystem& below = files ? *files : platform::NativeFileSystem();
     // Nothing is written, so nothing is asked about writing.
     platform::DryFileSystem dry(below, platform::DryFileSystem::Probes::Skip);
@@ -458,7 +458,9 @@ LanguageTemplate MakeLanguageTemplate(const std::string& startFolder, platform::
                         ++result.suggested;
                     }
             sourceLine(k.text);
-            out += *keyText + "=" + IniValue(*w.Exact(k.text)) + "\r\n";
+            // An offer the code page cannot give exactly falls back on the text itself.
+            std::optional<std::string> offered = offer ? w.Exact(offer(k.text)) : std::nullopt;
+            out += *keyText + "=" + IniValue(offered ? *offered : *w.Exact(k.text)) + "\r\n";
             ++result.keys;
         }
     }

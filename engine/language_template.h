@@ -4,6 +4,7 @@
 // holds now, as a translator edits it. Translating this file and running with
 // it changes only what the translator changed: run as it is, it leaves every
 // form file as it was.
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -60,8 +61,13 @@ struct LanguageTemplate {
 // translation `old` has for the same source text elsewhere as a commented
 // suggestion; the entries of `old` that no form looks up are kept at the end
 // as comments. Marks the entries of `old` as looked up.
+// What a template offers as the value of a key the old file does not answer:
+// the form's text (bytes of the code page) as it is when empty, else made from it.
+using TemplateOffer = std::function<std::string(std::string_view formText)>;
+
 LanguageTemplate MakeLanguageTemplate(const std::string& startFolder, platform::FileSystem* files = nullptr,
-                                      const LanguageFile* old = nullptr, CodePage codePage = CodePage::Windows1252);
+                                      const LanguageFile* old = nullptr, CodePage codePage = CodePage::Windows1252,
+                                      const TemplateOffer& offer = {});
 
 // The string a value of the text form stands for: quoted runs ('' inside a
 // run is one apostrophe) and character codes (#39) side by side. Nothing when

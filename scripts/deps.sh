@@ -1,6 +1,7 @@
 # Sourced by the set-up scripts: installs the Debian packages that are missing.
 # The packages every build needs; the scripts add their own.
-VSK_BASE_PACKAGES=(cmake g++ make libgtest-dev libbenchmark-dev)
+# FreeType and the fonts it reads: how wide the forms' texts are drawn on Windows.
+VSK_BASE_PACKAGES=(cmake g++ make libgtest-dev libbenchmark-dev libfreetype-dev fonts-liberation fonts-wine)
 # The cross build for Windows and its tests under Wine (scripts/test_windows.sh).
 VSK_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix googletest wine wine64)
 # The windows: Qt 6 Widgets, and Liberation Sans in place of the Windows fonts.

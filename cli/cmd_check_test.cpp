@@ -113,12 +113,15 @@ TEST_F(CheckCommand, JsonReportOfASmallTree) {
               "  \"folder\": \"<T>/inst\",\n"
               "  \"languageFileFound\": true,\n"
               "  \"languageFileReading\": \"Windows-1252 bytes\",\n"
+              "  \"languageFileStop\": null,\n"
               "  \"forms\": [\n"
               "    {\"path\": \"<T>/inst/MAIN.DFM\", \"section\": \"MainForm\", \"translated\": [\"MainForm.Caption\"], "
-              "\"untranslated\": [{\"key\": \"Ok.Caption\", \"reason\": \"#0\"}, {\"key\": \"Ok.Hint\", \"reason\": "
-              "\"absent\"}], \"stop\": null, \"roundTripError\": null, \"sameAsForm\": [], \"findings\": [], \"changed\": true},\n"
-              "    {\"path\": \"<T>/inst/sub/\\u00e6.dfm\", \"section\": null, \"translated\": [], \"untranslated\": [], "
-              "\"stop\": \"Invalid stream format.\", \"roundTripError\": null, \"sameAsForm\": [], \"findings\": [], \"changed\": false}\n"
+              "\"untranslated\": [{\"key\": \"Ok.Caption\", \"reason\": \"#0\", \"cannotGive\": null}, {\"key\": \"Ok.Hint\", "
+              "\"reason\": \"absent\", \"cannotGive\": null}], \"stop\": null, \"roundTripError\": null, \"sameAsForm\": [], "
+              "\"findings\": [], \"changed\": true, \"reached\": true},\n"
+              "    {\"path\": \"<T>/inst/sub/\\udce6.dfm\", \"section\": null, \"translated\": [], \"untranslated\": [], "
+              "\"stop\": \"Invalid stream format.\", \"roundTripError\": null, \"sameAsForm\": [], \"findings\": [], "
+              "\"changed\": false, \"reached\": true}\n"
               "  ],\n"
               "  \"unlistedFolders\": [],\n"
               "  \"unusedEntries\": [\n"
@@ -130,7 +133,8 @@ TEST_F(CheckCommand, JsonReportOfASmallTree) {
               "  \"findings\": [],\n"
               "  \"summary\": {\"forms\": 2, \"changed\": 1, \"translated\": 1, \"untranslated\": 2, \"unusedEntries\": 1, "
               "\"unmatchedSections\": 1, \"roundTripErrors\": 0, \"unlistedFolders\": 0, \"runCompletes\": false, \"runStopsAt\": "
-              "\"<T>/inst/sub/\\u00e6.dfm\", \"lookedUp\": 3, \"sameAsForm\": 0, \"findings\": 0}\n"
+              "\"<T>/inst/sub/\\udce6.dfm\", \"lookedUp\": 3, \"sameAsForm\": 0, \"findings\": 0, \"stillToTranslate\": 2, "
+              "\"cannotBeGiven\": 0}\n"
               "}\n");
     EXPECT_EQ(Snapshot(tree.Root()), before);
 }
@@ -238,7 +242,9 @@ TEST(CheckCommandFindings, ListedFirstGroupedByKindWithFormAndLine) {
     EXPECT_NE(json.out.find("{\"kind\": \"misspeltKey\", \"key\": \"Ok.Captin\", \"line\": 8, \"reason\": \"no form "
                             "looks it up; probably Ok.Caption, which a form looks up and the section lacks\"}"),
               std::string::npos);
-    EXPECT_NE(json.out.find("\"lookedUp\": 5, \"sameAsForm\": 1, \"findings\": 6}"), std::string::npos);
+    EXPECT_NE(json.out.find("\"lookedUp\": 5, \"sameAsForm\": 1, \"findings\": 6, \"stillToTranslate\": 1, "
+                            "\"cannotBeGiven\": 0}"),
+              std::string::npos);
 }
 
 }  // namespace

@@ -271,6 +271,7 @@ const std::string* MisspeltKeyGuess::Meant(std::string_view key) const {
     std::size_t bestDistance = 0;
     for (std::uint32_t i : candidates) {  // in the order of `keys`
         const KeyParts c = SplitKey(keys_[i]);
+        if (c.component == p.component && c.property == p.property) return nullptr;  // the key itself: it means no other
         std::size_t d = 0, limit = 0;
         if (c.component == p.component && c.property != p.property && !OnlyNumbersDiffer(c.property, p.property)) {
             limit = PropertyLimit(c.property.size());

@@ -71,7 +71,7 @@ int Main(const std::vector<std::string>& args, Streams io) {
             status = c.run(rest, io);
         } catch (const Exception& e) {
             // The message as the utility's own error report shows it.
-            io.err << ReportText(e.Message()) << "\n";
+            io.err << ReportText(e) << "\n";
             status = kFailure;
         } catch (const std::exception& e) {
             io.err << "vsktrans " << c.name << ": " << e.what() << "\n";

@@ -16,6 +16,14 @@
 namespace vsk::cli {
 namespace {
 
+// What the check says the text-form "form" of the small tree looks like.
+#define kBrokenLooks \
+    " Not a binary form file: it begins with \"object Broken: TForm#13#10en...\" (a form's text form; vsktrans " \
+    "tobinary makes a binary form file of it)."
+#define kBrokenLooksJson \
+    " Not a binary form file: it begins with \\\"object Broken: TForm#13#10en...\\\" (a form's text form; vsktrans " \
+    "tobinary makes a binary form file of it)."
+
 namespace fs = std::filesystem;
 
 std::string Replace(std::string s, const std::string& from, const std::string& to) {
@@ -91,14 +99,14 @@ TEST_F(CheckCommand, TextReportOfASmallTree) {
               "  translated: 0\n"
               "  same as the form: 0\n"
               "  not translated: 0\n"
-              "  the run stops here: Invalid stream format.\n"
+              "  the run stops here: Invalid stream format." kBrokenLooks "\n"
               "Entries no form looks up:\n"
               "  [MainForm]\n"
               "    Old.Caption (line 4)\n"
               "Sections that match no form:\n"
               "  [Gone] (line 5, 1 entry)\n"
               "Summary: 2 form files visited, 1 changed, 3 texts looked up, 1 translated, 0 same as the form, 2 not translated, 1 entry "
-              "unused, 1 section matching no form, 0 findings; the run would stop at <T>/inst/sub/\xE6.dfm: Invalid stream format.\n");
+              "unused, 1 section matching no form, 0 findings; the run would stop at <T>/inst/sub/\xE6.dfm: Invalid stream format." kBrokenLooks "\n");
     EXPECT_EQ(Snapshot(tree.Root()), before) << "nothing changed, nothing created";
 }
 
@@ -120,7 +128,7 @@ TEST_F(CheckCommand, JsonReportOfASmallTree) {
               "\"reason\": \"absent\", \"cannotGive\": null}], \"stop\": null, \"roundTripError\": null, \"sameAsForm\": [], "
               "\"findings\": [], \"changed\": true, \"reached\": true},\n"
               "    {\"path\": \"<T>/inst/sub/\\udce6.dfm\", \"section\": null, \"translated\": [], \"untranslated\": [], "
-              "\"stop\": \"Invalid stream format.\", \"roundTripError\": null, \"sameAsForm\": [], \"findings\": [], "
+              "\"stop\": \"Invalid stream format." kBrokenLooksJson "\", \"roundTripError\": null, \"sameAsForm\": [], \"findings\": [], "
               "\"changed\": false, \"reached\": true}\n"
               "  ],\n"
               "  \"unlistedFolders\": [],\n"

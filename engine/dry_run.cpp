@@ -269,7 +269,7 @@ TranslationReport DryRun(const std::string& languageFile, const std::string& sta
         // is checked too.
         std::optional<MarkedText> marked = DecodeMarkingUnencodable(platform::ReadWholeFile(languageFile), codePage);
         if (!marked || marked->unencodable.empty()) throw;
-        report.languageFileStop = ReportText(e.Message());
+        report.languageFileStop = ReportText(e);
         report.languageFileReading = DescribeReading(marked->text.encoding, codePage);
         unencodable = std::move(marked->unencodable);
         language = LanguageFile::Parse(marked->text.text, languageFile);
@@ -292,7 +292,7 @@ TranslationReport DryRun(const std::string& languageFile, const std::string& sta
                 form.roundTrip = RoundTripProblem(*translated);
         } catch (const Exception& e) {
             // The run would end here; the dry run goes on with the next form.
-            form.stop = ReportText(e.Message());
+            form.stop = ReportText(e);
         }
         lookup.form = nullptr;
         form.section = sequence.FormName();

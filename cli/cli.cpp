@@ -19,7 +19,10 @@ const std::vector<Command>& Commands() {
          "write a language file with every text that run looks up in FOLDER's forms (--from: with OLD's translations)",
          CmdTemplate},
         {"totext", "IN.dfm OUT.txt", "write the text form of a binary form file", CmdToText},
-        {"tobinary", "IN.txt OUT.dfm", "converts a form's text form to a binary form file", CmdToBinary},
+        {"tobinary", "[--into ORIGINAL.dfm] IN.txt OUT.dfm",
+         "converts a form's text form to a binary form file (--into: in ORIGINAL's header and with the bytes after its "
+         "form)",
+         CmdToBinary},
         {"translate-text", "LANGUAGE_FILE IN OUT", "writes the translated text form of IN to OUT",
          CmdTranslateText},
     };

@@ -63,28 +63,43 @@ bool OnlyNumbersDiffer(std::string_view a, std::string_view b) {
     return letters(a) == letters(b);
 }
 
-// `s` and what it becomes with up to `k` (at most 2) of its bytes left out.
-std::vector<std::string> Deletions(const std::string& s, std::size_t k) {
-    std::set<std::string> out{s};
-    if (k >= 1)
-        for (std::size_t i = 0; i < s.size(); ++i) {
-            std::string one = s.substr(0, i) + s.substr(i + 1);
-            if (k >= 2)
-                for (std::size_t j = i; j < one.size(); ++j) out.insert(one.substr(0, j) + one.substr(j + 1));
-            out.insert(std::move(one));
-        }
-    return {out.begin(), out.end()};
+// The hashes of a name part with up to `k` (at most 2) of its bytes left
+// out, each variant's hash seeded with the part kept whole: a key and a
+// candidate that are a letter or two apart share one. Variants met twice
+// (a doubled letter) give the same hash twice, which does no harm.
+std::uint64_t SeedHash(char which, std::string_view whole) {
+    std::uint64_t h = 0xCBF29CE484222325ull;
+    auto put = [&h](unsigned char c) { h = (h ^ c) * 0x100000001B3ull; };
+    put(static_cast<unsigned char>(which));
+    for (char c : whole) put(static_cast<unsigned char>(c));
+    put(0x01);
+    return h;
 }
 
-// The hash of a variant: which part was shortened, the part kept whole, the other shortened.
-std::uint64_t VariantHash(char which, std::string_view whole, std::string_view shortened) {
-    std::string joined;
-    joined.reserve(whole.size() + shortened.size() + 2);
-    joined += which;
-    joined += whole;
-    joined += '\x01';
-    joined += shortened;
-    return std::hash<std::string>{}(joined);
+template <typename Sink>
+void ForEachVariantHash(std::uint64_t seed, std::string_view s, std::size_t k, Sink&& sink) {
+    auto finish = [](std::uint64_t h) {
+        h ^= h >> 33;
+        h *= 0xFF51AFD7ED558CCDull;
+        h ^= h >> 33;
+        h *= 0xC4CEB9FE1A85EC53ull;
+        h ^= h >> 33;
+        return h;
+    };
+    auto hashWithout = [&](std::size_t i, std::size_t j) {  // npos: nothing left out there
+        std::uint64_t h = seed;
+        for (std::size_t n = 0; n < s.size(); ++n)
+            if (n != i && n != j) h = (h ^ static_cast<unsigned char>(s[n])) * 0x100000001B3ull;
+        return finish(h);
+    };
+    constexpr std::size_t none = std::string_view::npos;
+    sink(hashWithout(none, none));
+    if (k >= 1)
+        for (std::size_t i = 0; i < s.size(); ++i) {
+            sink(hashWithout(i, none));
+            if (k >= 2)
+                for (std::size_t j = i + 1; j < s.size(); ++j) sink(hashWithout(i, j));
+        }
 }
 
 FindingKind KindOf(MarkChange::Kind k) {
@@ -246,30 +261,42 @@ bool EntryIndex::HasSection(std::string_view section) const {
 MisspeltKeyGuess::MisspeltKeyGuess(const std::vector<std::string>& keys) : keys_(keys) {
     for (std::uint32_t i = 0; i < keys.size(); ++i) {
         const KeyParts p = SplitKey(keys[i]);
-        for (const std::string& v : Deletions(p.property, PropertyLimit(p.property.size())))
-            variants_.emplace_back(VariantHash('P', p.component, v), i);
-        for (const std::string& v : Deletions(p.component, ComponentLimit(p.component.size())))
-            variants_.emplace_back(VariantHash('C', p.property, v), i);
+        auto add = [&](std::uint64_t h) { variants_.emplace_back(h, i); };
+        ForEachVariantHash(SeedHash('P', p.component), p.property, PropertyLimit(p.property.size()), add);
+        ForEachVariantHash(SeedHash('C', p.property), p.component, ComponentLimit(p.component.size()), add);
     }
-    std::sort(variants_.begin(), variants_.end());
+    // Grouped by the top bits of the hash (a counting sort): a lookup scans
+    // its group alone.
+    int bits = 1;
+    while ((std::size_t{1} << bits) < variants_.size() && bits < 30) ++bits;
+    bucketShift_ = 64 - bits;
+    bucketStart_.assign((std::size_t{1} << bits) + 1, 0);
+    for (const auto& v : variants_) ++bucketStart_[(v.first >> bucketShift_) + 1];
+    for (std::size_t b = 1; b < bucketStart_.size(); ++b) bucketStart_[b] += bucketStart_[b - 1];
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> grouped(variants_.size());
+    std::vector<std::uint32_t> next(bucketStart_.begin(), bucketStart_.end() - 1);
+    for (const auto& v : variants_) grouped[next[v.first >> bucketShift_]++] = v;
+    variants_ = std::move(grouped);
 }
 
 const std::string* MisspeltKeyGuess::Meant(std::string_view key) const {
+    if (variants_.empty()) return nullptr;
     const KeyParts p = SplitKey(key);
-    std::set<std::uint32_t> candidates;
+    std::vector<std::uint32_t> candidates;
     auto collect = [&](std::uint64_t h) {
-        auto it = std::lower_bound(variants_.begin(), variants_.end(), std::make_pair(h, std::uint32_t{0}));
-        for (; it != variants_.end() && it->first == h; ++it) candidates.insert(it->second);
+        const std::size_t bucket = h >> bucketShift_;
+        for (std::size_t j = bucketStart_[bucket]; j < bucketStart_[bucket + 1]; ++j)
+            if (variants_[j].first == h) candidates.push_back(variants_[j].second);
     };
     // Up to two letters more than the key a candidate may have: the key's
     // variants go as deep as the longest candidate's.
-    for (const std::string& v : Deletions(p.property, PropertyLimit(p.property.size() + 2)))
-        collect(VariantHash('P', p.component, v));
-    for (const std::string& v : Deletions(p.component, ComponentLimit(p.component.size() + 1)))
-        collect(VariantHash('C', p.property, v));
+    ForEachVariantHash(SeedHash('P', p.component), p.property, PropertyLimit(p.property.size() + 2), collect);
+    ForEachVariantHash(SeedHash('C', p.property), p.component, ComponentLimit(p.component.size() + 1), collect);
+    std::sort(candidates.begin(), candidates.end());  // in the order of `keys`
+    candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
     const std::string* best = nullptr;
     std::size_t bestDistance = 0;
-    for (std::uint32_t i : candidates) {  // in the order of `keys`
+    for (std::uint32_t i : candidates) {
         const KeyParts c = SplitKey(keys_[i]);
         if (c.component == p.component && c.property == p.property) return nullptr;  // the key itself: it means no other
         std::size_t d = 0, limit = 0;

@@ -84,6 +84,11 @@ public:
 private:
     const std::vector<std::string>& keys_;
     std::vector<std::pair<std::uint64_t, std::uint32_t>> variants_;  // sorted: hash of a variant, key index
+    // Where the variants whose hash begins with each value of its top bits
+    // begin: a lookup is one step into this table and a short scan, not a
+    // binary search through the whole list.
+    std::vector<std::uint32_t> bucketStart_;
+    int bucketShift_ = 64;
 };
 
 // The number of single-byte insertions, deletions and substitutions that

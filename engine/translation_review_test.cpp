@@ -486,5 +486,23 @@ TEST(TranslationReview, FormsAfterTheStopAreNotCountedAsChanged) {
     EXPECT_NE(ReportAsJson(r).find("\"summary\": {\"forms\": 3, \"changed\": 1,"), std::string::npos);
 }
 
+// Names that hold NUL bytes do not pass for one another: the index is the
+// reader's, which keeps section and key apart.
+TEST(EntryIndex, SectionAndKeyStayApart) {
+    using namespace std::string_literals;
+    LanguageFile file = LanguageFile::Parse("[A\0B]\r\nC=one\r\n[A]\r\nB\0C=two\r\n"s);
+    EntryIndex index(file);
+    const LanguageFile::Entry* inA = index.Find("A", "B\0C"s);
+    ASSERT_NE(inA, nullptr);
+    EXPECT_EQ(inA->value, "two");
+    EXPECT_EQ(inA->line, 4);
+    const LanguageFile::Entry* inAB = index.Find("A\0B"s, "C");
+    ASSERT_NE(inAB, nullptr);
+    EXPECT_EQ(inAB->value, "one");
+    EXPECT_EQ(index.Find("A", "C"), nullptr);
+    EXPECT_TRUE(index.HasSection("a"));
+    EXPECT_FALSE(index.HasSection("B"));
+}
+
 }  // namespace
 }  // namespace vsk::engine

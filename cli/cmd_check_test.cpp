@@ -277,7 +277,8 @@ TEST(CheckCommandFindings, EveryCharacterTheCodePageCannotHoldAndTheWholeReport)
                             "U+0151 \\\"\xC5\x91\\\" has no place in Windows-1252; the run stops on it before any form\"}"),
               std::string::npos)
         << json.out;
-    EXPECT_NE(json.out.find("\"languageFileStop\": \"Language file " + tree.Path("L.GER") + ", line 2: "),
+    EXPECT_NE(json.out.find("\"languageFileStop\": \"Language file "), std::string::npos) << json.out;
+    EXPECT_NE(json.out.find("L.GER, line 2: the character U+0151 \\\"\xC5\x91\\\" has no place in Windows-1252.\",\n"),
               std::string::npos)
         << json.out;
     EXPECT_NE(json.out.find("\"runCompletes\": false"), std::string::npos);

@@ -21,7 +21,10 @@ const std::vector<Command>& Commands() {
          "      --pseudo [--code-page N]: each value a pseudo-translation, a third longer and accented, to preview)",
          CmdTemplate},
         {"totext", "IN.dfm OUT.txt", "write the text form of a binary form file", CmdToText},
-        {"tobinary", "IN.txt OUT.dfm", "converts a form's text form to a binary form file", CmdToBinary},
+        {"tobinary", "[--into ORIGINAL.dfm] IN.txt OUT.dfm",
+         "converts a form's text form to a binary form file (--into: in ORIGINAL's header and with the bytes after its "
+         "form)",
+         CmdToBinary},
         {"translate-text", "LANGUAGE_FILE IN OUT", "writes the translated text form of IN to OUT",
          CmdTranslateText},
         // Compares this system's text widths with another's (scripts/compare_measure_wine.sh).
@@ -78,7 +81,7 @@ int Main(const std::vector<std::string>& args, Streams io) {
             status = c.run(rest, io);
         } catch (const Exception& e) {
             // The message as the utility's own error report shows it.
-            io.err << engine::EscapeName(ReportText(e.Message())) << "\n";
+            io.err << engine::EscapeName(ReportText(e)) << "\n";
             status = kFailure;
         } catch (const std::exception& e) {
             io.err << "vsktrans " << c.name << ": " << engine::EscapeName(e.what()) << "\n";

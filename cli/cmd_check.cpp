@@ -4,6 +4,7 @@
 #include "cli/commands.h"
 #include "engine/dry_run.h"
 #include "engine/name_escaping.h"
+#include "platform/console_text.h"
 
 namespace vsk::cli {
 
@@ -39,10 +40,11 @@ int CmdCheck(const std::vector<std::string>& givenArgs, Streams io) {
     if (!report.languageFileFound) io.err << LanguageFileNotFoundText(languageFile) << "\n";
     for (const std::string& unlisted : report.unlistedFolders)
         io.err << "vsktrans check: " << engine::EscapeName(unlisted) << ": the folder could not be listed; its form files are not reached\n";
+    // UTF-8; the text report through the console's wide output where it is a Windows console.
     if (json)
         io.out << engine::ReportAsJson(report);
     else if (report.languageFileFound)
-        io.out << engine::ReportAsText(report);
+        platform::WriteText(io.out, engine::ReportAsText(report));
     return report.AllWell() ? kSuccess : kFailure;
 }
 

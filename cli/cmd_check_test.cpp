@@ -16,6 +16,14 @@
 namespace vsk::cli {
 namespace {
 
+// What the check says the text-form "form" of the small tree looks like.
+#define kBrokenLooks \
+    " Not a binary form file: it begins with \"object Broken: TForm#13#10en...\" (a form's text form; vsktrans " \
+    "tobinary makes a binary form file of it)."
+#define kBrokenLooksJson \
+    " Not a binary form file: it begins with \\\"object Broken: TForm#13#10en...\\\" (a form's text form; vsktrans " \
+    "tobinary makes a binary form file of it)."
+
 namespace fs = std::filesystem;
 
 std::string Replace(std::string s, const std::string& from, const std::string& to) {
@@ -91,14 +99,14 @@ TEST_F(CheckCommand, TextReportOfASmallTree) {
               "  translated: 0\n"
               "  same as the form: 0\n"
               "  not translated: 0\n"
-              "  the run stops here: Invalid stream format.\n"
+              "  the run stops here: Invalid stream format." kBrokenLooks "\n"
               "Entries no form looks up:\n"
               "  [MainForm]\n"
               "    Old.Caption (line 4)\n"
               "Sections that match no form:\n"
               "  [Gone] (line 5, 1 entry)\n"
               "Summary: 2 form files visited, 1 changed, 3 texts looked up, 1 translated, 0 same as the form, 2 not translated, 1 entry "
-              "unused, 1 section matching no form, 0 findings; the run would stop at <T>/inst/sub/\\xe6.dfm: Invalid stream format.\n");
+              "unused, 1 section matching no form, 0 findings; the run would stop at <T>/inst/sub/\\xe6.dfm: Invalid stream format." kBrokenLooks "\n");
     EXPECT_EQ(Snapshot(tree.Root()), before) << "nothing changed, nothing created";
 }
 
@@ -113,12 +121,15 @@ TEST_F(CheckCommand, JsonReportOfASmallTree) {
               "  \"folder\": \"<T>/inst\",\n"
               "  \"languageFileFound\": true,\n"
               "  \"languageFileReading\": \"Windows-1252 bytes\",\n"
+              "  \"languageFileStop\": null,\n"
               "  \"forms\": [\n"
               "    {\"path\": \"<T>/inst/MAIN.DFM\", \"section\": \"MainForm\", \"translated\": [\"MainForm.Caption\"], "
-              "\"untranslated\": [{\"key\": \"Ok.Caption\", \"reason\": \"#0\"}, {\"key\": \"Ok.Hint\", \"reason\": "
-              "\"absent\"}], \"stop\": null, \"roundTripError\": null, \"sameAsForm\": [], \"findings\": [], \"changed\": true},\n"
-              "    {\"path\": \"<T>/inst/sub/\\u00e6.dfm\", \"section\": null, \"translated\": [], \"untranslated\": [], "
-              "\"stop\": \"Invalid stream format.\", \"roundTripError\": null, \"sameAsForm\": [], \"findings\": [], \"changed\": false}\n"
+              "\"untranslated\": [{\"key\": \"Ok.Caption\", \"reason\": \"#0\", \"cannotGive\": null}, {\"key\": \"Ok.Hint\", "
+              "\"reason\": \"absent\", \"cannotGive\": null}], \"stop\": null, \"roundTripError\": null, \"sameAsForm\": [], "
+              "\"findings\": [], \"changed\": true, \"reached\": true},\n"
+              "    {\"path\": \"<T>/inst/sub/\\udce6.dfm\", \"section\": null, \"translated\": [], \"untranslated\": [], "
+              "\"stop\": \"Invalid stream format." kBrokenLooksJson "\", \"roundTripError\": null, \"sameAsForm\": [], \"findings\": [], "
+              "\"changed\": false, \"reached\": true}\n"
               "  ],\n"
               "  \"unlistedFolders\": [],\n"
               "  \"unusedEntries\": [\n"
@@ -130,7 +141,8 @@ TEST_F(CheckCommand, JsonReportOfASmallTree) {
               "  \"findings\": [],\n"
               "  \"summary\": {\"forms\": 2, \"changed\": 1, \"translated\": 1, \"untranslated\": 2, \"unusedEntries\": 1, "
               "\"unmatchedSections\": 1, \"roundTripErrors\": 0, \"unlistedFolders\": 0, \"runCompletes\": false, \"runStopsAt\": "
-              "\"<T>/inst/sub/\\u00e6.dfm\", \"lookedUp\": 3, \"sameAsForm\": 0, \"findings\": 0}\n"
+              "\"<T>/inst/sub/\\udce6.dfm\", \"lookedUp\": 3, \"sameAsForm\": 0, \"findings\": 0, \"stillToTranslate\": 2, "
+              "\"cannotBeGiven\": 0}\n"
               "}\n");
     EXPECT_EQ(Snapshot(tree.Root()), before);
 }
@@ -238,7 +250,42 @@ TEST(CheckCommandFindings, ListedFirstGroupedByKindWithFormAndLine) {
     EXPECT_NE(json.out.find("{\"kind\": \"misspeltKey\", \"key\": \"Ok.Captin\", \"line\": 8, \"reason\": \"no form "
                             "looks it up; probably Ok.Caption, which a form looks up and the section lacks\"}"),
               std::string::npos);
-    EXPECT_NE(json.out.find("\"lookedUp\": 5, \"sameAsForm\": 1, \"findings\": 6}"), std::string::npos);
+    EXPECT_NE(json.out.find("\"lookedUp\": 5, \"sameAsForm\": 1, \"findings\": 6, \"stillToTranslate\": 1, "
+                            "\"cannotBeGiven\": 0}"),
+              std::string::npos);
+}
+
+// A Hungarian file saved as UTF-8 and checked as German (Windows-1252): the
+// run would stop on its first "ő"; the check names every such character and
+// still writes its whole report, in either form, with the texts readable.
+TEST(CheckCommandFindings, EveryCharacterTheCodePageCannotHoldAndTheWholeReport) {
+    test::TempTree tree;
+    tree.Write("inst/A.DFM", formfile::TextToFormFile("object A: TForm\r\n  Caption = 'Open'\r\n  Hint = 'Save'\r\nend\r\n"));
+    tree.Write("L.GER", "[A]\r\nA.Caption=Megnyit\xC3\xA1s \xC5\x91\r\nA.Hint=Ment\xC3\xA9s \xC5\xB1 \xC5\x91\r\n");
+    Result text = Vsktrans({"check", tree.Path("L.GER"), tree.Path("inst")});
+    EXPECT_EQ(text.status, kFailure) << "the run would stop";
+    EXPECT_NE(text.out.find("  characters the code page cannot hold (3):\n"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find(", line 3: A.Hint: the character U+0171 \"\xC5\xB1\" has no place in Windows-1252"),
+              std::string::npos)
+        << text.out;
+    EXPECT_NE(text.out.find("Summary: 1 form file visited, 0 changed, 2 texts looked up, 2 translated"), std::string::npos)
+        << text.out;
+
+    Result json = Vsktrans({"check", "--json", tree.Path("L.GER"), tree.Path("inst")});
+    EXPECT_EQ(json.status, kFailure);
+    EXPECT_NE(json.out.find("{\"kind\": \"unencodable\", \"key\": \"A.Caption\", \"line\": 2, \"reason\": \"the character "
+                            "U+0151 \\\"\xC5\x91\\\" has no place in Windows-1252; the run stops on it before any form\"}"),
+              std::string::npos)
+        << json.out;
+    EXPECT_NE(json.out.find("\"languageFileStop\": \"Language file "), std::string::npos) << json.out;
+    // The run's own message: the first character, and where the others are.
+    EXPECT_NE(json.out.find("L.GER, line 2: the character U+0151 \\\"\xC5\x91\\\" has no place in Windows-1252 "
+                            "(and 2 more, on line 3)\",\n"),
+              std::string::npos)
+        << json.out;
+    EXPECT_NE(json.out.find("\"runCompletes\": false"), std::string::npos);
+    EXPECT_EQ(json.out.back(), '\n');
+    EXPECT_EQ(json.out.substr(json.out.size() - 2), "}\n") << "the whole document";
 }
 
 }  // namespace

@@ -92,7 +92,9 @@ TEST_F(RunCommand, FailureIsReportedAsTheApplicationShowsIt) {
     tree.Write("sub/Broken.DFM", "object Form1: TForm1\r\nend\r\n");  // a form kept in text form
     tree.Write("VSKLANG.TST", "");
     EXPECT_EQ(Run({"run", tree.Path("VSKLANG.TST"), tree.Root()}), kFailure);
-    EXPECT_EQ(err.str(), tree.Path("sub/Broken.DFM") + ": Invalid stream format.\n");
+    EXPECT_EQ(err.str(), tree.Path("sub/Broken.DFM") +
+                             ": Invalid stream format. Not a binary form file: it begins with \"object Form1: "
+                             "TForm1#13#10en...\" (a form's text form; vsktrans tobinary makes a binary form file of it).\n");
     EXPECT_NE(out.str().find("Form file: " + tree.Path("sub/Broken.DFM") + "\n"), std::string::npos);
     EXPECT_EQ(out.str().find("Translated"), std::string::npos);
     EXPECT_FALSE(tree.Exists("$TEMP.$$$")) << "removed after a failure too: they hold a form's text";

@@ -2,18 +2,26 @@
 
 #include "cli/commands.h"
 #include "formfile/form_file_to_text.h"
+#include "formfile/form_wrapping.h"
 #include "platform/files.h"
 
 namespace vsk::cli {
 
 int CmdToText(const std::vector<std::string>& args, Streams io) {
     if (args.size() != 2) return UsageError(FindCommand("totext"), io, "expected IN.dfm and OUT.txt");
-    const std::string text = formfile::FormFileToText(platform::ReadWholeFile(args[0]));
+    const std::string formFile = platform::ReadWholeFile(args[0]);
+    std::size_t formEnd = 0;
+    const std::string text = formfile::FormFileToText(formFile, formEnd);
     // The output appears only complete: a failure above or while writing
     // leaves no OUT (and an existing OUT unchanged).
     platform::ReplacementFile out(args[1], platform::ReplacementFile::IfMissing::Create);
     out.Write(text);
     out.Commit();
+    // Written all the same: the text is the form; what it leaves out is said.
+    const std::string left = formfile::WhatTheTextLeavesOut(formfile::WrappingOf(formFile, text, formEnd));
+    if (!left.empty())
+        io.err << "vsktrans totext: " << args[0] << ": the text form cannot hold " << left
+               << "; vsktrans tobinary --into " << args[0] << " puts the converted form back into them\n";
     return kSuccess;
 }
 

@@ -9,7 +9,7 @@ namespace vsk::cli {
 
 // vsktrans totext IN.dfm OUT.txt: a binary form file as its text form.
 int CmdToText(const std::vector<std::string>& args, Streams io);
-// tobinary IN.txt OUT.dfm: text form -> binary form file.
+// tobinary [--into ORIGINAL] IN.txt OUT.dfm: text form -> binary form file.
 int CmdToBinary(const std::vector<std::string>& args, Streams io);
 // translate-text LANGUAGE_FILE IN OUT: the translated text form of IN to OUT.
 int CmdTranslateText(const std::vector<std::string>& args, Streams io);

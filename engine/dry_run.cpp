@@ -7,6 +7,7 @@
 #include <set>
 
 #include "engine/ascii_case.h"
+#include "engine/code_page_utf8.h"
 #include "engine/folder_walk.h"
 #include "engine/form_outline.h"
 #include "formfile/form_file_to_text.h"
@@ -15,13 +16,36 @@
 #include "engine/language_template.h"
 #include "engine/lookup.h"
 #include "engine/run.h"
+#include "engine/text_marks.h"
 #include "engine/translation_review.h"
 #include "platform/dry_file_system.h"
 #include "platform/errors.h"
 #include "platform/file_system.h"
+#include "platform/files.h"
 
 namespace vsk::engine {
 namespace {
+
+// Why no language file can give a text; empty when one can.
+std::string WhyNoLineGives(const std::optional<std::string>& text) {
+    if (!text) return "the form holds no plain text there (a wide string or another kind of value)";
+    if (*text == "-") return "a menu separator, which has no text to translate";
+    const std::string why = WhyNotAnIniValue(*text);
+    return why.empty() ? why : "a line cannot hold the text: " + why;
+}
+
+// A place that looks a key up: its form (an index into the report's forms)
+// and the text the form holds there.
+struct Place {
+    std::size_t form;
+    std::string text;
+    bool translated;
+    int line;  // of the entry that answers; 0 when none
+};
+
+// Every place that looks a key up, per section and key (upper-cased; kept
+// apart, so no name can pass for another), in walk order.
+using PlacesByKey = std::map<std::pair<std::string, std::string>, std::vector<Place>>;
 
 // Answers from the language file and notes every text in the report of the
 // form being translated, and what the form held and the file answered.
@@ -29,7 +53,9 @@ class ReportingLookup final : public TextLookup {
 public:
     explicit ReportingLookup(const LanguageFile& file) : file_(file), lookup_(file), index_(file) {}
     FormReport* form = nullptr;
+    std::size_t formIndex = 0;
     std::vector<LookedUpText> texts;  // of the form being translated
+    PlacesByKey places;
 
     std::string_view LookupTranslation(const std::string& formName, const std::string& key,
                                        std::string_view currentText) override {
@@ -41,8 +67,11 @@ public:
             text.entry = index_.Find(formName, key);
             if (text.entry) text.source = file_.RecordedSource(*text.entry);
             text.translated = answer != kNoTranslation;
+            places[{UpperAsciiCopy(TrimProfileBlanks(formName)), UpperAsciiCopy(TrimProfileBlanks(key))}].push_back(
+                {formIndex, text.formText.value_or(std::string(currentText)), text.translated,
+                 text.entry ? text.entry->line : 0});
             if (!text.translated)
-                form->untranslated.push_back({key, file_.Find(formName, key) != nullptr});
+                form->untranslated.push_back({key, file_.Find(formName, key) != nullptr, WhyNoLineGives(text.formText)});
             else if (text.entry && text.formText && text.entry->value == *text.formText)
                 form->sameAsForm.push_back(key);
             else
@@ -117,6 +146,88 @@ void PlaceFileFindings(std::vector<Finding> findings, TranslationReport& report)
     }
 }
 
+// A key that places with different texts share gets one translation for all
+// of them (Form1.Caption of the windows that share the section [Form1]); one
+// that has none cannot be given by any language file.
+void ReviewSharedKeys(const PlacesByKey& places, CodePage codePage, TranslationReport& report,
+                      std::vector<Finding>& findings) {
+    constexpr std::size_t kNamed = 3;
+    for (const auto& [name, list] : places) {
+        std::set<std::string> texts;
+        for (const Place& p : list) texts.insert(p.text);
+        if (texts.size() < 2) continue;
+        std::set<std::size_t> forms;
+        for (const Place& p : list) forms.insert(p.form);
+        const FormReport& first = report.forms[list.front().form];
+        auto translated = std::find_if(list.begin(), list.end(), [](const Place& p) { return p.translated; });
+        // The key as the first form spells it.
+        std::string key;
+        for (const auto* keys : {&first.translated, &first.sameAsForm})
+            for (const std::string& k : *keys)
+                if (key.empty() && UpperAsciiCopy(k) == CodePageToUtf8(name.second, codePage)) key = k;
+        for (const auto& u : first.untranslated)
+            if (key.empty() && UpperAsciiCopy(u.key) == CodePageToUtf8(name.second, codePage)) key = u.key;
+        if (key.empty()) key = CodePageToUtf8(name.second, codePage);
+        const std::string counts = std::to_string(list.size()) + " places with " + std::to_string(texts.size()) +
+                                   " different texts in " + std::to_string(forms.size()) +
+                                   (forms.size() == 1 ? " form file" : " form files");
+        if (translated == list.end()) {
+            const std::string why = "places with different texts share the key (" + counts + ")";
+            for (std::size_t f : forms)
+                for (auto& u : report.forms[f].untranslated)
+                    if (UpperAsciiCopy(u.key) == UpperAsciiCopy(key) && u.cannotGive.empty()) u.cannotGive = why;
+            continue;
+        }
+        std::string reason = "one translation for " + counts + ":";
+        std::set<std::string> named;
+        std::size_t shown = 0;
+        for (const Place& p : list) {
+            if (!named.insert(p.text).second) continue;
+            if (shown++ == kNamed) break;
+            reason += std::string(shown > 1 ? "," : "") + " " + report.forms[p.form].path + " \"" +
+                      CodePageToUtf8(ShortText(p.text), codePage) + "\"";
+        }
+        if (texts.size() > kNamed) reason += " and " + std::to_string(texts.size() - kNamed) + " more";
+        findings.push_back({FindingKind::SharedKey, first.section, key, translated->line, reason});
+    }
+}
+
+// Texts, keys and sections from the code page into UTF-8.
+void DecodeReport(TranslationReport& r, CodePage codePage) {
+    auto decode = [codePage](std::string& s) { s = CodePageToUtf8(s, codePage); };
+    auto decodeFinding = [&](Finding& x) { decode(x.section), decode(x.key), decode(x.reason); };
+    for (FormReport& f : r.forms) {
+        decode(f.section);
+        for (std::string& k : f.translated) decode(k);
+        for (std::string& k : f.sameAsForm) decode(k);
+        for (auto& u : f.untranslated) decode(u.key), decode(u.cannotGive);
+        for (Finding& x : f.findings) decodeFinding(x);
+    }
+    for (Finding& x : r.findings) decodeFinding(x);
+    for (UnusedEntry& e : r.unusedEntries) decode(e.section), decode(e.key);
+    for (UnmatchedSection& s : r.unmatchedSections) decode(s.section);
+}
+
+// One finding per character the code page cannot hold, with the section and
+// key of its line where it has them.
+std::vector<Finding> UnencodableFindings(const LanguageFile& language, CodePage codePage) {
+    std::map<int, std::pair<std::string, std::string>> where;  // line -> section, key
+    for (const LanguageFile::Section& section : language.Sections()) {
+        where.emplace(section.line, std::make_pair(section.name, std::string()));
+        for (const LanguageFile::Entry& e : section.entries)
+            where.emplace(e.line, std::make_pair(section.name, e.hasValue ? std::string(e.key) : std::string()));
+    }
+    std::vector<Finding> out;
+    for (const TextProblem& c : language.Problems()) {
+        auto at = where.find(c.line);
+        std::string section = at != where.end() ? CodePageToUtf8(at->second.first, codePage) : std::string();
+        std::string key = at != where.end() ? CodePageToUtf8(at->second.second, codePage) : std::string();
+        out.push_back({FindingKind::Unencodable, section, key, c.line,
+                       c.what + "; the run stops on it before any form"});
+    }
+    return out;
+}
+
 }  // namespace
 
 std::string RoundTripProblem(const std::string& form) {
@@ -149,9 +260,25 @@ TranslationReport DryRun(const std::string& languageFile, const std::string& sta
     // changes nothing, so it neither waits for a run nor keeps one out.
     const std::string start = StartPath(startFolder);
     const auto held = files.HoldTree(start, false);
+    // Every problem kept: the run stops on the first, before any form; the
+    // check names each character the code page cannot hold and goes on with
+    // it as "?", so that the rest of the file is checked too. Broken bytes or
+    // a NUL stop the check as they stop the run.
     const LanguageFile language = LanguageFile::LoadForFolder(
-        files, languageFile, start, LanguageFile::ReadOptions{settings.codePage, settings.encoding, false});
+        files, languageFile, start, LanguageFile::ReadOptions{settings.codePage, settings.encoding, true});
+    const CodePage codePage = language.TextCodePage();
     report.languageFileReading = language.Reading();
+    const std::vector<TextProblem>& problems = language.Problems();
+    if (!problems.empty()) {
+        try {
+            ThrowTextProblems(problems, languageFile);
+        } catch (const EEncodingError& e) {
+            if (!std::all_of(problems.begin(), problems.end(),
+                             [](const TextProblem& p) { return p.character != kNoCharacter; }))
+                throw;
+            report.languageFileStop = ReportText(e);
+        }
+    }
     ReportingLookup lookup(language);
     platform::DryFileSystem dry(files);
     SilentObserver observer;
@@ -162,6 +289,7 @@ TranslationReport DryRun(const std::string& languageFile, const std::string& sta
         FormReport& form = report.forms.emplace_back();
         form.path = formPath;
         lookup.form = &form;
+        lookup.formIndex = report.forms.size() - 1;
         lookup.texts.clear();
         try {
             form.changed = sequence.TranslateForm(formPath);
@@ -172,7 +300,7 @@ TranslationReport DryRun(const std::string& languageFile, const std::string& sta
             throw;
         } catch (const Exception& e) {
             // The run would end here; the dry run goes on with the next form.
-            form.stop = ReportText(e.Message());
+            form.stop = ReportText(e);
         }
         lookup.form = nullptr;
         form.section = sequence.FormName();
@@ -195,6 +323,10 @@ TranslationReport DryRun(const std::string& languageFile, const std::string& sta
         std::erase_if(keys, [&](const std::string& k) { return !seen.insert(UpperAsciiCopy(k)).second; });
     }
     PlaceFileFindings(ReviewLanguageFile(language, names), report);
+    DecodeReport(report, codePage);
+    std::vector<Finding> more = UnencodableFindings(language, codePage);
+    ReviewSharedKeys(lookup.places, codePage, report, more);
+    PlaceFileFindings(std::move(more), report);
     return report;
 }
 

@@ -1,5 +1,7 @@
 #include "engine/folder_walk.h"
 
+#include "engine/folder_order.h"
+
 namespace vsk::engine {
 namespace {
 
@@ -16,7 +18,9 @@ void Walk(FileSystem& files, const std::string& folderPath, Links links,
           const std::function<void(const std::string&)>& notListed) {
     // Pass 1: the form files. A folder named like one is left to pass 2, so
     // that its forms are not translated twice.
-    const std::vector<FolderEntry> entries = files.ListFolder(folderPath, links);
+    // In the order Windows lists the folder, on every system.
+    std::vector<FolderEntry> entries = files.ListFolder(folderPath, links);
+    SortAsWindowsLists(entries);
     if (entries.empty() && notListed && !files.CanListFolder(folderPath)) {
         notListed(folderPath);
         return;
@@ -35,7 +39,9 @@ void Walk(FileSystem& files, const std::string& folderPath, Links links,
     files.FlushFolder(folderPath);
     // Pass 2: the subfolders, each finished before the next. A second
     // listing, as the folder may have changed under pass 1.
-    for (const FolderEntry& e : files.ListFolder(folderPath, links)) {
+    std::vector<FolderEntry> again = files.ListFolder(folderPath, links);
+    SortAsWindowsLists(again);
+    for (const FolderEntry& e : again) {
         if (PassedOver(e) || !e.directory) continue;
         Walk(files, folderPath + e.name + platform::kPathSeparator, Links::Refuse, translateForm, notListed);
     }

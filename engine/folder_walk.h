@@ -1,7 +1,7 @@
 #pragma once
 // The walk of a translation run over a folder tree: in each folder first its
-// form files, then its subfolders, depth first, every listing in the order the
-// file system yields it.
+// form files, then its subfolders, depth first, every listing in the order
+// Windows lists it (folder_order.h), on every system.
 #include <functional>
 #include <string>
 #include <string_view>

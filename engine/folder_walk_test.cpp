@@ -76,17 +76,18 @@ std::vector<std::string> Walked(platform::FileSystem& files, const std::string& 
     return visited;
 }
 
-TEST(TranslateFolder, FormsFirstInListingOrderThenSubfoldersDepthFirst) {
+// In the order Windows lists a folder, whatever order the system lists it in.
+TEST(TranslateFolder, FormsFirstInWindowsOrderThenSubfoldersDepthFirst) {
     ListingsOnly files;
     files.folders["r/"] = {Dir("zeta"), File("b.dfm"), File("notes.txt"), Dir("alpha"), File("A.DFM")};
     files.folders["r/zeta/"] = {File("z1.Dfm"), Dir("deep")};
     files.folders["r/zeta/deep/"] = {File("d.DFM")};
     files.folders["r/alpha/"] = {File("a1.DFM")};
-    EXPECT_EQ(Slashed(Walked(files, "r/")), (std::vector<std::string>{"r/b.dfm", "r/A.DFM", "r/zeta/z1.Dfm",
-                                                             "r/zeta/deep/d.DFM", "r/alpha/a1.DFM"}));
+    EXPECT_EQ(Slashed(Walked(files, "r/")), (std::vector<std::string>{"r/A.DFM", "r/b.dfm", "r/alpha/a1.DFM",
+                                                             "r/zeta/z1.Dfm", "r/zeta/deep/d.DFM"}));
     // Two listings per folder, the subfolder's before the folder's second.
-    EXPECT_EQ(files.listed, (std::vector<std::string>{"r/", "r/", "r/zeta/", "r/zeta/", "r/zeta/deep/",
-                                                      "r/zeta/deep/", "r/alpha/", "r/alpha/"}));
+    EXPECT_EQ(files.listed, (std::vector<std::string>{"r/", "r/", "r/alpha/", "r/alpha/", "r/zeta/", "r/zeta/",
+                                                      "r/zeta/deep/", "r/zeta/deep/"}));
 }
 
 TEST(TranslateFolder, PassesOverHiddenSystemAndLinkedEntries) {

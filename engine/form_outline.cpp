@@ -11,6 +11,7 @@ namespace {
 struct Open {
     std::size_t indent;
     std::string name;  // the name its children's captions are looked up under
+    bool named;        // false: an unnamed object, whose properties belong to nobody one can name
 };
 
 bool StartsWithWord(std::string_view line, std::string_view upperWord) {
@@ -50,21 +51,30 @@ FormOutline ReadFormOutline(std::string_view text) {
                               : StartsWithWord(rest, "INLINE ")    ? 7
                               : StartsWithWord(rest, "INHERITED ") ? 10
                                                                    : 0;
-        if (keyword == 0 || rest[keyword] == '=') continue;
+        if (keyword == 0 || rest[keyword] == '=') {
+            // A property of the innermost open object, one level below it.
+            if (!open.empty() && open.back().named && indent == open.back().indent + 2 &&
+                StartsWithWord(rest, "ACTION = ")) {
+                std::string_view action = rest.substr(9);
+                if (!action.empty() && action.find_first_of(" .'") == std::string_view::npos)
+                    outline.actionLinks.emplace_back(open.back().name, std::string(action));
+            }
+            continue;
+        }
         while (!open.empty() && open.back().indent >= indent) open.pop_back();  // an "end" not where expected
         std::string parent = open.empty() ? std::string() : open.back().name;
         std::size_t colon = rest.find(':');
-        std::string name = colon != std::string_view::npos && colon > keyword
-                               ? std::string(rest.substr(keyword, colon - keyword))
-                               : parent;  // an unnamed object's captions go under the enclosing name
-        if (colon != std::string_view::npos && colon > keyword) {
+        const bool named = colon != std::string_view::npos && colon > keyword;
+        std::string name = named ? std::string(rest.substr(keyword, colon - keyword))
+                                 : parent;  // an unnamed object's captions go under the enclosing name
+        if (named) {
             std::string_view type = rest.substr(colon + 1);
             type = type.substr(std::min(type.size(), type.find_first_not_of(' ')));
             type = type.substr(0, type.find_first_of(" ["));
             outline.parentOf.try_emplace(UpperAsciiCopy(name), parent);
             outline.classOf.try_emplace(UpperAsciiCopy(name), type);
         }
-        open.push_back({indent, name});
+        open.push_back({indent, name, named});
     }
     return outline;
 }

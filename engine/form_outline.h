@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace vsk::engine {
 
@@ -15,6 +17,9 @@ struct FormOutline {
     std::unordered_map<std::string, std::string> parentOf;
     // Upper-cased component name -> its class as the form spells it.
     std::unordered_map<std::string, std::string> classOf;
+    // Components linked to an action ("Action = OpenAction"), in form order:
+    // such a menu item or button shows the action's caption, not its own.
+    std::vector<std::pair<std::string, std::string>> actionLinks;  // component, action as spelt
 
     // The parent of the component named `name` (any letter case), or null
     // when the form has no such component.

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/ascii_case.h"
+#include "engine/code_page_utf8.h"
 #include "platform/errors.h"
 
 namespace vsk::engine {
@@ -88,26 +89,6 @@ Utf8Census CountUtf8(std::string_view s) {
 bool IsEvidentUtf8(const Utf8Census& c) { return c.broken == 0 && c.multiByte > 0; }
 bool IsDamagedUtf8(const Utf8Census& c) { return c.broken > 0 && c.multiByte >= 2 && c.multiByte >= 2 * c.broken; }
 
-std::string AsUtf8(char32_t c) {
-    std::string out;
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return out;
-}
-
 std::string CharacterCode(char32_t c) {
     char code[16];
     std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
@@ -134,7 +115,7 @@ public:
         if (!byte) {
             // The character itself in UTF-8, as the message goes to a
             // terminal or a window and the code page has no byte for it.
-            Problem("the character " + CharacterCode(c) + " \"" + AsUtf8(c) + "\" has no place in " +
+            Problem("the character " + CharacterCode(c) + " \"" + Utf8Of(c) + "\" has no place in " +
                         CodePageName(codePage_),
                     c);
             return;
@@ -387,7 +368,7 @@ std::string EncodeLanguageText(std::string_view utf8, const NamedEncoding& encod
             out += '?';
         } else {
             EEncodingError e(what + ", line " + std::to_string(line) + ": the character " + CharacterCode(c) + " \"" +
-                             AsUtf8(c) + "\" has no place in " + CodePageName(encoding.codePage));
+                             Utf8Of(c) + "\" has no place in " + CodePageName(encoding.codePage));
             e.line = line;
             throw e;
         }
@@ -396,19 +377,10 @@ std::string EncodeLanguageText(std::string_view utf8, const NamedEncoding& encod
     return out;
 }
 
-std::optional<std::string> CodePageToUtf8(std::string_view bytes, CodePage codePage) {
-    std::string out;
-    out.reserve(bytes.size() + bytes.size() / 4);
-    for (unsigned char b : bytes) {
-        if (b < 0x80) {
-            out += static_cast<char>(b);
-            continue;
-        }
-        const char32_t c = ToUnicode(codePage, b);
-        if (c == kNoCharacter) return std::nullopt;
-        out += AsUtf8(c);
-    }
-    return out;
+std::optional<std::string> CodePageToUtf8Exactly(std::string_view bytes, CodePage codePage) {
+    for (unsigned char b : bytes)
+        if (b >= 0x80 && ToUnicode(codePage, b) == kNoCharacter) return std::nullopt;
+    return CodePageToUtf8(bytes, codePage);
 }
 
 std::string ValidUtf8(std::string_view text) {

@@ -86,8 +86,8 @@ LanguageText TakeLanguageText(std::string&& bytes, CodePage codePage, const std:
 std::string EncodeLanguageText(std::string_view utf8, const NamedEncoding& encoding, const std::string& what);
 
 // The code page's bytes as UTF-8; nothing when a byte is one the code page
-// leaves undefined.
-std::optional<std::string> CodePageToUtf8(std::string_view bytes, CodePage codePage);
+// leaves undefined (code_page_utf8.h keeps such bytes as control characters).
+std::optional<std::string> CodePageToUtf8Exactly(std::string_view bytes, CodePage codePage);
 // The text with every byte sequence that is no UTF-8 character replaced by "?".
 std::string ValidUtf8(std::string_view text);
 

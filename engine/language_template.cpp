@@ -203,13 +203,13 @@ public:
         std::string out;
         for (char ch : text) {
             const unsigned char b = static_cast<unsigned char>(ch);
-            const std::optional<std::string> one = CodePageToUtf8(std::string_view(&ch, 1), codePage_);
+            const std::optional<std::string> one = CodePageToUtf8Exactly(std::string_view(&ch, 1), codePage_);
             out += b < 32 ? "?" : one ? *one : "?";
         }
         return out;
     }
     // For a line a run reads: exactly, or nothing.
-    std::optional<std::string> Exact(std::string_view text) const { return CodePageToUtf8(text, codePage_); }
+    std::optional<std::string> Exact(std::string_view text) const { return CodePageToUtf8Exactly(text, codePage_); }
     // Why the text cannot be given exactly; empty when it can.
     std::string WhyNotExact(std::string_view text) const {
         for (char ch : text)

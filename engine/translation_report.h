@@ -3,6 +3,12 @@
 // translate and those it would not, where the run would stop, the entries
 // of the language file that no form uses, and what a translator should look
 // at (findings). Written for people (text) and for tools (JSON).
+//
+// Every string of a report is UTF-8: texts, keys and sections decoded from
+// the language's code page when the report is made, paths and messages as
+// the system gives them (on Linux bytes that are UTF-8 but for a rare name,
+// whose other bytes the writers below keep, escaped).
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -10,20 +16,27 @@ namespace vsk::engine {
 
 // In the order the text report lists them: the language file's own faults
 // first, then the translations' faults, then what may be left to translate.
+// A new kind is a line here and a line in the table of names and headings
+// (translation_report.cpp).
 enum class FindingKind {
     MisspeltSection,
     MisspeltKey,
     RepeatedSection,
     RepeatedKey,
     OddLine,
+    Unencodable,
+    UnbalancedQuote,
+    EmptyValue,
+    SharedKey,
     AcceleratorConflict,
     Accelerator,
     Ellipsis,
     Placeholders,
     Blanks,
+    HintParts,
     LineBreak,
     SourceChanged,
-    SameAsForm,
+    SameAsForm,  // the last
 };
 inline constexpr int kFindingKinds = static_cast<int>(FindingKind::SameAsForm) + 1;
 
@@ -45,6 +58,10 @@ struct FormReport {
     struct Untranslated {
         std::string key;
         bool markedNone = false;  // the entry is there with the value "#0"; else there is none
+        // Why no language file can give this text (a menu separator, a key
+        // that places with different texts share, ...); empty when it is
+        // still to translate.
+        std::string cannotGive;
     };
     std::string path;
     // The form's section of the language file; empty when its text form could
@@ -87,6 +104,11 @@ struct TranslationReport {
     bool languageFileFound = true;
     // How the language file was read: "UTF-8, converted to Windows-1252", ...
     std::string languageFileReading;
+    // The message on which the run would stop before any form, for the
+    // language file itself (characters its code page cannot hold); empty
+    // when it is read. The forms are then checked as if those characters
+    // were question marks, and none of them is reached by the run.
+    std::string languageFileStop;
     std::vector<FormReport> forms;  // in the order the run visits them
     // Folders of the tree that could not be listed: the forms in them are
     // not reached.
@@ -100,15 +122,18 @@ struct TranslationReport {
 
     // The first form on which the run would stop, or null.
     const FormReport* RunStopsAt() const;
-    // True when the language file is found, the run would complete, reach
-    // every folder, and every new form file reads back the same.
+    // How many forms the run reaches: up to and including the one it stops
+    // at; none when it stops on the language file.
+    std::size_t FormsReached() const;
+    // True when the language file is found and read, the run would complete,
+    // reach every folder, and every new form file reads back the same.
     bool AllWell() const;
 };
 
 // For people: the findings grouped by kind, a block per form file, the
-// unused entries, a summary line.
+// unused entries, a summary line. UTF-8.
 std::string ReportAsText(const TranslationReport& report);
-// The same as one JSON document (described in the README).
+// The same as one JSON document (described in the README), UTF-8.
 std::string ReportAsJson(const TranslationReport& report);
 
 }  // namespace vsk::engine

@@ -42,10 +42,11 @@ TEST(TranslationReport, ARoundTripFailureIsAnErrorThoughTheRunWouldComplete) {
               "  \"folder\": \"C:\\\\Vesko\\\\\",\n"
               "  \"languageFileFound\": true,\n"
               "  \"languageFileReading\": null,\n"
+              "  \"languageFileStop\": null,\n"
               "  \"forms\": [\n"
               "    {\"path\": \"C:\\\\Vesko\\\\\\\"Q\\\".DFM\", \"section\": \"Form1\", \"translated\": [\"Form1.Caption\"], "
               "\"untranslated\": [], \"stop\": null, \"roundTripError\": \"the new form file, converted to text and back, "
-              "differs from byte 40\", \"sameAsForm\": [], \"findings\": [], \"changed\": true}\n"
+              "differs from byte 40\", \"sameAsForm\": [], \"findings\": [], \"changed\": true, \"reached\": true}\n"
               "  ],\n"
               "  \"unlistedFolders\": [],\n"
               "  \"unusedEntries\": [],\n"
@@ -53,7 +54,8 @@ TEST(TranslationReport, ARoundTripFailureIsAnErrorThoughTheRunWouldComplete) {
               "  \"findings\": [],\n"
               "  \"summary\": {\"forms\": 1, \"changed\": 1, \"translated\": 1, \"untranslated\": 0, \"unusedEntries\": 0, "
               "\"unmatchedSections\": 0, \"roundTripErrors\": 1, \"unlistedFolders\": 0, \"runCompletes\": true, "
-              "\"runStopsAt\": null, \"lookedUp\": 1, \"sameAsForm\": 0, \"findings\": 0}\n"
+              "\"runStopsAt\": null, \"lookedUp\": 1, \"sameAsForm\": 0, \"findings\": 0, \"stillToTranslate\": 0, "
+              "\"cannotBeGiven\": 0}\n"
               "}\n");
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "formfile/form_file_look.h"
 #include "platform/errors.h"
 
 namespace vsk::formfile {
@@ -11,6 +12,7 @@ std::size_t SkipResourceHeader(std::string_view f) {
     if (f.size() < 3 || byte(0) != 0xFF || byte(1) != 10 || byte(2) != 0) {
         EInvalidImage e("Invalid stream format");
         e.offset = 0;
+        e.detail = NotAFormFileDetail(f);
         throw e;
     }
     std::size_t zero = f.find('\0', 3);

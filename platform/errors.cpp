@@ -21,4 +21,10 @@ std::string ReportText(const std::string& message) {
     return message;
 }
 
+std::string ReportText(const Exception& e) {
+    std::string text = ReportText(e.Message());
+    if (!e.detail.empty()) text += " " + e.detail;
+    return text;
+}
+
 }  // namespace vsk

@@ -22,6 +22,10 @@ public:
     // The system's own words for a failed file operation ("Permission
     // denied"), where one failed; not part of the message.
     std::string reason;
+    // What the input that failed looks like, where the message alone leaves
+    // a user guessing ("Not a binary form file: it begins with ..."); said
+    // after the message in every report of it, never part of the message.
+    std::string detail;
 
     // A one-line description with whatever is known of the place, for logs
     // and the command line: "path: line 7: offset 12: message".
@@ -61,5 +65,7 @@ public:
 // when the last character sorts after "." (so "Invalid stream format" gets one,
 // "Language file not found!" does not).
 std::string ReportText(const std::string& message);
+// The report of a failure: ReportText of its message, then its detail.
+std::string ReportText(const Exception& e);
 
 }  // namespace vsk

@@ -202,7 +202,9 @@ void RunTest::failingRunLeavesWindowsAndAllowsANewStart() {
     QCOMPARE(answerer->Seen().size(), 1);
     const SeenBox report = answerer->Seen()[0];
     answerer.reset();
-    QCOMPARE(report.text, QStringLiteral("Invalid stream format."));
+    QCOMPARE(report.text, QStringLiteral("Invalid stream format. Not a binary form file: it begins with \"object "
+                                         "BrokenForm: TBrok...\" (a form's text form; vsktrans tobinary makes a binary "
+                                         "form file of it)."));
     QCOMPARE(report.caption, QStringLiteral("Vesko Translator"));
     QCOMPARE(report.icon, QMessageBox::Critical);
     QCOMPARE(report.buttons, QStringList{"OK"});

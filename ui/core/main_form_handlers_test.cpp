@@ -211,8 +211,10 @@ TEST_F(Handlers, FailingFormIsReportedAndLeavesBothWindows) {
     ASSERT_EQ(face.progress.size(), 1u);
     EXPECT_FALSE(face.progress[0]->freed);
     EXPECT_EQ(face.progress[0]->edit2, tree.Path("Sub/Deeper/BROKEN.DFM"));
-    EXPECT_EQ(face.calls.back(), "message Invalid stream format.");
-    EXPECT_EQ(face.messages.back(), (Message{"Invalid stream format.", "Vesko Translator", MessageIcon::Error}));
+    const std::string shown = "Invalid stream format. Not a binary form file: it begins with \"object BrokenForm: "
+                              "TBrok...\" (a form's text form; vsktrans tobinary makes a binary form file of it).";
+    EXPECT_EQ(face.calls.back(), "message " + shown);
+    EXPECT_EQ(face.messages.back(), (Message{shown, "Vesko Translator", MessageIcon::Error}));
     EXPECT_EQ(face.closes, 0);
     EXPECT_FALSE(handlers.Running());
     EXPECT_TRUE(Translated(tree.Read("CUSTOMER.DFM")));
@@ -286,7 +288,8 @@ TEST_F(Handlers, CloseDuringAFailingRunClosesAfterTheReport) {
     };
     handlers.Button1Click();
     ASSERT_GE(face.calls.size(), 2u);
-    EXPECT_EQ(face.calls[face.calls.size() - 2], "message Invalid stream format.");
+    EXPECT_EQ(face.calls[face.calls.size() - 2],
+              "message Invalid stream format. Not a binary form file: it begins with \"not a form\" (a text).");
     EXPECT_EQ(face.calls.back(), "close");
 }
 

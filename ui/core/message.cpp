@@ -24,6 +24,13 @@ std::string ExceptionMessage(std::exception_ptr exception) {
 }
 
 Message ExceptionReport(std::exception_ptr exception) {
+    // The utility's own failures say what the failing input looks like, after the message.
+    try {
+        std::rethrow_exception(exception);
+    } catch (const vsk::Exception& e) {
+        return {ReportText(e), kApplicationTitle, MessageIcon::Error};
+    } catch (...) {
+    }
     return {ReportText(ExceptionMessage(exception)), kApplicationTitle, MessageIcon::Error};
 }
 

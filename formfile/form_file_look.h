@@ -1,0 +1,15 @@
+#pragma once
+// What a file that is no binary form file looks like, for the message that
+// refuses it: a user who meets "Invalid stream format" on a file wants to
+// know what the file is.
+#include <string>
+#include <string_view>
+
+namespace vsk::formfile {
+
+// "Not a binary form file: it begins with "PK#3#4#20#0" (a ZIP archive)."
+// The first bytes are shown as the text form shows a string: printable ASCII
+// as it is, every other byte as "#" and its value.
+std::string NotAFormFileDetail(std::string_view bytes);
+
+}  // namespace vsk::formfile

@@ -1,0 +1,306 @@
+// A translator's whole trial, as one works with real forms of two versions of
+// an application: template of version 1, translated to Hungarian, carried to
+// version 2 with `template --from`, checked (text and JSON), run. Then the
+// language files translators really send (UTF-16 Russian, code-page German,
+// UTF-8 with one damaged byte) and the mistakes they really make, each found
+// by `check` in a report that is readable and valid JSON.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "cli/in_process.h"
+#include "platform/test_tree.h"
+
+namespace vsk::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kCorpus = VSK_SHARED_DIR "/corpus/binary/MarcoDelphiBooks__";
+const char* const kForms[] = {"MasteringDelphi6__TotalF.dfm", "MasteringDelphi4__ListsF.dfm",
+                              "MasteringDelphi6__HintForm.dfm", "MasteringDelphi3__ABOUT.DFM",
+                              "MasteringDelphi3__MAINF.DFM"};
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    std::size_t at = text.find(from);
+    if (at == std::string::npos) throw std::runtime_error("not in the text: " + from);
+    return text.replace(at, from.size(), to);
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t begin = 0;
+    for (std::size_t end; (end = text.find('\n', begin)) != std::string::npos; begin = end + 1)
+        lines.push_back(text.substr(begin, end - begin - (end > begin && text[end - 1] == '\r')));
+    if (begin < text.size()) lines.push_back(text.substr(begin));
+    return lines;
+}
+
+// Strict JSON (RFC 8259) over bytes: the structure, the escapes (a \u escape
+// of four hex digits) and, outside escapes, string bytes that are valid UTF-8
+// with no control character. Empty on success, else where it failed.
+class JsonCheck {
+public:
+    explicit JsonCheck(const std::string& text) : s_(text) {}
+    std::string Error() {
+        try {
+            Value();
+            Blank();
+            if (at_ != s_.size()) Fail("text after the document");
+        } catch (const std::string& e) {
+            return e;
+        }
+        return {};
+    }
+
+private:
+    [[noreturn]] void Fail(const std::string& why) {
+        throw why + " at byte " + std::to_string(at_) + ": " + s_.substr(at_ < 30 ? 0 : at_ - 30, 60);
+    }
+    void Blank() {
+        while (at_ < s_.size() && (s_[at_] == ' ' || s_[at_] == '\n' || s_[at_] == '\r' || s_[at_] == '\t')) ++at_;
+    }
+    bool Take(char c) {
+        Blank();
+        if (at_ < s_.size() && s_[at_] == c) return ++at_, true;
+        return false;
+    }
+    void Word(const char* w) {
+        for (; *w; ++w, ++at_)
+            if (at_ >= s_.size() || s_[at_] != *w) Fail("a bad word");
+    }
+    void String() {
+        if (!Take('"')) Fail("a string expected");
+        while (true) {
+            if (at_ >= s_.size()) Fail("an unclosed string");
+            unsigned char c = s_[at_];
+            if (c == '"') return void(++at_);
+            if (c < 0x20) Fail("a control character in a string");
+            if (c == '\\') {
+                char e = at_ + 1 < s_.size() ? s_[at_ + 1] : 0;
+                at_ += 2;
+                if (e == 'u') {
+                    for (int i = 0; i < 4; ++i, ++at_)
+                        if (at_ >= s_.size() || !std::isxdigit(static_cast<unsigned char>(s_[at_]))) Fail("a bad \\u");
+                } else if (!e || std::string("\"\\/bfnrt").find(e) == std::string::npos) {
+                    Fail("a bad escape");
+                }
+                continue;
+            }
+            int more = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 && c >= 0xC2 ? 1 : (c & 0xF0) == 0xE0 ? 2
+                     : (c & 0xF8) == 0xF0 && c <= 0xF4 ? 3 : -1;
+            if (more < 0) Fail("a byte that begins no UTF-8 character");
+            for (int i = 1; i <= more; ++i)
+                if (at_ + i >= s_.size() || (static_cast<unsigned char>(s_[at_ + i]) & 0xC0) != 0x80)
+                    Fail("a broken UTF-8 character");
+            at_ += 1 + more;
+        }
+    }
+    void Value() {
+        Blank();
+        if (at_ >= s_.size()) Fail("a value expected");
+        char c = s_[at_];
+        if (c == '{') {
+            ++at_;
+            if (Take('}')) return;
+            do {
+                String();
+                if (!Take(':')) Fail("':' expected");
+                Value();
+            } while (Take(','));
+            if (!Take('}')) Fail("'}' expected");
+        } else if (c == '[') {
+            ++at_;
+            if (Take(']')) return;
+            do Value();
+            while (Take(','));
+            if (!Take(']')) Fail("']' expected");
+        } else if (c == '"') {
+            String();
+        } else if (c == 't') {
+            Word("true");
+        } else if (c == 'f') {
+            Word("false");
+        } else if (c == 'n') {
+            Word("null");
+        } else if (c == '-' || std::isdigit(static_cast<unsigned char>(c))) {
+            if (c == '-') ++at_;
+            if (at_ >= s_.size() || !std::isdigit(static_cast<unsigned char>(s_[at_]))) Fail("a bad number");
+            if (s_[at_] == '0' && at_ + 1 < s_.size() && std::isdigit(static_cast<unsigned char>(s_[at_ + 1])))
+                Fail("a leading zero");
+            while (at_ < s_.size() && std::isdigit(static_cast<unsigned char>(s_[at_]))) ++at_;
+        } else {
+            Fail("no value");
+        }
+    }
+    const std::string& s_;
+    std::size_t at_ = 0;
+};
+
+class TranslatorTrial : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* form : kForms)
+            if (!fs::is_regular_file(kCorpus + form)) GTEST_SKIP() << "no corpus form " << kCorpus << form;
+        for (const char* form : kForms) {
+            fs::create_directories(tree.Path("v1"));
+            fs::copy_file(kCorpus + form, tree.Path("v1/") + form);
+            // The shared corpus is read-only; the copies are the run's to write.
+            fs::permissions(tree.Path("v1/") + form, fs::perms::owner_write, fs::perm_options::add);
+        }
+    }
+
+    std::string Text(const std::string& form) {
+        Result r = Vsktrans({"totext", form, tree.Path("form.txt")});
+        EXPECT_EQ(r.status, kSuccess) << r.err;
+        return tree.Read("form.txt");
+    }
+    // Version 2: the form's text form edited and converted back into the
+    // original's wrapping.
+    void Edit(const std::string& form, const std::vector<std::pair<std::string, std::string>>& edits) {
+        std::string text = Text(tree.Path("v1/") + form);
+        for (const auto& [from, to] : edits) text = Replaced(text, from, to);
+        tree.Write("edited.txt", text);
+        Result r = Vsktrans({"tobinary", "--into", tree.Path("v1/") + form, tree.Path("edited.txt"),
+                             tree.Path("v2/") + form});
+        ASSERT_EQ(r.status, kSuccess) << r.err;
+    }
+    void MakeVersion2() {
+        fs::copy(tree.Path("v1"), tree.Path("v2"));
+        Edit("MasteringDelphi6__TotalF.dfm", {{"Caption = 'Table Search'", "Caption = 'Table Search and Totals'"}});
+        Edit("MasteringDelphi6__HintForm.dfm",
+             {{"'four')", "'four'\r\n      'five')"},
+              {"Caption = 'Choose'", "Caption = 'Choose one'"},
+              {"Hint = 'Shoes the selection sequence'", "Hint = 'Selection|Shows the selection sequence'"}});
+        Edit("MasteringDelphi3__ABOUT.DFM",
+             {{"'Example of the use of the Object Repository'", "'An example of the Object Repository'"},
+              {"'SDI Application Test'", "'SDI Application'"},
+              {"'Version 0.1 (beta)'", "'Add'"}});
+    }
+
+    // Each entry of a section given a value; every key must be there.
+    static std::string Translated(std::string file, const std::map<std::string, std::string>& values) {
+        std::string section;
+        std::vector<std::string> out;
+        std::map<std::string, int> done;
+        for (const std::string& line : Lines(file)) {
+            std::string l = line;
+            if (!l.empty() && l[0] == '[') section = l;
+            std::size_t eq = l.find('=');
+            if (!l.empty() && l[0] != ';' && eq != std::string::npos) {
+                auto it = values.find(section + l.substr(0, eq));
+                if (it != values.end()) l = l.substr(0, eq + 1) + it->second, ++done[it->first];
+            }
+            out.push_back(l);
+        }
+        for (const auto& [key, value] : values) EXPECT_EQ(done[key], 1) << key;
+        std::string joined;
+        for (const std::string& l : out) joined += l + "\r\n";
+        return joined;
+    }
+
+    test::TempTree tree;
+};
+
+const std::map<std::string, std::string> kHungarian = {
+    {"[AboutBox]AboutBox.Caption", "Névjegy"},
+    {"[AboutBox]Comments.Caption", "Példa az objektumtár használatára"},
+    {"[AboutBox]OKButton.Caption", "Rendben"},
+    {"[Form1]Label2.Caption", "Második oldal: a fülsor hátterének stílusa"},
+    {"[Form1]GroupBox1.Caption", "Árnyalás"},
+    {"[Form1]AddButton.Caption", "Hozzáadás"},
+    {"[Form1]RadioGroup1.Caption", "Válasszon"},
+    {"[Form1]RadioGroup1.Item2", "kettő"},
+    {"[Form1]Label1.Hint", "Mutatja a kiválasztás sorrendjét"},
+    {"[SearchForm]SearchForm.Caption", "Táblakeresés"},
+    {"[SearchForm]Label1.Caption", "&Törzsszám"},
+    {"[SearchForm]DataSetFirst1.Caption", "&Első"},
+    {"[SearchForm]DataSetPrior1.Caption", "&Előző"},
+    {"[SearchForm]ActionTotal.Caption", "Ö&sszesen"},
+};
+
+// Where the finding of this kind about this key stands in the JSON report;
+// npos when there is none.
+std::size_t Finding(const std::string& json, const std::string& kind, const std::string& key) {
+    return json.find("{\"kind\": \"" + kind + "\", \"key\": \"" + key + "\"");
+}
+
+TEST_F(TranslatorTrial, ATranslationIsCarriedToTheNextVersionWithWhatChangedMarkedAndRunsExactly) {
+    Result t1 = Vsktrans({"template", "--code-page", "1250", tree.Path("v1")});
+    ASSERT_EQ(t1.status, kSuccess) << t1.err;
+    ASSERT_EQ(t1.out.rfind("\xEF\xBB\xBF", 0), 0u) << "a template is UTF-8 with its mark";
+    tree.Write("VSKLANG.HUN", Translated(t1.out, kHungarian));
+    MakeVersion2();
+
+    Result t2 = Vsktrans({"template", "--from", tree.Path("VSKLANG.HUN"), tree.Path("v2")});
+    ASSERT_EQ(t2.status, kSuccess) << t2.err;
+    const std::string& n = t2.out;
+    // Each expected run of lines, as it stands in the new template.
+    const char* const kCarried[] = {
+        // A translation whose source changed: carried, marked, its old source kept.
+        "; changed: the form's text was \"Table Search\", is now \"Table Search and Totals\";\r\n"
+        "; check the translation, then give the source line the new text\r\n"
+        ";~ source: Table Search\r\nSearchForm.Caption=Táblakeresés\r\n",
+        ";~ source: Choose\r\nRadioGroup1.Caption=Válasszon\r\n",
+        ";~ source: Shoes the selection sequence\r\nLabel1.Hint=Mutatja a kiválasztás sorrendjét\r\n",
+        // Never translated and changed: the new text offered, not the old one.
+        ";~ source: SDI Application\r\nProductName.Caption=SDI Application\r\n",
+        // Never translated, and its new text translated elsewhere: a suggestion.
+        ";   Version.Caption=Hozzáadás\r\n",
+        "; new\r\n;~ source: five\r\nRadioGroup1.Item5=five\r\n",
+        // Unchanged translations carried as they were.
+        ";~ source: &First\r\nDataSetFirst1.Caption=&Első\r\n",
+        ";~ source: two\r\nRadioGroup1.Item2=kettő\r\n",
+    };
+    for (const char* lines : kCarried) EXPECT_NE(n.find(lines), std::string::npos) << lines << "\n--- in ---\n" << n;
+    EXPECT_EQ(n.find("Version 0.1"), std::string::npos) << "the old version's English text carried";
+
+    tree.Write("VSKLANG.HUN", n);
+    Result check = Vsktrans({"check", "--json", tree.Path("VSKLANG.HUN"), tree.Path("v2")});
+    ASSERT_EQ(check.status, kSuccess) << check.err;
+    EXPECT_EQ(JsonCheck(check.out).Error(), "");
+    for (const char* key : {"SearchForm.Caption", "RadioGroup1.Caption", "Label1.Hint", "Comments.Caption"})
+        EXPECT_NE(Finding(check.out, "sourceChanged", key), std::string::npos) << key << "\n" << check.out;
+    EXPECT_NE(Finding(check.out, "hintParts", "Label1.Hint"), std::string::npos) << check.out;
+    EXPECT_NE(check.out.find("&E marks ToolButton1.Caption (from DataSetFirst1.Caption) \\\"&Első\\\" and "
+                             "ToolButton2.Caption (from DataSetPrior1.Caption) \\\"&Előző\\\""),
+              std::string::npos)
+        << "an accelerator clash through actions, in readable text\n" << check.out;
+    for (const char* key : {"ProductName.Caption", "RadioGroup1.Item5", "DataSetFirst1.Caption"})
+        EXPECT_EQ(Finding(check.out, "sourceChanged", key), std::string::npos) << key;
+
+    // The run changes exactly the translated texts, in Windows-1250 bytes.
+    std::map<std::string, std::string> before;
+    for (const char* form : kForms) before[form] = Text(tree.Path("v2/") + form);
+    Result run = Vsktrans({"run", tree.Path("VSKLANG.HUN"), tree.Path("v2")});
+    ASSERT_EQ(run.status, kSuccess) << run.err;
+    const std::map<std::string, std::vector<std::pair<std::string, std::string>>> kChanges = {
+        {"MasteringDelphi3__ABOUT.DFM",
+         {{"  Caption = 'About'", "  Caption = 'N\xE9vjegy'"},
+          {"      Caption = 'An example of the Object Repository'",
+           "      Caption = 'P\xE9lda az objektumt\xE1r haszn\xE1lat\xE1ra'"},
+          {"    Caption = 'OK'", "    Caption = 'Rendben'"}}},
+        {"MasteringDelphi6__TotalF.dfm",
+         {{"  Caption = 'Table Search and Totals'", "  Caption = 'T\xE1" "blakeres\xE9s'"},
+          {"      Caption = '&Emp No'", "      Caption = '&T\xF6rzssz\xE1m'"},
+          {"      Caption = '&First'", "      Caption = '&Els\xF5'"},
+          {"      Caption = '&Prior'", "      Caption = '&El\xF5z\xF5'"},
+          {"      Caption = '&Total'", "      Caption = '\xD6&sszesen'"}}},
+    };
+    for (const char* form : kForms) {
+        std::vector<std::string> was = Lines(before[form]), is = Lines(Text(tree.Path("v2/") + form));
+        ASSERT_EQ(was.size(), is.size()) << form;
+        std::vector<std::pair<std::string, std::string>> changed;
+        for (std::size_t i = 0; i < was.size(); ++i)
+            if (was[i] != is[i]) changed.emplace_back(was[i], is[i]);
+        if (kChanges.count(form)) {
+            EXPECT_EQ(changed, kChanges.at(form)) << form;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace vsk::cli

@@ -38,6 +38,9 @@ int CmdCheck(const std::vector<std::string>& givenArgs, Streams io) {
     settings.tempFolder = folder;
     engine::TranslationReport report = engine::DryRun(languageFile, folder, settings);
     if (!report.languageFileFound) io.err << LanguageFileNotFoundText(languageFile) << "\n";
+    // The reason for the exit status where a script or a person looks for it,
+    // also when the report goes to a file.
+    if (!report.languageFileStop.empty()) io.err << engine::EscapeName(report.languageFileStop) << "\n";
     for (const std::string& unlisted : report.unlistedFolders)
         io.err << "vsktrans check: " << engine::EscapeName(unlisted) << ": the folder could not be listed; its form files are not reached\n";
     // UTF-8; the text report through the console's wide output where it is a Windows console.

@@ -1,6 +1,7 @@
 #include "engine/dry_run.h"
 
 #include <algorithm>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -60,6 +61,14 @@ public:
     std::string_view LookupTranslation(const std::string& formName, const std::string& key,
                                        std::string_view currentText) override {
         std::string_view answer = lookup_.LookupTranslation(formName, key, currentText);
+        if (answer.find('\0') != std::string_view::npos) {
+            // The run refuses such a file before any form; here it stands as
+            // "?", as the other problems do, so that the forms are checked
+            // and not stopped by what the language file alone is refused for.
+            std::string& held = heldAnswers_.emplace_back(answer);
+            std::replace(held.begin(), held.end(), '\0', '?');
+            answer = held;
+        }
         if (form) {
             LookedUpText& text = texts.emplace_back();
             text.key = key;
@@ -84,6 +93,7 @@ private:
     const LanguageFile& file_;
     LanguageFileLookup lookup_;
     EntryIndex index_;
+    std::deque<std::string> heldAnswers_;  // the answers given with "?" for NUL, kept while the form is made
 };
 
 class SilentObserver final : public RunObserver {
@@ -208,9 +218,10 @@ void DecodeReport(TranslationReport& r, CodePage codePage) {
     for (UnmatchedSection& s : r.unmatchedSections) decode(s.section);
 }
 
-// One finding per character the code page cannot hold, with the section and
-// key of its line where it has them.
-std::vector<Finding> UnencodableFindings(const LanguageFile& language, CodePage codePage) {
+// One finding per character the code page cannot hold, per broken byte
+// sequence and per NUL, with the section and key of its line where it has
+// them.
+std::vector<Finding> TextProblemFindings(const LanguageFile& language, CodePage codePage) {
     std::map<int, std::pair<std::string, std::string>> where;  // line -> section, key
     for (const LanguageFile::Section& section : language.Sections()) {
         where.emplace(section.line, std::make_pair(section.name, std::string()));
@@ -222,8 +233,8 @@ std::vector<Finding> UnencodableFindings(const LanguageFile& language, CodePage 
         auto at = where.find(c.line);
         std::string section = at != where.end() ? CodePageToUtf8(at->second.first, codePage) : std::string();
         std::string key = at != where.end() ? CodePageToUtf8(at->second.second, codePage) : std::string();
-        out.push_back({FindingKind::Unencodable, section, key, c.line,
-                       c.what + "; the run stops on it before any form"});
+        out.push_back({c.character != kNoCharacter ? FindingKind::Unencodable : FindingKind::Unreadable, section,
+                       key, c.line, c.what + "; the run stops on it before any form"});
     }
     return out;
 }
@@ -261,9 +272,10 @@ TranslationReport DryRun(const std::string& languageFile, const std::string& sta
     const std::string start = StartPath(startFolder);
     const auto held = files.HoldTree(start, false);
     // Every problem kept: the run stops on the first, before any form; the
-    // check names each character the code page cannot hold and goes on with
-    // it as "?", so that the rest of the file is checked too. Broken bytes or
-    // a NUL stop the check as they stop the run.
+    // check names each one (a character the code page cannot hold, a broken
+    // byte sequence, a NUL) and goes on with it as "?" (a NUL as it stands),
+    // so that the rest of the file is checked too and a script reading the
+    // JSON report still gets its document.
     const LanguageFile language = LanguageFile::LoadForFolder(
         files, languageFile, start, LanguageFile::ReadOptions{settings.codePage, settings.encoding, true});
     const CodePage codePage = language.TextCodePage();
@@ -273,9 +285,6 @@ TranslationReport DryRun(const std::string& languageFile, const std::string& sta
         try {
             ThrowTextProblems(problems, languageFile);
         } catch (const EEncodingError& e) {
-            if (!std::all_of(problems.begin(), problems.end(),
-                             [](const TextProblem& p) { return p.character != kNoCharacter; }))
-                throw;
             report.languageFileStop = ReportText(e);
         }
     }
@@ -324,7 +333,7 @@ TranslationReport DryRun(const std::string& languageFile, const std::string& sta
     }
     PlaceFileFindings(ReviewLanguageFile(language, names), report);
     DecodeReport(report, codePage);
-    std::vector<Finding> more = UnencodableFindings(language, codePage);
+    std::vector<Finding> more = TextProblemFindings(language, codePage);
     ReviewSharedKeys(lookup.places, codePage, report, more);
     PlaceFileFindings(std::move(more), report);
     return report;

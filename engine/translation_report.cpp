@@ -45,6 +45,7 @@ constexpr KindNames kKinds[] = {
     {FindingKind::RepeatedSection, "repeatedSection", "repeated sections"},
     {FindingKind::RepeatedKey, "repeatedKey", "repeated keys"},
     {FindingKind::OddLine, "oddLine", "lines that are no section, entry or comment"},
+    {FindingKind::Unreadable, "unreadable", "bytes the file's encoding cannot read, NUL characters"},
     {FindingKind::Unencodable, "unencodable", "characters the code page cannot hold"},
     {FindingKind::UnbalancedQuote, "unbalancedQuote", "quotes without their partner"},
     {FindingKind::EmptyValue, "emptyValue", "empty values (they erase the form's text)"},

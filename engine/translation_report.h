@@ -24,6 +24,7 @@ enum class FindingKind {
     RepeatedSection,
     RepeatedKey,
     OddLine,
+    Unreadable,
     Unencodable,
     UnbalancedQuote,
     EmptyValue,

@@ -302,5 +302,163 @@ TEST_F(TranslatorTrial, ATranslationIsCarriedToTheNextVersionWithWhatChangedMark
     }
 }
 
+// The files translators send: real texts in UTF-8, UTF-16 and code-page
+// bytes, each read as what it is and put into its language's code page; a
+// UTF-8 file with one damaged byte, a NUL, a character the code page lacks:
+// refused by the run before any form, and named by check in its whole report.
+struct Sent {
+    const char* name;
+    const char* file;
+    std::string bytes;
+    const char* reading;  // check's languageFileReading
+    const char* caption;  // the form's caption line after the run; empty: the run refuses the file
+    const char* refusal;  // part of the run's message, the check's finding kind and its key
+    const char* kind;
+    const char* key;
+};
+
+std::string Utf16Le(const std::u16string& text) {
+    std::string out = "\xFF\xFE";
+    for (char16_t c : text) out += static_cast<char>(c & 0xFF), out += static_cast<char>(c >> 8);
+    return out;
+}
+
+const Sent kSent[] = {
+    {"HungarianUtf8", "VSKLANG.HUN", "[SearchForm]\r\nSearchForm.Caption=T\xC3\xA1" "blakeres\xC3\xA9s\r\n",
+     "UTF-8, converted to Windows-1250", "  Caption = 'T\xE1" "blakeres\xE9s'", "", "", ""},
+    {"HungarianCodePage", "VSKLANG.HUN", "[SearchForm]\r\nSearchForm.Caption=T\xE1" "blakeres\xE9s \xFB\r\n",
+     "Windows-1250 bytes", "  Caption = 'T\xE1" "blakeres\xE9s \xFB'", "", "", ""},
+    {"RussianUtf16", "VSKLANG.RUS", Utf16Le(u"[SearchForm]\r\nSearchForm.Caption=\u041F\u043E\u0438\u0441\u043A \u0451\r\n"),
+     "UTF-16 LE with byte-order mark, converted to Windows-1251", "  Caption = '\xCF\xEE\xE8\xF1\xEA \xB8'", "", "",
+     ""},
+    {"RussianCodePage", "VSKLANG.RUS", "[SearchForm]\r\nSearchForm.Caption=\xCF\xEE\xE8\xF1\xEA\r\n", "Windows-1251 bytes",
+     "  Caption = '\xCF\xEE\xE8\xF1\xEA'", "", "", ""},
+    {"GermanCodePage", "VSKLANG.GER", "[SearchForm]\r\nSearchForm.Caption=Gr\xF6\xDF" "e \xA9\r\n", "Windows-1252 bytes",
+     "  Caption = 'Gr\xF6\xDF" "e \xA9'", "", "", ""},
+    // Line 3 pasted in from a Windows-1250 file.
+    {"HungarianUtf8OneDamagedByte", "VSKLANG.HUN",
+     "[SearchForm]\r\nSearchForm.Caption=T\xC3\xA1" "blakeres\xC3\xA9s\r\nDataSetFirst1.Caption=&Els\xF5\r\n",
+     "UTF-8, converted to Windows-1250", "", "line 3: bytes that are not UTF-8: 0xF5", "unreadable",
+     "DataSetFirst1.Caption"},
+    {"Nul", "VSKLANG.GER", std::string("[SearchForm]\r\nSearchForm.Caption=Suche") + '\0' + "x\r\n", "Windows-1252 bytes", "",
+     "line 2: a NUL character", "unreadable", "SearchForm.Caption"},
+    {"CharacterTheCodePageLacks", "VSKLANG.GER",
+     "\xEF\xBB\xBF[SearchForm]\r\nLabel1.Caption=Gr\xC3\xB6\xC3\x9F" "e\r\nSearchForm.Caption=\xC5\x90rlap \xD0\x96\r\n",
+     "UTF-8 with byte-order mark, converted to Windows-1252", "",
+     "line 3: the character U+0150 \"\xC5\x90\" has no place in Windows-1252 (and 1 more, on line 3)", "unencodable",
+     "SearchForm.Caption"},
+};
+
+TEST_F(TranslatorTrial, LanguageFilesAsTranslatorsSendThemAreReadAsWhatTheyAreOrRefusedBeforeAnyForm) {
+    const std::string form = tree.Path("v1/MasteringDelphi6__TotalF.dfm");
+    const std::string original = tree.Read("v1/MasteringDelphi6__TotalF.dfm");
+    const std::vector<std::string> was = Lines(Text(form));
+    ASSERT_EQ(was.at(5), "  Caption = 'Table Search'");
+    for (const Sent& sent : kSent) {
+        SCOPED_TRACE(sent.name);
+        tree.Write("v1/MasteringDelphi6__TotalF.dfm", original);
+        tree.Write(sent.file, sent.bytes);
+        const std::string language = tree.Path(sent.file);
+        const auto before = test::Snapshot(tree.Path("v1"));
+
+        Result check = Vsktrans({"check", "--json", language, tree.Path("v1")});
+        EXPECT_EQ(JsonCheck(check.out).Error(), "");
+        EXPECT_NE(check.out.find(std::string("\"languageFileReading\": \"") + sent.reading + "\""), std::string::npos)
+            << check.out.substr(0, 400);
+        Result run = Vsktrans({"run", language, tree.Path("v1")});
+        if (*sent.caption) {
+            EXPECT_EQ(check.status, kSuccess) << check.err;
+            EXPECT_NE(check.out.find("\"languageFileStop\": null"), std::string::npos);
+            ASSERT_EQ(run.status, kSuccess) << run.err;
+            // Its caption, and nothing else.
+            std::vector<std::string> is = Lines(Text(form));
+            ASSERT_EQ(is.size(), was.size());
+            for (std::size_t i = 0; i < was.size(); ++i) EXPECT_EQ(is[i], i == 5 ? sent.caption : was[i]) << i;
+        } else {
+            // Refused before any form, by the run and by check alike, which
+            // still reports it all.
+            EXPECT_EQ(run.status, kFailure);
+            EXPECT_NE(run.err.find("Language file " + language + ", " + sent.refusal), std::string::npos) << run.err;
+            EXPECT_EQ(test::Snapshot(tree.Path("v1")), before);
+            EXPECT_EQ(check.status, kFailure);
+            EXPECT_NE(check.err.find("Language file " + language + ", " + sent.refusal), std::string::npos)
+                << check.err;
+            EXPECT_NE(Finding(check.out, sent.kind, sent.key), std::string::npos) << check.out;
+            EXPECT_NE(check.out.find("\"reached\": false"), std::string::npos);
+            EXPECT_EQ(check.out.find("\"reached\": true"), std::string::npos);
+        }
+    }
+}
+
+// The mistakes translators make, each found by check where it is (kind, key,
+// line of the language file) and the near-misses it must not guess at; the
+// report in UTF-8 with the texts decoded from their code page.
+TEST_F(TranslatorTrial, CheckFindsThePlantedMistakesAndGuessesOnlyLikelyKeys) {
+    tree.Write("VSKLANG.HUN",
+               "\xEF\xBB\xBF[AboutBox]\r\n"
+               "OKButton.Caption=\r\n"                                              // 2
+               "Comments.Caption=\"P\xC3\xA9lda az objektumt\xC3\xA1rr\xC3\xB3l  \r\n"  // 3
+               "[Form1]\r\n"
+               "Form1.Caption=\xC5\xB0rlap\r\n"                                     // 5
+               "Label1.Hint=Kiv\xC3\xA1laszt\xC3\xA1s|Mutatja a sorrendet\r\n"      // 6
+               "RadioGroup1.Item7=h\xC3\xA9t\r\n"                                   // 7: a four-item list
+               "File1.Caption=F\xC3\xA1jl\r\n"                                      // 8: not Form1
+               "RadioGrup1.Caption=V\xC3\xA1lasszon\r\n"                            // 9
+               "AddButton.Captoin=Hozz\xC3\xA1" "ad\xC3\xA1s\r\n"                   // 10
+               "[SearchForm]\r\n"
+               "DataSetLast1.Caption=&Utols\xC3\xB3\r\n"                            // 12
+               "ActionGoto.Caption=&Ugr\xC3\xA1s\r\n"                               // 13
+               "Label1.Caption=T\xC3\xB6rzssz\xC3\xA1m\r\n"                         // 14
+               "RadioGroup1.Item1=egy\r\n");                                        // 15: no such list here
+    struct Expected {
+        const char* kind;
+        const char* key;
+        int line;  // 0: there must be no such finding
+        const char* said;
+    } expected[] = {
+        {"emptyValue", "OKButton.Caption", 2, "erases the form's text \\\"OK\\\""},
+        {"unbalancedQuote", "Comments.Caption", 3, "\\\"\\\"P\xC3\xA9lda az objektumt\xC3\xA1rr\xC3\xB3l\\\""},
+        {"sharedKey", "Form1.Caption", 5, "3 places with 3 different texts in 3 form files"},
+        {"hintParts", "Label1.Hint", 6, "adds a \\\"|\\\""},
+        {"misspeltKey", "RadioGrup1.Caption", 9, "probably RadioGroup1.Caption"},
+        {"misspeltKey", "AddButton.Captoin", 10, "probably AddButton.Caption"},
+        {"acceleratorConflict", "DataSetLast1.Caption", 12,
+         "&U marks ToolButton4.Caption (from DataSetLast1.Caption) \\\"&Utols\xC3\xB3\\\" and ToolButton7.Caption "
+         "(from ActionGoto.Caption) \\\"&Ugr\xC3\xA1s\\\""},
+        {"accelerator", "Label1.Caption", 14, "loses the accelerator &E"},
+        {"misspeltKey", "RadioGroup1.Item7", 0, ""},
+        {"misspeltKey", "File1.Caption", 0, ""},
+        {"misspeltKey", "RadioGroup1.Item1", 0, ""},
+        {"blanks", "Comments.Caption", 0, ""},
+    };
+    Result json = Vsktrans({"check", "--json", tree.Path("VSKLANG.HUN"), tree.Path("v1")});
+    ASSERT_EQ(json.status, kSuccess) << json.err;
+    EXPECT_EQ(JsonCheck(json.out).Error(), "");
+    Result text = Vsktrans({"check", tree.Path("VSKLANG.HUN"), tree.Path("v1")});
+    for (const Expected& e : expected) {
+        SCOPED_TRACE(std::string(e.kind) + " " + e.key);
+        std::size_t at = Finding(json.out, e.kind, e.key);
+        if (!e.line) {
+            EXPECT_EQ(at, std::string::npos) << json.out.substr(at == std::string::npos ? 0 : at, 300);
+            continue;
+        }
+        ASSERT_NE(at, std::string::npos) << json.out;
+        const std::string finding = json.out.substr(at, json.out.find('}', at) - at);
+        EXPECT_NE(finding.find("\"line\": " + std::to_string(e.line) + ","), std::string::npos) << finding;
+        EXPECT_NE(finding.find(e.said), std::string::npos) << finding;
+        // The text report names it too, with its line, readable in UTF-8.
+        EXPECT_NE(text.out.find(", line " + std::to_string(e.line) + ": " + e.key + ": "), std::string::npos)
+            << text.out;
+    }
+    // Entries no form looks up are listed as such, guessed or not.
+    for (const char* key : {"RadioGroup1.Item7", "File1.Caption", "RadioGrup1.Caption", "AddButton.Captoin"})
+        EXPECT_NE(json.out.find(std::string("{\"section\": \"Form1\", \"key\": \"") + key + "\""), std::string::npos)
+            << key;
+    // Untranslated texts split into those still to do and those no language
+    // file can give (the tab-holding list items, keys that different texts share).
+    EXPECT_NE(json.out.find("\"stillToTranslate\": 39, \"cannotBeGiven\": 23"), std::string::npos)
+        << json.out.substr(json.out.find("\"summary\""));
+}
+
 }  // namespace
 }  // namespace vsk::cli

@@ -460,5 +460,43 @@ TEST_F(TranslatorTrial, CheckFindsThePlantedMistakesAndGuessesOnlyLikelyKeys) {
         << json.out.substr(json.out.find("\"summary\""));
 }
 
+// The JSON report is one valid document whatever the language file holds and
+// whatever the forms are called: names in an older encoding (bytes that are
+// no UTF-8, as Linux allows), characters the code page lacks, damaged bytes.
+TEST_F(TranslatorTrial, CheckJsonIsOneValidDocumentForNamesThatAreNoUtf8AndEveryLanguageFileProblem) {
+    VSK_SKIP_ON_WINDOWS("file names are UTF-16 text there");
+    const std::string about = tree.Read("v1/MasteringDelphi3__ABOUT.DFM");
+    tree.Write("v1/\xE6" "bout.dfm", about);
+    tree.Write("v1/sub\xFF/A.DFM", about);
+    tree.Write("v1/sub\xFF/B.DFM", "hello\x01\xFF");  // no form file: its first bytes in the stop message
+    const std::string hungarian = "[AboutBox]\r\nAboutBox.Caption=N\xC3\xA9vjegy \xE2\x80\x9E" "A\xE2\x80\x9D...\r\n";
+    const struct {
+        const char* name;
+        std::string bytes;
+        int status;
+    } files[] = {
+        {"Readable", hungarian, kFailure},  // the form that is none stops the run
+        {"CharactersTheCodePageLacks", hungarian + "OKButton.Caption=\xD0\x96 \xE4\xB8\xAD \xF0\x9F\x98\x80\r\n",
+         kFailure},
+        {"DamagedByte", hungarian + "OKButton.Caption=Rendben \xF5\r\n", kFailure},
+        {"Nul", hungarian + "OKButton.Caption=a" + std::string(1, '\0') + "\r\n", kFailure},
+    };
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.name);
+        tree.Write("VSKLANG.HUN", f.bytes);
+        Result json = Vsktrans({"check", "--json", tree.Path("VSKLANG.HUN"), tree.Path("v1")});
+        EXPECT_EQ(json.status, f.status) << json.err;
+        EXPECT_EQ(JsonCheck(json.out).Error(), "");
+        // Names keep their bytes as lone surrogates, in the run's order.
+        const std::size_t first = json.out.find("bout.dfm\""), second = json.out.find("sub\\udcff/A.DFM\"");
+        EXPECT_NE(json.out.find("\\udce6bout.dfm\""), std::string::npos);
+        EXPECT_NE(first, std::string::npos);
+        EXPECT_NE(second, std::string::npos);
+        EXPECT_NE(json.out.find("it begins with \\\"hello#1#255\\\""), std::string::npos) << json.out;
+        // Texts decoded from Windows-1250 (in the finding of the ellipsis added).
+        EXPECT_NE(json.out.find("N\xC3\xA9vjegy \xE2\x80\x9E" "A\xE2\x80\x9D..."), std::string::npos) << json.out;
+    }
+}
+
 }  // namespace
 }  // namespace vsk::cli

@@ -1,4 +1,4 @@
-#include "ui/main_form.h"
+#include "ui/qt/main_form.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "ui/fonts.h"
-#include "ui/message_box.h"
-#include "ui/translation_form.h"
+#include "ui/qt/fonts.h"
+#include "ui/qt/message_box.h"
+#include "ui/qt/translation_form.h"
 
 namespace vsk::ui {
 

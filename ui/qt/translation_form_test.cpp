@@ -7,11 +7,11 @@
 #include <QTest>
 #include <QTimer>
 
-#include "ui/fonts.h"
-#include "ui/testing/fixture.h"
-#include "ui/testing/modal_answerer.h"
-#include "ui/testing/test_main.h"
-#include "ui/translation_form.h"
+#include "ui/qt/fonts.h"
+#include "ui/qt/testing/fixture.h"
+#include "ui/qt/testing/modal_answerer.h"
+#include "ui/qt/testing/test_main.h"
+#include "ui/qt/translation_form.h"
 
 using namespace vsk::ui;
 using namespace vsk::ui::testing;

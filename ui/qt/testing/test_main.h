@@ -3,7 +3,7 @@
 // object, so that the tests see its title, style, fonts and exception net.
 #include <QTest>
 
-#include "ui/application.h"
+#include "ui/qt/application.h"
 
 #define VSK_UI_TEST_MAIN(TestClass)                        \
     int main(int argc, char** argv) {                      \

@@ -1,8 +1,8 @@
-#include "ui/app_icon.h"
+#include "ui/qt/app_icon.h"
 
 #include <QPixmap>
 
-#include "ui/vesko_icon.xpm"
+#include "ui/core/vesko_icon.xpm"
 
 namespace vsk::ui {
 

@@ -1,4 +1,4 @@
-#include "ui/testing/modal_answerer.h"
+#include "ui/qt/testing/modal_answerer.h"
 
 #include <QAbstractButton>
 #include <QApplication>

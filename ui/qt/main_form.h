@@ -10,7 +10,7 @@
 #include "ui/core/layout.h"
 #include "ui/core/main_form_handlers.h"
 #include "ui/core/texts.h"
-#include "ui/radio_group.h"
+#include "ui/qt/radio_group.h"
 
 namespace vsk::ui {
 

@@ -1,12 +1,12 @@
-#include "ui/translation_form.h"
+#include "ui/qt/translation_form.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QShowEvent>
 
 #include "ui/core/layout.h"
-#include "ui/fonts.h"
-#include "ui/message_box.h"
+#include "ui/qt/fonts.h"
+#include "ui/qt/message_box.h"
 
 namespace vsk::ui {
 

@@ -9,11 +9,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "ui/fonts.h"
-#include "ui/main_form.h"
-#include "ui/testing/fixture.h"
-#include "ui/testing/modal_answerer.h"
-#include "ui/testing/test_main.h"
+#include "ui/qt/fonts.h"
+#include "ui/qt/main_form.h"
+#include "ui/qt/testing/fixture.h"
+#include "ui/qt/testing/modal_answerer.h"
+#include "ui/qt/testing/test_main.h"
 
 using namespace vsk::ui;
 using namespace vsk::ui::testing;

@@ -1,13 +1,13 @@
-#include "ui/application.h"
+#include "ui/qt/application.h"
 
 #include <QStyleFactory>
 #include <exception>
 
-#include "ui/app_icon.h"
+#include "ui/qt/app_icon.h"
 #include "ui/core/message.h"
-#include "ui/fonts.h"
-#include "ui/main_form.h"
-#include "ui/message_box.h"
+#include "ui/qt/fonts.h"
+#include "ui/qt/main_form.h"
+#include "ui/qt/message_box.h"
 
 namespace vsk::ui {
 

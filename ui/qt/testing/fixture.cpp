@@ -1,4 +1,4 @@
-#include "ui/testing/fixture.h"
+#include "ui/qt/testing/fixture.h"
 
 #include <QDir>
 #include <QFile>

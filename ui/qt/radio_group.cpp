@@ -1,4 +1,4 @@
-#include "ui/radio_group.h"
+#include "ui/qt/radio_group.h"
 
 #include <QEvent>
 #include <QFontMetrics>

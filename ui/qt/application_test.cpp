@@ -7,9 +7,9 @@
 #include <set>
 
 #include "platform/errors.h"
-#include "ui/app_icon.h"
-#include "ui/testing/modal_answerer.h"
-#include "ui/testing/test_main.h"
+#include "ui/qt/app_icon.h"
+#include "ui/qt/testing/modal_answerer.h"
+#include "ui/qt/testing/test_main.h"
 
 using namespace vsk::ui;
 using namespace vsk::ui::testing;

@@ -4,7 +4,7 @@
 #include <QDir>
 #include <cstdio>
 
-#include "ui/testing/fixture.h"
+#include "ui/qt/testing/fixture.h"
 
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);

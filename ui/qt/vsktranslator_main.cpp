@@ -1,6 +1,6 @@
 // Vesko Translator: put it into the Vesko folder, start it, choose a language.
-#include "ui/application.h"
-#include "ui/main_form.h"
+#include "ui/qt/application.h"
+#include "ui/qt/main_form.h"
 
 int main(int argc, char** argv) {
     vsk::ui::TApplication application(argc, argv);

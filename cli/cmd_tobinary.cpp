@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/standard_streams.h"
 #include "formfile/text_to_form_file.h"
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -11,17 +12,19 @@
 namespace vsk::cli {
 
 int CmdToBinary(const std::vector<std::string>& args, Streams io) {
-    if (args.size() != 2) return UsageError(FindCommand("tobinary"), io, "expected IN and OUT");
+    const Command& command = FindCommand("tobinary");
+    if (args.size() != 2) return UsageError(command, io, "expected IN and OUT");
     const std::string& in = args[0];
     const std::string& out = args[1];
+    if (int refused = CheckInputAndOutput(command, io, in, out, OutputKind::Binary)) return refused;
     std::string formFile;
     try {
-        formFile = formfile::TextToFormFile(platform::ReadWholeFile(in));
+        formFile = formfile::TextToFormFile(ReadInput(in));
     } catch (Exception& e) {
         if (e.file.empty()) e.file = in;
         throw;
     }
-    platform::ReplacementFile target(out, platform::ReplacementFile::IfMissing::Create);
+    CommandOutput target(out, io);
     target.Write(formFile);
     target.Commit();
     return kSuccess;

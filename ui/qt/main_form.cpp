@@ -48,7 +48,10 @@ void MakeLabelLike(QPlainTextEdit* memo) {
 }  // namespace
 
 QString UtilityFolder() {
-    return QDir::toNativeSeparators(QCoreApplication::applicationDirPath()) + QDir::separator();
+    const std::string executable = QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString();
+    const std::string current = QFile::encodeName(QDir::currentPath() + QDir::separator()).toStdString();
+    const std::string folder = WorkFolderOf(executable, VSK_INSTALLED_BINDIR "/", current);
+    return QDir::toNativeSeparators(QFile::decodeName(folder.c_str()));
 }
 
 TMainForm::TMainForm() : TMainForm(UtilityFolder(), 0) {}

@@ -86,7 +86,12 @@ TEST_F(CommandLine, VersionIsTheProjectsOwn) {
     EXPECT_TRUE(std::regex_match(VSK_PROJECT_VERSION, std::regex("[0-9]+\\.[0-9]+\\.[0-9]+")));
     // The program as users start it says the same.
     ASSERT_EQ(Program({"--version"}, "> \"" + tree.Path("version") + "\""), 0);
-    EXPECT_EQ(tree.Read("version"), r.out);
+    std::string written = tree.Read("version");
+#ifdef _WIN32
+    // Messages into a file are text there: CR LF.
+    written = std::regex_replace(written, std::regex("\r\n"), "\n");
+#endif
+    EXPECT_EQ(written, r.out);
     // The general help points to both.
     const std::string help = Vsktrans({"--help"}).out;
     EXPECT_NE(help.find("vsktrans COMMAND --help"), std::string::npos) << help;

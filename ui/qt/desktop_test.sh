@@ -15,7 +15,7 @@ for tool in Xvfb xdotool; do
     fi
 done
 
-source "$(dirname "$0")/../scripts/xvfb.sh"
+source "$(dirname "$0")/../../scripts/xvfb.sh"
 work=$(mktemp -d)
 app_pid=""
 cleanup() {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Makes the release in dist/: the Windows zip
 # (vesko-translator-VERSION-windows-x64.zip), the Debian package
-# (vesko-translator_VERSION_amd64.deb) and SHA256SUMS of both, by CPack from
+# (vesko-translator_VERSION_amd64.deb, by CPack) and SHA256SUMS of both, from
 # release builds in build-release/ and build-release-mingw/.
 #
 # Reproducible: two runs on the same commit, in any folders, give the same
@@ -10,7 +10,7 @@
 # it), the source and build folders are mapped away in the binaries, the
 # .exe files carry no link time stamp (cmake/toolchain-mingw64.cmake), and
 # the archives hold their entries in a fixed order with fixed times and
-# owners (CPack).
+# owners.
 # VSK_SKIP_WINDOWS=1 makes the Debian package alone (no cross build).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -48,19 +48,35 @@ if [ "$with_windows" = 1 ]; then
 fi
 for build in "${builds[@]}"; do
     cmake --build "$build" -j"$(nproc)"
-    rm -rf "$build/packages"
-    (cd "$build" && cpack -B "$root/$build/packages" >/dev/null)
 done
 
 mkdir -p dist
 zip="vesko-translator-$version-windows-x64.zip"
 deb="vesko-translator_${version}_amd64.deb"
 rm -f "dist/$zip" "dist/$deb" dist/SHA256SUMS
-made=("$deb")
+
+# The package by CPack, which gives its entries the owner root and the
+# commit's time.
+rm -rf "$linux/packages"
+(cd "$linux" && cpack -B "$root/$linux/packages" >/dev/null)
 cp "$linux/packages/$deb" dist/
+made=("$deb")
+
+# The zip of what the Windows build installs: its files at the top, in a
+# fixed order, with the commit's time, without the builder's ids or any
+# other extra field (zip -X); DOS times are local ones, and TZ is UTC.
 if [ "$with_windows" = 1 ]; then
+    stage="$root/$windows/zip"
+    rm -rf "$stage"
+    cmake --install "$windows" --prefix "$stage" --strip >/dev/null
+    entries=(vsktranslator.exe vsktrans.exe README.txt LICENSE.txt THIRD-PARTY-NOTICES.txt)
+    for entry in "${entries[@]}"; do
+        [ -f "$stage/$entry" ] || { echo "release: $entry was not installed" >&2; exit 1; }
+    done
+    [ "$(ls "$stage" | wc -l)" -eq "${#entries[@]}" ] || { echo "release: unexpected files in $stage" >&2; exit 1; }
+    touch -d "@$SOURCE_DATE_EPOCH" "${entries[@]/#/$stage/}"
+    (cd "$stage" && zip -q -X -9 "$root/dist/$zip" "${entries[@]}")
     made=("$zip" "${made[@]}")
-    cp "$windows/packages/$zip" dist/
 else
     echo "VSK_SKIP_WINDOWS=1: no Windows zip"
 fi

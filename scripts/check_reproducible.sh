@@ -2,7 +2,8 @@
 # Shows that the release is reproducible: the commit in hand (HEAD) is cloned
 # twice, into two folders of different names and depths, scripts/release.sh
 # runs in each (without ccache: every object is compiled anew), and the zips
-# and packages must be the same byte for byte.
+# and packages must be the same byte for byte. Run by root, the second
+# release is made by the user nobody, so that no builder's ids reach them.
 #   bash scripts/check_reproducible.sh [COMMIT]
 # About four release builds: 20 to 30 minutes on two cores; not part of
 # scripts/test.sh. Exit 0 same, 1 different (the differing entries named).
@@ -17,13 +18,23 @@ second="$work/second/clone/in/a/longer/path"
 
 export CCACHE_DISABLE=1
 unset CMAKE_CXX_COMPILER_LAUNCHER CMAKE_C_COMPILER_LAUNCHER
+other_user=()
+if [ "$(id -u)" -eq 0 ] && id nobody >/dev/null 2>&1 && command -v setpriv >/dev/null; then
+    other_user=(setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups env HOME=/tmp)
+    chmod 755 "$work"
+fi
 for clone in "$first" "$second"; do
     mkdir -p "$(dirname "$clone")"
     git clone -q --no-local --no-checkout "$root" "$clone"
     git -C "$clone" checkout -q "$commit"
-    echo "== release of ${commit:0:12} in $clone"
-    (cd "$clone" && bash scripts/release.sh >"$work/$(basename "$(dirname "$clone")").log" 2>&1) ||
-        { cat "$work/$(basename "$(dirname "$clone")").log"; exit 1; }
+    builder=()
+    if [ "$clone" = "$second" ] && [ ${#other_user[@]} -gt 0 ]; then
+        chown -R nobody "$clone"
+        builder=("${other_user[@]}")
+    fi
+    log="$work/$(basename "$(dirname "$clone")").log"
+    echo "== release of ${commit:0:12} in $clone by $(if [ ${#builder[@]} -gt 0 ]; then echo nobody; else id -un; fi)"
+    (cd "$clone" && "${builder[@]}" bash scripts/release.sh >"$log" 2>&1) || { cat "$log"; exit 1; }
     cat "$clone/dist/SHA256SUMS"
 done
 

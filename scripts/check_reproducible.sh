@@ -5,7 +5,7 @@
 # and packages must be the same byte for byte. Run by root, the second
 # release is made by the user nobody, so that no builder's ids reach them.
 #   bash scripts/check_reproducible.sh [COMMIT]
-# About four release builds: 20 to 30 minutes on two cores; not part of
+# Four release builds: 3 to 20 minutes on two cores, as busy as they are; not part of
 # scripts/test.sh. Exit 0 same, 1 different (the differing entries named).
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -3,6 +3,7 @@
 #include <exception>
 #include <ostream>
 
+#include "cli/command_help.h"
 #include "cli/commands.h"
 #include "engine/name_escaping.h"
 #include "platform/errors.h"
@@ -42,7 +43,9 @@ const Command& FindCommand(const std::string& name) {
 namespace {
 
 void PrintHelp(std::ostream& os) {
-    os << "usage: vsktrans COMMAND ARGUMENTS...\n\ncommands:\n";
+    os << "usage: vsktrans COMMAND ARGUMENTS...\n"
+          "       vsktrans COMMAND --help\n"
+          "       vsktrans --version\n\ncommands:\n";
     for (const Command& c : Commands())
         if (!c.hidden) os << "  " << c.name << " " << c.usage << "\n      " << c.summary << "\n";
     os << "\nrun, check and translate-text take --code-page N (1250, 1251, 1252): the code page the\n"
@@ -66,8 +69,12 @@ int Main(const std::vector<std::string>& args, Streams io) {
         PrintHelp(io.err);
         return kUsage;
     }
-    if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
-        PrintHelp(io.out);
+    const bool help = args[0] == "--help" || args[0] == "-h" || args[0] == "help";
+    if (help || args[0] == "--version") {
+        if (help)
+            PrintHelp(io.out);
+        else
+            PrintVersion(io.out);
         io.out.flush();
         if (io.out) return kSuccess;
         io.err << "vsktrans: writing to standard output failed\n";
@@ -76,6 +83,13 @@ int Main(const std::vector<std::string>& args, Streams io) {
     for (const Command& c : Commands()) {
         if (args[0] != c.name) continue;
         std::vector<std::string> rest(args.begin() + 1, args.end());
+        if (AsksForHelp(rest)) {
+            PrintCommandHelp(c, io.out);
+            io.out.flush();
+            if (io.out) return kSuccess;
+            io.err << "vsktrans " << c.name << ": writing to standard output failed\n";
+            return kFailure;
+        }
         int status;
         try {
             status = c.run(rest, io);

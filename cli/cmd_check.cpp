@@ -4,7 +4,6 @@
 #include "cli/commands.h"
 #include "engine/dry_run.h"
 #include "engine/name_escaping.h"
-#include "platform/console_text.h"
 
 namespace vsk::cli {
 
@@ -40,11 +39,11 @@ int CmdCheck(const std::vector<std::string>& givenArgs, Streams io) {
     if (!report.languageFileFound) io.err << LanguageFileNotFoundText(languageFile) << "\n";
     for (const std::string& unlisted : report.unlistedFolders)
         io.err << "vsktrans check: " << engine::EscapeName(unlisted) << ": the folder could not be listed; its form files are not reached\n";
-    // UTF-8; the text report through the console's wide output where it is a Windows console.
+    // UTF-8; a Windows console gets it as wide text (console_windows.cpp).
     if (json)
         io.out << engine::ReportAsJson(report);
     else if (report.languageFileFound)
-        platform::WriteText(io.out, engine::ReportAsText(report));
+        io.out << engine::ReportAsText(report);
     return report.AllWell() ? kSuccess : kFailure;
 }
 

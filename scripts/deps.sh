@@ -8,6 +8,9 @@ VSK_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix googletest wine wine64)
 VSK_UI_PACKAGES=(qt6-base-dev fonts-liberation)
 # Driving the utility in a real X server: the desktop test and the screenshots.
 VSK_DESKTOP_PACKAGES=(xvfb xdotool)
+# The release (scripts/release.sh) and its checks: shlibdeps, lintian, the
+# manual pages, the completion, the zip.
+VSK_RELEASE_PACKAGES=(dpkg-dev file lintian man-db bash-completion zip unzip)
 
 vsk_ensure_packages() {
     local missing=()

@@ -13,8 +13,9 @@ const std::vector<Command>& Commands() {
         // Each subcommand adds its row here; its code lives in cmd_<name>.cpp.
         {"run", "LANGUAGE_FILE FOLDER",
          "translate every form file below FOLDER in place (temporary files in FOLDER)", CmdRun},
-        {"check", "[--json] LANGUAGE_FILE FOLDER",
-         "what run would translate, miss and stop on, changing nothing (exit 1: it would stop)", CmdCheck},
+        {"check", "[--json] [--fail-on KIND[,KIND...]] LANGUAGE_FILE FOLDER",
+         "what run would translate, miss and stop on, changing nothing (exit 1: it would stop, or a finding of a KIND)",
+         CmdCheck},
         {"template", "[--from OLD_LANGUAGE_FILE] FOLDER",
          "write a language file with every text that run looks up in FOLDER's forms (--from: with OLD's translations)",
          CmdTemplate},

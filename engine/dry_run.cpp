@@ -79,16 +79,20 @@ void CollectUnused(const LanguageFile& language, const std::set<std::string>& fo
     }
 }
 
+std::string ReadBytes(platform::FileSystem& files, const std::string& path) {
+    std::unique_ptr<platform::ReadStream> in = files.OpenForReading(path);
+    std::string bytes;
+    char buffer[65536];
+    for (std::size_t n; (n = in->Read(buffer, sizeof buffer)) > 0;) bytes.append(buffer, n);
+    in->Close();
+    return bytes;
+}
+
 // Which component holds which, for the captions that share a parent; null
 // when the form cannot be read again.
 std::optional<FormOutline> OutlineOf(platform::FileSystem& files, const std::string& formPath) {
     try {
-        std::unique_ptr<platform::ReadStream> in = files.OpenForReading(formPath);
-        std::string bytes;
-        char buffer[65536];
-        for (std::size_t n; (n = in->Read(buffer, sizeof buffer)) > 0;) bytes.append(buffer, n);
-        in->Close();
-        return ReadFormOutline(formfile::FormFileToText(bytes));
+        return ReadFormOutline(formfile::FormFileToText(ReadBytes(files, formPath)));
     } catch (const Exception&) {
         return std::nullopt;
     }
@@ -157,10 +161,11 @@ TranslationReport DryRun(const std::string& languageFile, const std::string& sta
         form.path = formPath;
         lookup.form = &form;
         lookup.texts.clear();
+        std::optional<std::string> translated;
         try {
             form.changed = sequence.TranslateForm(formPath);
-            if (std::optional<std::string> translated = dry.TakeReplacement(formPath))
-                form.roundTrip = RoundTripProblem(*translated);
+            translated = dry.TakeReplacement(formPath);
+            if (translated) form.roundTrip = RoundTripProblem(*translated);
         } catch (const Exception& e) {
             // The run would end here; the dry run goes on with the next form.
             form.stop = ReportText(e.Message());
@@ -177,6 +182,18 @@ TranslationReport DryRun(const std::string& languageFile, const std::string& sta
         std::optional<FormOutline> outline;
         if (TranslatesACaption(lookup.texts)) outline = OutlineOf(files, formPath);
         form.findings = ReviewFormTexts(form.section, lookup.texts, outline ? &*outline : nullptr);
+        if (settings.reviewForm && translated && form.stop.empty()) {
+            try {
+                const std::string original = ReadBytes(files, formPath);
+                std::vector<Finding> more = settings.reviewForm(
+                    {form.path, form.section, original, *translated, lookup.texts, language.TextCodePage()});
+                form.findings.insert(form.findings.end(), std::make_move_iterator(more.begin()),
+                                     std::make_move_iterator(more.end()));
+            } catch (const Exception&) {
+                // A form the review cannot read again has its round trip and
+                // stop messages; the review adds nothing to them.
+            }
+        }
     }, [&](const std::string& folderPath) { report.unlistedFolders.push_back(folderPath); });
     sequence.DeleteTempFiles();
     CollectUnused(language, formSections, report);

@@ -4,8 +4,11 @@
 // goes on past a form file that would stop the run, and reports, per form
 // file, what it would translate and what not, and the language file's entries
 // that no form looks up.
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/code_page.h"
 #include "engine/translation_report.h"
@@ -16,6 +19,18 @@ class FileSystem;
 
 namespace vsk::engine {
 
+struct LookedUpText;
+
+// A form file whose translation changes it, as a further review sees it.
+struct TranslatedForm {
+    const std::string& path;
+    const std::string& section;
+    std::string_view original;    // the form file's bytes
+    std::string_view translated;  // the new form file's bytes
+    const std::vector<LookedUpText>& texts;  // every text looked up, in form order
+    CodePage codePage;            // of the texts
+};
+
 struct DryRunSettings {
     // Where the run would put its temporary files; empty for the current
     // folder. Nothing is created there: it is only asked whether a run could.
@@ -24,6 +39,9 @@ struct DryRunSettings {
     platform::FileSystem* files = nullptr;
     // As RunSettings::codePage.
     std::optional<CodePage> codePage;
+    // Further findings about each form the translation changes (how wide the
+    // translated texts are drawn); empty for none.
+    std::function<std::vector<Finding>(const TranslatedForm&)> reviewForm;
 };
 
 // A missing language file gives a report that says so and has no forms.

@@ -103,6 +103,8 @@ const char* FindingKindName(FindingKind kind) {
         case FindingKind::Blanks: return "blanks";
         case FindingKind::LineBreak: return "lineBreak";
         case FindingKind::SameAsForm: return "sameAsForm";
+        case FindingKind::Overflow: return "overflow";
+        case FindingKind::Crowded: return "crowded";
     }
     return "";
 }
@@ -121,6 +123,8 @@ const char* FindingKindTitle(FindingKind kind) {
         case FindingKind::Blanks: return "blanks at either end added or lost";
         case FindingKind::LineBreak: return "line breaks added or lost";
         case FindingKind::SameAsForm: return "same as the form";
+        case FindingKind::Overflow: return "texts too wide for their controls";
+        case FindingKind::Crowded: return "texts that take 90-100% of their controls' room";
     }
     return "";
 }

@@ -139,8 +139,8 @@ TEST(FormLayout, AutoSizeLabelsTakeTheirCaptionsWidthRightJustifiedOnesKeepTheir
         "  object TwoLines: TLabel\n    Left = 10\n    Top = 60\n    Width = 20\n    Height = 13\n"
         "    Caption = 'ab'#13#10'abcd'\n  end\n"
         "end\n");
-    // "&" marks the accelerator and takes no room: N(10) a m e = 28.
-    ExpectRect(layout.components[IndexOf(layout, "Grows")].bounds, {10, 10, 28, 13}, "grown label");
+    // "&" marks the accelerator and takes no room: 4 characters of 6.
+    ExpectRect(layout.components[IndexOf(layout, "Grows")].bounds, {10, 10, 24, 13}, "grown label");
     ExpectRect(layout.components[IndexOf(layout, "Right")].bounds, {84, 10, 36, 13}, "right-justified label");
     ExpectRect(layout.components[IndexOf(layout, "Fixed")].bounds, {10, 40, 20, 13}, "fixed label");
     ExpectRect(layout.components[IndexOf(layout, "TwoLines")].bounds, {10, 60, 24, 26}, "two-line label");

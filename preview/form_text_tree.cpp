@@ -132,14 +132,18 @@ void ReadObjectBody(FormObject& object, Lines& lines) {
             continue;
         }
         std::size_t eq = line.find(" = ");
-        if (eq == std::string_view::npos) continue;  // nothing the drawing reads
+        std::string_view value;
+        if (eq != std::string_view::npos) {
+            value = Trim(line.substr(eq + 3));
+        } else if (line.ends_with(" =")) {
+            // A long value begins on the next line.
+            eq = line.size() - 2;
+            value = lines.NextNonBlank("a value");
+        } else {
+            continue;  // nothing the drawing reads
+        }
         FormProperty p;
         p.name = std::string(Trim(line.substr(0, eq)));
-        std::string_view value = Trim(line.substr(eq + 3));
-        if (value.empty()) {
-            object.properties.push_back(std::move(p));
-            continue;
-        }
         if (value.front() == '(') {
             p.isList = true;
             p.value = "(";

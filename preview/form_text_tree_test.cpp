@@ -52,9 +52,12 @@ TEST(FormTextTree, ReadsObjectsPropertiesStringsAndListsAndPassesOverBinaryAndCo
     EXPECT_EQ(root.Find("Font.Height")->value, "-11");
     ASSERT_EQ(root.children.size(), 4u);
     const FormObject& panel = root.children[0];
+    ASSERT_TRUE(panel.Find("Caption") && panel.Find("Caption")->text);
     EXPECT_EQ(*panel.Find("Caption")->text, "A long caption that goes on over a second line");
     ASSERT_EQ(panel.children.size(), 1u);
+    ASSERT_TRUE(panel.children[0].Find("Width"));
     EXPECT_EQ(panel.children[0].Find("Width")->value, "16");  // after the binary data
+    ASSERT_TRUE(root.children[1].Find("SimpleText"));
     EXPECT_EQ(*root.children[1].Find("SimpleText")->text, "ready");  // after the nested collections
     const FormProperty* items = root.children[2].Find("Items.Strings");
     ASSERT_TRUE(items && items->isList);

@@ -1,5 +1,7 @@
 #include "preview/form_width_review.h"
 
+#include <algorithm>
+
 #include "engine/ascii_case.h"
 #include "engine/translation_review.h"
 #include "formfile/form_file_to_text.h"
@@ -10,17 +12,22 @@
 namespace vsk::preview {
 
 std::vector<engine::Finding> ReviewFormWidths(const engine::TranslatedForm& form, TextMeasure& measure) {
+    if (form.original == form.translated) return {};  // no text changed
     const FormLayout before =
         LayOutForm(ReadFormTextTree(formfile::FormFileToText(form.original)), form.codePage, &measure);
     const FormLayout after =
         LayOutForm(ReadFormTextTree(formfile::FormFileToText(form.translated)), form.codePage, &measure);
     const std::vector<WidthDiagnosis> found = DiagnoseWidths(before, after, measure);
-    return WidthFindings(form.section, found, [&](const std::string& key) {
-        const std::string upper = engine::UpperAsciiCopy(key);
-        for (const engine::LookedUpText& t : form.texts)
-            if (t.entry && engine::UpperAsciiCopy(t.key) == upper) return t.entry->line;
-        return 0;
-    });
+    return WidthFindings(form.section, found, [&](const std::string& key) { return EntryLineOf(form.texts, key); });
+}
+
+int EntryLineOf(const std::vector<engine::LookedUpText>& texts, std::string_view key) {
+    for (const engine::LookedUpText& t : texts)
+        if (t.entry && t.key.size() == key.size() &&
+            std::equal(t.key.begin(), t.key.end(), key.begin(),
+                       [](char a, char b) { return engine::UpperAscii(a) == engine::UpperAscii(b); }))
+            return t.entry->line;
+    return 0;
 }
 
 }  // namespace vsk::preview

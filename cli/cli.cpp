@@ -23,6 +23,8 @@ const std::vector<Command>& Commands() {
         {"tobinary", "IN.txt OUT.dfm", "converts a form's text form to a binary form file", CmdToBinary},
         {"translate-text", "LANGUAGE_FILE IN OUT", "writes the translated text form of IN to OUT",
          CmdTranslateText},
+        // Compares this system's text widths with another's (scripts/compare_measure_wine.sh).
+        {"measure-text", "TABLE", "print the width of each text of TABLE in pixels", CmdMeasureText, true},
     };
     return commands;
 }
@@ -38,7 +40,7 @@ namespace {
 void PrintHelp(std::ostream& os) {
     os << "usage: vsktrans COMMAND ARGUMENTS...\n\ncommands:\n";
     for (const Command& c : Commands())
-        os << "  " << c.name << " " << c.usage << "\n      " << c.summary << "\n";
+        if (!c.hidden) os << "  " << c.name << " " << c.usage << "\n      " << c.summary << "\n";
     os << "\nrun, check and translate-text take --code-page N (1250, 1251, 1252): the code page the\n"
           "language file's texts are put into; by default that of the language its name names\n"
           "(VSKLANG.HUN 1250, VSKLANG.RUS 1251, any other 1252).\n";

@@ -23,6 +23,7 @@ struct Command {
     const char* usage;    // arguments, e.g. "LANGUAGE_FILE IN OUT"
     const char* summary;  // one line for the help text
     CommandFn run;
+    bool hidden = false;  // a tool for the tests, left out of the help
 };
 
 // All subcommands, in the order the help lists them.

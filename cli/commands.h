@@ -19,5 +19,7 @@ int CmdRun(const std::vector<std::string>& args, Streams io);
 int CmdCheck(const std::vector<std::string>& args, Streams io);
 // vsktrans template FOLDER: a language file with every text the run looks up
 int CmdTemplate(const std::vector<std::string>& args, Streams io);
+// measure-text TABLE: widths of a table of texts as this system measures them
+int CmdMeasureText(const std::vector<std::string>& args, Streams io);
 
 }  // namespace vsk::cli

@@ -19,6 +19,9 @@ const std::vector<Command>& Commands() {
         {"template", "[--from OLD_LANGUAGE_FILE] FOLDER",
          "write a language file with every text that run looks up in FOLDER's forms (--from: with OLD's translations)",
          CmdTemplate},
+        {"preview", "LANGUAGE_FILE FOLDER OUT_FOLDER",
+         "draw every form below FOLDER original and translated as a web site in OUT_FOLDER, too-wide texts marked",
+         CmdPreview},
         {"totext", "IN.dfm OUT.txt", "write the text form of a binary form file", CmdToText},
         {"tobinary", "IN.txt OUT.dfm", "converts a form's text form to a binary form file", CmdToBinary},
         {"translate-text", "LANGUAGE_FILE IN OUT", "writes the translated text form of IN to OUT",
@@ -41,7 +44,7 @@ void PrintHelp(std::ostream& os) {
     os << "usage: vsktrans COMMAND ARGUMENTS...\n\ncommands:\n";
     for (const Command& c : Commands())
         if (!c.hidden) os << "  " << c.name << " " << c.usage << "\n      " << c.summary << "\n";
-    os << "\nrun, check and translate-text take --code-page N (1250, 1251, 1252): the code page the\n"
+    os << "\nrun, check, preview and translate-text take --code-page N (1250, 1251, 1252): the code page the\n"
           "language file's texts are put into; by default that of the language its name names\n"
           "(VSKLANG.HUN 1250, VSKLANG.RUS 1251, any other 1252).\n";
 }

@@ -182,12 +182,13 @@ TranslationReport DryRun(const std::string& languageFile, const std::string& sta
         std::optional<FormOutline> outline;
         if (TranslatesACaption(lookup.texts)) outline = OutlineOf(files, formPath);
         form.findings = ReviewFormTexts(form.section, lookup.texts, outline ? &*outline : nullptr);
-        if (settings.reviewForm && form.stop.empty()) {
+        if (settings.reviewForm) {
             try {
                 const std::string original = ReadBytes(files, formPath);
-                std::vector<Finding> more =
-                    settings.reviewForm({form.path, form.section, original, translated ? *translated : original,
-                                         lookup.texts, form.findings, language.TextCodePage()});
+                std::vector<Finding> more = settings.reviewForm({form.path, form.section, original,
+                                                                 translated ? *translated : original, lookup.texts,
+                                                                 form.findings, language.TextCodePage(), language,
+                                                                 form.stop});
                 form.findings.insert(form.findings.end(), std::make_move_iterator(more.begin()),
                                      std::make_move_iterator(more.end()));
             } catch (const Exception&) {

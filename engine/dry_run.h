@@ -20,16 +20,19 @@ class FileSystem;
 namespace vsk::engine {
 
 struct LookedUpText;
+class LanguageFile;
 
 // A form file the run would go through, as a further review sees it.
 struct TranslatedForm {
     const std::string& path;
     const std::string& section;
     std::string_view original;    // the form file's bytes
-    std::string_view translated;  // the new form file's bytes; the old ones when nothing changes
+    std::string_view translated;  // the new form file's bytes; the old ones when nothing changes or the run stops
     const std::vector<LookedUpText>& texts;  // every text looked up, in form order
     const std::vector<Finding>& findings;    // about its texts, found so far
     CodePage codePage;            // of the texts
+    const LanguageFile& language;
+    const std::string& stop;      // the message the run would stop with here; empty when it goes on
 };
 
 struct DryRunSettings {
@@ -40,8 +43,8 @@ struct DryRunSettings {
     platform::FileSystem* files = nullptr;
     // As RunSettings::codePage.
     std::optional<CodePage> codePage;
-    // Further findings about each form the run would go through without
-    // stopping (how wide the translated texts are drawn); empty for none.
+    // Further findings about each form file that can be read (how wide the
+    // translated texts are drawn); empty for none.
     std::function<std::vector<Finding>(const TranslatedForm&)> reviewForm;
 };
 

@@ -12,7 +12,8 @@
 namespace vsk::preview {
 
 std::vector<engine::Finding> ReviewFormWidths(const engine::TranslatedForm& form, TextMeasure& measure) {
-    if (form.original == form.translated) return {};  // no text changed
+    // No text changed, or the run stops before the form is translated.
+    if (form.original == form.translated || !form.stop.empty()) return {};
     const FormLayout before =
         LayOutForm(ReadFormTextTree(formfile::FormFileToText(form.original)), form.codePage, &measure);
     const FormLayout after =

@@ -5,6 +5,10 @@
 #include <map>
 
 #include "engine/dry_run.h"
+#include "engine/form_text_translator.h"
+#include "engine/language_file.h"
+#include "engine/lookup.h"
+#include "engine/text_lines.h"
 #include "engine/translation_review.h"
 #include "formfile/form_file_to_text.h"
 #include "platform/errors.h"
@@ -42,6 +46,18 @@ std::string PageName(int number, const std::string& formPath) {
     return prefix + base + ".html";
 }
 
+std::string TranslatedText(const std::string& formText, const engine::LanguageFile& language) {
+    engine::LanguageFileLookup lookup(language);
+    engine::StringSource source(formText);
+    engine::LineReader reader(source);
+    std::string translated;
+    engine::StringSink sink(translated);
+    engine::LineWriter writer(sink);
+    std::string formName;
+    engine::TranslateFormText(reader, writer, lookup, formName);
+    return translated;
+}
+
 struct Drawn {
     std::string page;   // relative to the site's folder
     std::string error;  // why there is none
@@ -76,12 +92,14 @@ PreviewResult WritePreviewSite(const std::string& languageFile, const std::strin
     dry.reviewForm = [&](const engine::TranslatedForm& form) -> std::vector<engine::Finding> {
         Drawn& d = drawn[form.path];
         try {
-            const FormLayout before = LayOutForm(ReadFormTextTree(formfile::FormFileToText(form.original)),
-                                                 form.codePage, &measure);
-            const FormLayout after = form.original == form.translated
+            // Translated here in text form, also where the run would stop
+            // on writing the form (a read-only file still has its picture).
+            const std::string originalText = formfile::FormFileToText(form.original);
+            const std::string translatedText = TranslatedText(originalText, form.language);
+            const FormLayout before = LayOutForm(ReadFormTextTree(originalText), form.codePage, &measure);
+            const FormLayout after = translatedText == originalText
                                          ? before
-                                         : LayOutForm(ReadFormTextTree(formfile::FormFileToText(form.translated)),
-                                                      form.codePage, &measure);
+                                         : LayOutForm(ReadFormTextTree(translatedText), form.codePage, &measure);
             const std::vector<WidthDiagnosis> diagnoses = DiagnoseWidths(before, after, measure);
             std::vector<engine::Finding> widths = WidthFindings(
                 form.section, diagnoses, [&](const std::string& key) { return EntryLineOf(form.texts, key); });
@@ -152,12 +170,14 @@ PreviewResult WritePreviewSite(const std::string& languageFile, const std::strin
         if (it != drawn.end() && !it->second.page.empty()) {
             pathCell = "<a href=\"" + HtmlEscape(it->second.page) + "\">" + pathCell + "</a>";
         } else {
-            std::string why = !f->stop.empty() ? "the run would stop here: " + f->stop
-                              : it != drawn.end() ? it->second.error
-                                                  : "not drawn";
+            std::string why = it != drawn.end() && !it->second.error.empty() ? it->second.error
+                              : !f->stop.empty()                            ? f->stop
+                                                                            : "not drawn";
             result.notDrawn.emplace_back(f->path, why);
             pathCell += "<br><span class=\"overflow\">" + HtmlText(why, codePage) + "</span>";
         }
+        if (!f->stop.empty())
+            pathCell += "<br><span class=\"overflow\">The run would stop here: " + HtmlText(f->stop, codePage) + "</span>";
         index += "<tr><td>" + pathCell + "</td><td>" + HtmlText(f->section, codePage) + "</td><td>" +
                  std::to_string(f->translated.size()) + "</td><td" + (overflow ? " class=\"overflow\"" : "") + ">" +
                  std::to_string(overflow) + "</td><td" + (crowded ? " class=\"crowded\"" : "") + ">" +

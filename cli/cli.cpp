@@ -13,9 +13,8 @@ const std::vector<Command>& Commands() {
         // Each subcommand adds its row here; its code lives in cmd_<name>.cpp.
         {"run", "LANGUAGE_FILE FOLDER",
          "translate every form file below FOLDER in place (temporary files in FOLDER)", CmdRun},
-        {"check", "[--json] [--fail-on KIND[,KIND...]] LANGUAGE_FILE FOLDER",
-         "what run would translate, miss and stop on, changing nothing (exit 1: it would stop, or a finding of a KIND)",
-         CmdCheck},
+        {"check", "[--json] LANGUAGE_FILE FOLDER",
+         "what run would translate, miss and stop on, changing nothing (exit 1: it would stop)", CmdCheck},
         {"template", "[--from OLD_LANGUAGE_FILE] FOLDER",
          "write a language file with every text that run looks up in FOLDER's forms (--from: with OLD's translations)",
          CmdTemplate},
@@ -46,7 +45,9 @@ void PrintHelp(std::ostream& os) {
         if (!c.hidden) os << "  " << c.name << " " << c.usage << "\n      " << c.summary << "\n";
     os << "\nrun, check, preview and translate-text take --code-page N (1250, 1251, 1252): the code page the\n"
           "language file's texts are put into; by default that of the language its name names\n"
-          "(VSKLANG.HUN 1250, VSKLANG.RUS 1251, any other 1252).\n";
+          "(VSKLANG.HUN 1250, VSKLANG.RUS 1251, any other 1252).\n"
+          "check takes --fail-on KIND[,KIND...] (overflow, crowded, accelerator, ...): exit status 1 also\n"
+          "when a finding of such a kind is made.\n";
 }
 
 }  // namespace

@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <map>
+
+#include "cli/cli.h"
+#include "cli/in_process.h"
+#include "formfile/text_to_form_file.h"
+#include "platform/files.h"
+#include "platform/test_tree.h"
+
+namespace vsk::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::map<std::string, std::string> Contents(const std::string& root) {
+    std::map<std::string, std::string> entries;
+    for (const auto& e : fs::recursive_directory_iterator(root)) {
+        struct stat st{};
+        ::stat(e.path().string().c_str(), &st);
+        entries[e.path().string()] = std::to_string(st.st_mode) + ":" + std::to_string(st.st_mtime) + ":" +
+                                     (e.is_regular_file() ? platform::ReadWholeFile(e.path().string()) : "");
+    }
+    return entries;
+}
+
+// A dialog in Arial 8 whose translation overflows a 75-pixel button and the
+// second column of a radio group, and a form whose translation fits.
+class PreviewTree : public ::testing::Test {
+protected:
+    void SetUp() override {
+        tree.Write("inst/PLAIN.DFM", formfile::TextToFormFile(
+            "object Plain: TForm\r\n  ClientWidth = 200\r\n  ClientHeight = 100\r\n  Caption = 'Plain'\r\n"
+            "  object Go: TButton\r\n    Left = 8\r\n    Top = 8\r\n    Width = 75\r\n    Height = 25\r\n"
+            "    Caption = 'Go'\r\n  end\r\nend\r\n"));
+        tree.Write("inst/sub/DIALOG.DFM", formfile::TextToFormFile(
+            "object Dialog: TForm\r\n  BorderStyle = bsDialog\r\n  Caption = 'Options <img src=x onerror=alert(1)>'\r\n"
+            "  ClientHeight = 200\r\n  ClientWidth = 320\r\n  Font.Color = clWindowText\r\n  Font.Height = -11\r\n"
+            "  Font.Name = 'Arial'\r\n  Font.Style = []\r\n"
+            "  object Fits: TButton\r\n    Left = 8\r\n    Top = 160\r\n    Width = 75\r\n    Height = 25\r\n"
+            "    Caption = 'OK'\r\n  end\r\n"
+            "  object TooWide: TButton\r\n    Left = 88\r\n    Top = 160\r\n    Width = 75\r\n    Height = 25\r\n"
+            "    Caption = 'Cancel'\r\n  end\r\n"
+            "  object TopPanel: TPanel\r\n    Left = 0\r\n    Top = 0\r\n    Width = 320\r\n    Height = 41\r\n"
+            "    Align = alTop\r\n    Caption = ''\r\n"
+            "    object Inner: TCheckBox\r\n      Left = 8\r\n      Top = 12\r\n      Width = 97\r\n      Height = 17\r\n"
+            "      Caption = 'Remember'\r\n    end\r\n  end\r\n"
+            "  object Label1: TLabel\r\n    Left = 8\r\n    Top = 60\r\n    Width = 31\r\n    Height = 14\r\n"
+            "    Caption = 'Name:'\r\n  end\r\n"
+            "  object Choice: TRadioGroup\r\n    Left = 8\r\n    Top = 80\r\n    Width = 185\r\n    Height = 70\r\n"
+            "    Columns = 2\r\n    Items.Strings = (\r\n      'One'\r\n      'Two'\r\n      'Three')\r\n  end\r\nend\r\n"));
+        tree.Write("VSKLANG.GER",
+                   "[Dialog]\r\nFits.Caption=Ja\r\nTooWide.Caption=Abbrechen und alle \xC4nderungen verwerfen\r\n"
+                   "Inner.Caption=Merken\r\nLabel1.Caption=<b>Name</b>\r\nChoice.Item3=Dreihundertdreiunddrei\xDFig\r\n"
+                   "[Plain]\r\nGo.Caption=Los\r\n");
+    }
+
+    test::TempTree tree;
+};
+
+TEST_F(PreviewTree, CheckReportsTooWideTextsWithKeyLineAndPixels) {
+    Result json = Vsktrans({"check", "--json", tree.Path("VSKLANG.GER"), tree.Path("inst")});
+    EXPECT_EQ(json.status, kSuccess) << "findings change the exit status only when asked: " << json.err;
+    EXPECT_NE(json.out.find("{\"kind\": \"overflow\", \"key\": \"TooWide.Caption\", \"line\": 3, \"reason\": \"needs "),
+              std::string::npos)
+        << json.out;
+    EXPECT_NE(json.out.find("px, the button gives 67 px\"}"), std::string::npos) << json.out;
+    EXPECT_NE(json.out.find("{\"kind\": \"overflow\", \"key\": \"Choice.Item3\", \"line\": 6, \"reason\": \"needs "),
+              std::string::npos);
+    EXPECT_NE(json.out.find("px, the radio group gives 70 px per column\"}"), std::string::npos) << json.out;
+    for (const char* fits : {"\"Fits.Caption\", \"line\"", "\"Inner.Caption\", \"line\"", "\"Go.Caption\", \"line\""})
+        EXPECT_EQ(json.out.find(fits), std::string::npos) << fits;
+
+    Result text = Vsktrans({"check", tree.Path("VSKLANG.GER"), tree.Path("inst")});
+    EXPECT_NE(text.out.find("  texts too wide for their controls (2):\n    " + tree.Path("inst/sub/DIALOG.DFM") +
+                            ", line 3: TooWide.Caption: needs "),
+              std::string::npos)
+        << text.out;
+}
+
+TEST_F(PreviewTree, FailOnEndsWithStatusOneOnlyWhenSuchAFindingExists) {
+    const struct {
+        std::vector<std::string> options;
+        int status;
+    } cases[] = {
+        {{}, kSuccess},
+        {{"--fail-on", "overflow"}, kFailure},
+        {{"--fail-on=overflow"}, kFailure},
+        {{"--fail-on", "crowded"}, kSuccess},
+        {{"--fail-on", "crowded,overflow"}, kFailure},
+        {{"--fail-on", "placeholders,blanks"}, kSuccess},
+        {{"--fail-on", "sameAsForm"}, kSuccess},
+        {{"--fail-on", "overflow,toowide"}, kUsage},
+        {{"--fail-on"}, kUsage},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args{"check"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.push_back(tree.Path("VSKLANG.GER"));
+        args.push_back(tree.Path("inst"));
+        Result r = Vsktrans(args);
+        EXPECT_EQ(r.status, c.status) << (c.options.empty() ? "" : c.options.back()) << ": " << r.err;
+        if (c.status == kUsage) {
+            EXPECT_NE(r.err.find("usage: vsktrans check"), std::string::npos);
+        }
+    }
+}
+
+TEST_F(PreviewTree, WritesTheSiteWorstFirstMarkedAndEscapedAndLeavesTheFolderAsItWas) {
+    VSK_SKIP_ON_WINDOWS("the pages' paths are compared as POSIX paths");
+    const auto before = Contents(tree.Path("inst"));
+    Result r = Vsktrans({"preview", tree.Path("VSKLANG.GER"), tree.Path("inst"), tree.Path("site")});
+    ASSERT_EQ(r.status, kSuccess) << r.err;
+    EXPECT_EQ(r.out, "2 form files, 2 pages, 2 texts too wide, 0 crowded: " + tree.Path("site") + "/index.html\n");
+    EXPECT_EQ(Contents(tree.Path("inst")), before);
+
+    const std::string index = platform::ReadWholeFile(tree.Path("site/index.html"));
+    const std::size_t dialog = index.find("sub/DIALOG.DFM</a>"), plain = index.find("PLAIN.DFM</a>");
+    ASSERT_NE(dialog, std::string::npos) << index;
+    ASSERT_NE(plain, std::string::npos) << index;
+    EXPECT_LT(dialog, plain) << "the form with texts too wide comes first";
+    EXPECT_NE(index.find("<td class=\"overflow\">2</td>"), std::string::npos);
+    EXPECT_NE(index.find("Arial -&gt; Liberation Sans"), std::string::npos) << "which font stood in for which";
+
+    std::string page;
+    for (const auto& e : fs::directory_iterator(tree.Path("site/forms")))
+        if (e.path().filename().string().find("DIALOG") != std::string::npos) page = platform::ReadWholeFile(e.path().string());
+    ASSERT_FALSE(page.empty());
+    EXPECT_NE(page.find("data-key=\"TooWide.Caption\" data-verdict=\"overflow\""), std::string::npos);
+    EXPECT_NE(page.find("data-key=\"Choice.Item3\" data-verdict=\"overflow\""), std::string::npos);
+    EXPECT_EQ(page.find("data-key=\"Fits.Caption\""), std::string::npos);
+    // Texts are shown as their characters, never as markup.
+    EXPECT_NE(page.find("Options &lt;img src=x onerror=alert(1)&gt;"), std::string::npos);
+    EXPECT_EQ(page.find("<img"), std::string::npos);
+    EXPECT_NE(page.find("&lt;b&gt;Name&lt;/b&gt;"), std::string::npos);
+    EXPECT_NE(page.find("Abbrechen und alle \xC3\x84nderungen verwerfen"), std::string::npos) << "UTF-8";
+    EXPECT_TRUE(fs::exists(tree.Path("site/fonts/LiberationSans-Regular.ttf")));
+    EXPECT_NE(platform::ReadWholeFile(tree.Path("site/fonts.css")).find("url('fonts/LiberationSans-Regular.ttf')"),
+              std::string::npos);
+}
+
+TEST_F(PreviewTree, RefusesAnOutputFolderInsideTheFolderAndWrongArguments) {
+    const auto before = Contents(tree.Path("inst"));
+    const std::vector<std::vector<std::string>> usages = {
+        {"preview", tree.Path("VSKLANG.GER"), tree.Path("inst"), tree.Path("inst/site")},
+        {"preview", tree.Path("VSKLANG.GER"), tree.Path("inst"), tree.Path("inst")},
+        {"preview", tree.Path("VSKLANG.GER"), tree.Path("inst")},
+        {"preview", tree.Path("VSKLANG.GER"), tree.Path("none"), tree.Path("site")},
+        {"preview", "--json", tree.Path("VSKLANG.GER"), tree.Path("inst"), tree.Path("site")},
+    };
+    for (const auto& args : usages) {
+        Result r = Vsktrans(args);
+        EXPECT_EQ(r.status, kUsage) << args.back();
+        EXPECT_NE(r.err.find("usage: vsktrans preview"), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(Contents(tree.Path("inst")), before);
+    EXPECT_FALSE(fs::exists(tree.Path("site")));
+
+    Result missing = Vsktrans({"preview", tree.Path("NONE.GER"), tree.Path("inst"), tree.Path("site")});
+    EXPECT_EQ(missing.status, kFailure);
+    EXPECT_NE(missing.err.find("Language file not found"), std::string::npos) << missing.err;
+}
+
+}  // namespace
+}  // namespace vsk::cli

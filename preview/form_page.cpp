@@ -253,7 +253,7 @@ figcaption{font-weight:bold;margin-bottom:4px}
 .k-statusbar .t{padding-left:2px;box-sizing:border-box}
 .arrow{position:absolute;right:2px;top:2px;bottom:2px;width:16px;background:#c0c0c0}
 .lines{position:absolute;overflow:hidden}.line{white-space:pre;min-height:1em}
-.k-other{border:1px dashed #404040;background:#e8e8e8}.cls{font:10px monospace;color:#404040;padding:1px}
+.k-other{outline:1px dashed #404040;outline-offset:-1px;background:#e8e8e8}.cls{font:10px monospace;color:#404040;padding:1px}
 .glyph{position:absolute;width:16px;height:16px;background:#808080}
 .mark-overflow{outline:2px solid #e00000;outline-offset:-1px;background-color:rgba(255,0,0,.15)}
 .mark-overflow.mark-inform{outline-color:#888;background-color:rgba(128,128,128,.2)}

@@ -40,6 +40,8 @@ constexpr ClassKind kClassKinds[] = {
     {"TDBCOMBOBOX", ControlKind::ComboBox},
     {"TPAGECONTROL", ControlKind::PageControl},
     {"TTABSHEET", ControlKind::TabSheet},
+    {"TTABBEDNOTEBOOK", ControlKind::PageControl},
+    {"TTABPAGE", ControlKind::TabSheet},
     {"TSTATUSBAR", ControlKind::StatusBar},
     {"TMAINMENU", ControlKind::MainMenu},
     {"TMENUITEM", ControlKind::MenuItem},

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Screenshots of `vsktrans preview` into docs/ (PNG): the corpus's real forms
+# with a language file that makes every text a good third longer (accented
+# letters in brackets), the page of the form with the most texts too wide,
+# and the index; taken by headless Chromium.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/deps.sh
+vsk_ensure_packages "${VSK_BASE_PACKAGES[@]}" "${VSK_PAGE_PACKAGES[@]}"
+source scripts/bench_build.sh
+corpus=${VSK_SHARED_DIR:-$PWD/../shared}/corpus/binary
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir "$work/inst"
+cp "$corpus"/* "$work/inst/"
+chmod -R u+w "$work/inst"
+# Every value a good third longer: "[OK O\xC4]".
+"$vsktrans" template "$work/inst" |
+    LC_ALL=C awk -F= 'BEGIN { OFS = "=" }
+        /^[;[]/ || NF < 2 || $2 == "" || substr($2, 1, 1) == "\"" { print; next }
+        { key = $1; sub(/^[^=]*=/, ""); print key "=[" $0 " " substr($0, 1, int(length($0) / 3) + 1) "\304]" }' \
+        >"$work/VSKLANG.GER"
+"$vsktrans" preview "$work/VSKLANG.GER" "$work/inst" "$work/site" || true
+page=$(grep -o 'href="forms/[^"]*"' "$work/site/index.html" | head -n 1 | cut -d'"' -f2)
+shot() {  # page, size, out
+    chromium --headless --no-sandbox --disable-gpu --hide-scrollbars --window-size="$2" \
+        --virtual-time-budget=3000 --screenshot="$3" "file://$1" 2>/dev/null | grep -q "bytes written"
+}
+shot "$work/site/$page" 1000,620 docs/preview-window.png
+shot "$work/site/index.html" 1000,620 docs/preview-index.png
+echo "docs/preview-window.png ($page), docs/preview-index.png"

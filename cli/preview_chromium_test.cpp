@@ -29,11 +29,13 @@ std::string DumpDom(const std::string& chromium, const fs::path& page) {
     const std::string command = chromium + " --headless --no-sandbox --disable-gpu --dump-dom 'file://" +
                                 fs::absolute(page).string() + "' 2>/dev/null";
     std::string dom;
+#ifndef _WIN32
     if (FILE* pipe = ::popen(command.c_str(), "r")) {
         char buffer[65536];
         for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) dom.append(buffer, n);
         ::pclose(pipe);
     }
+#endif
     return dom;
 }
 

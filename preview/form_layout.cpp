@@ -344,6 +344,13 @@ std::size_t Builder::WrappedLineCount(const Component& c, const std::string& sho
     return WrapLines(*measure_, c.font, shown, c.stored.width).size();
 }
 
+void ShowSheet(FormLayout& layout, int sheet) {
+    const int pageControl = layout.components[sheet].parent;
+    if (pageControl < 0) return;
+    layout.components[pageControl].activeSheet = sheet;
+    MarkShown(layout, layout.roots, true);
+}
+
 std::string WithoutAccelerators(std::string_view caption) {
     std::string out;
     out.reserve(caption.size());

@@ -76,6 +76,10 @@ struct FormLayout {
 // stored sizes as they are.
 FormLayout LayOutForm(const FormObject& root, engine::CodePage codePage, TextMeasure* measure);
 
+// Makes `sheet` the shown sheet of its page control, as a click on its tab
+// does.
+void ShowSheet(FormLayout& layout, int sheet);
+
 // A caption as drawn: '&' marks the next character as the accelerator and
 // goes, "&&" is one '&'.
 std::string WithoutAccelerators(std::string_view caption);

@@ -288,18 +288,25 @@ std::string FormPageHtml(const FormPage& page, PageFonts& fonts, TextMeasure& me
            "</figure><figure id=\"translated\"><figcaption>Translated</figcaption>" +
            WindowHtml(*page.translated, page.codePage, page.diagnoses, fonts, measure) + "</figure></div>\n";
 
-    // Sheets the pictures do not show, and the menu.
+    // The sheets of page controls that the window does not show, each
+    // drawn as a click on its tab would show it.
     std::string sheets;
-    for (const Component& c : page.translated->components) {
-        if (c.kind != ControlKind::PageControl) continue;
+    for (std::size_t i = 0; i < page.translated->components.size(); ++i) {
+        const Component& c = page.translated->components[i];
+        if (c.kind != ControlKind::PageControl || !c.shown) continue;
         for (int s : c.children) {
             const Component& sheet = page.translated->components[s];
-            if (sheet.kind == ControlKind::TabSheet && s != c.activeSheet)
-                sheets += "<li>" + HtmlText(c.name, page.codePage) + ": " + HtmlText(sheet.name, page.codePage) +
-                          " \"" + HtmlText(WithoutAccelerators(sheet.caption), page.codePage) + "\"</li>";
+            if (sheet.kind != ControlKind::TabSheet || s == c.activeSheet || !sheet.visible) continue;
+            FormLayout original = *page.original, translated = *page.translated;
+            ShowSheet(original, s);
+            ShowSheet(translated, s);
+            sheets += "<h3>" + HtmlText(c.name, page.codePage) + ": " + HtmlText(sheet.name, page.codePage) + " \"" +
+                      HtmlText(WithoutAccelerators(sheet.caption), page.codePage) + "\"</h3>\n<div class=\"pair\"><figure>" +
+                      WindowHtml(original, page.codePage, nullptr, fonts, measure) + "</figure><figure>" +
+                      WindowHtml(translated, page.codePage, page.diagnoses, fonts, measure) + "</figure></div>\n";
         }
     }
-    if (!sheets.empty()) out += "<h2>Sheets not shown</h2><ul>" + sheets + "</ul>\n";
+    if (!sheets.empty()) out += "<h2>Sheets not shown above</h2>\n" + sheets;
     if (!page.translated->menuItems.empty()) {
         out += "<h2>Main menu (not measured: menus grow with their items)</h2><ul class=\"menu\">";
         for (const auto& [depth, caption] : page.translated->menuItems)

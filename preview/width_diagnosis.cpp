@@ -126,8 +126,11 @@ std::optional<Measured> MeasureText(const FormLayout& before, const FormLayout& 
         if (c.autoSize && c.align == Align::None) return MeasureAutoSizeLabel(before, after, index, measure);
         if (c.wordWrap) return MeasureWrapped(c, WithoutAccelerators(c.caption), c.bounds.width, c.bounds.height, measure);
     }
-    if (c.kind == ControlKind::Memo && item >= 0) {
-        if (c.wordWrap) return MeasureWrapped(c, c.items[item], c.bounds.width - 8, c.bounds.height - 4, measure);
+    if (c.kind == ControlKind::Memo && item >= 0 && c.wordWrap) {
+        // All its lines share the memo's height.
+        std::string all;
+        for (std::size_t k = 0; k < c.items.size(); ++k) all += (k ? "\r\n" : "") + c.items[k];
+        return MeasureWrapped(c, all, c.bounds.width - 8, c.bounds.height - 4, measure);
     }
     const int room = TextRoom(c, item);
     if (room < 0) return std::nullopt;
@@ -199,8 +202,12 @@ std::vector<WidthDiagnosis> DiagnoseWidths(const FormLayout& original, const For
         if (after.caption != before.caption) diagnose(-1, after.name + ".Caption");
         if (after.items.size() == before.items.size())
             for (std::size_t k = 0; k < after.items.size(); ++k)
-                if (after.items[k] != before.items[k])
+                if (after.items[k] != before.items[k]) {
                     diagnose(static_cast<int>(k), after.name + ".Item" + std::to_string(k + 1));
+                    // A word-wrapped memo is diagnosed as a whole, under its
+                    // first translated line.
+                    if (after.kind == ControlKind::Memo && after.wordWrap) break;
+                }
     }
     return out;
 }

@@ -48,6 +48,8 @@ const char* const kForm =
     "  end\n"
     "  object Choice: TRadioGroup\n    Left = 8\n    Top = 240\n    Width = 185\n    Height = 50\n"
     "    Columns = 2\n    Items.Strings = (\n      'a'\n      'b'\n      'c')\n  end\n"
+    "  object Notes: TMemo\n    Left = 250\n    Top = 130\n    Width = 48\n    Height = 30\n"
+    "    Lines.Strings = (\n      'one'\n      'two')\n  end\n"
     "  object List: TListBox\n    Left = 200\n    Top = 240\n    Width = 40\n    Height = 50\n"
     "    Items.Strings = (\n      'x')\n  end\n"
     "end\n";
@@ -70,7 +72,8 @@ const char* const kLanguage =
     "Choice.Item1=abcdefghijk\n"
     "Choice.Item2=abcdefghijkl\n"
     "Choice.Item3=ab\n"
-    "List.Item1=an item far wider than its list box\n";
+    "List.Item1=an item far wider than its list box\n"
+    "Notes.Item2=aaaa bbbb\n";
 
 TEST(WidthDiagnosis, HandMadeFormGetsTheDiagnosesItsNumbersCallFor) {
     test::FixedWidthMeasure measure;
@@ -97,6 +100,9 @@ TEST(WidthDiagnosis, HandMadeFormGetsTheDiagnosesItsNumbersCallFor) {
         {"OnHiddenSheet.Caption", {WidthVerdict::Overflow, false, 96, 80, false}},
         {"Choice.Item1", {WidthVerdict::Crowded, false, 66, 70, false}},
         {"Choice.Item2", {WidthVerdict::Overflow, false, 72, 70, false}},
+        // 40 pixels a line: "one", "aaaa", "bbbb" take three lines of 13
+        // pixels where 26 fit.
+        {"Notes.Item2", {WidthVerdict::Overflow, false, 3, 2, true}},
     };
     std::map<std::string, const WidthDiagnosis*> byKey;
     for (const WidthDiagnosis& d : found) EXPECT_TRUE(byKey.emplace(d.key, &d).second) << "twice: " << d.key;

@@ -7,7 +7,8 @@
 # are timed on the same tree in the same rounds, and `vsktrans preview` (a
 # page per form written to a folder beside the tree) against check: target at
 # most 5 times check. The preview's peak memory is taken on the full tree and
-# on a tenth of it: it should not grow with the number of forms.
+# on a tenth of it beside check's: pages are dropped as they are written, so
+# it grows only as check's report does.
 #
 #   bash scripts/bench_run.sh [FORMS [REPEATS]]      (defaults: 2000 forms, 3 rounds)
 #
@@ -84,9 +85,11 @@ printf '  vsktrans preview  %8.3f s   preview / check        = %6.2f   (target <
 # Peak memory of the preview over the whole tree and over the forms of a
 # tenth of it (the first folders the generator made).
 if [ -x /usr/bin/time ]; then
-    peak() {  # folder
+    peak() {  # command, folder
         rm -rf "$work/site"
-        /usr/bin/time -f %M -o "$work/peak" "$vsktrans" preview "$work/VSKLANG.BEN" "$1" "$work/site" >/dev/null 2>&1 || true
+        local out=()
+        [ "$1" = preview ] && out=("$work/site")
+        /usr/bin/time -f %M -o "$work/peak" "$vsktrans" "$1" "$work/VSKLANG.BEN" "$2" "${out[@]}" >/dev/null 2>&1 || true
         tail -n 1 "$work/peak"
     }
     mkdir -p "$work/tenth"
@@ -94,6 +97,10 @@ if [ -x /usr/bin/time ]; then
     for ((k = 0; k < forms / 10 && k < ${#all_forms[@]}; k++)); do
         cp "${all_forms[k]}" "$work/tenth/$k.DFM"
     done
-    printf '  preview peak memory: %d kB for %d forms, %d kB for %d forms\n' \
-        "$(peak "$work/tree")" "$forms" "$(peak "$work/tenth")" $((forms / 10))
+    # Check keeps a short record per form (its report) as the preview does;
+    # the preview's pages are written and dropped one by one.
+    for command in preview check; do
+        printf '  %-8s peak memory: %6d kB for %d forms, %6d kB for %d forms\n' "$command" \
+            "$(peak $command "$work/tree")" "$forms" "$(peak $command "$work/tenth")" $((forms / 10))
+    done
 fi

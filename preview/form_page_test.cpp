@@ -1,0 +1,89 @@
+#include "preview/form_page.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/test_support.h"
+#include "preview/fixed_width_measure.h"
+
+namespace vsk::preview {
+namespace {
+
+std::size_t Count(const std::string& text, const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+class FormPageTest : public ::testing::Test {
+protected:
+    std::string Page(const char* form, const char* language) {
+        const std::string translatedText = engine::test::TranslateForTest(form, language).output;
+        before = LayOutForm(ReadFormTextTree(form), engine::CodePage::Windows1252, &measure);
+        after = LayOutForm(ReadFormTextTree(translatedText), engine::CodePage::Windows1252, &measure);
+        diagnoses = DiagnoseWidths(before, after, measure);
+        FormPage page;
+        page.path = "inst/FORM.DFM";
+        page.section = "Form1";
+        page.original = &before;
+        page.translated = &after;
+        page.diagnoses = &diagnoses;
+        page.findings = &findings;
+        return FormPageHtml(page, fonts, measure);
+    }
+
+    test::FixedWidthMeasure measure;
+    PageFonts fonts{measure, "/nonexistent", "fonts/"};
+    FormLayout before, after;
+    std::vector<WidthDiagnosis> diagnoses;
+    std::vector<engine::Finding> findings;
+};
+
+TEST_F(FormPageTest, EverySheetIsDrawnTheShownOneInTheWindowTheOthersBelow) {
+    const std::string html = Page(
+        "object Form1: TForm1\n  ClientWidth = 300\n  ClientHeight = 200\n"
+        "  object Pages: TPageControl\n    Left = 0\n    Top = 0\n    Width = 300\n    Height = 200\n"
+        "    ActivePage = First\n"
+        "    object First: TTabSheet\n      Caption = 'General'\n"
+        "      object OnFirst: TCheckBox\n        Left = 8\n        Top = 8\n        Caption = 'A'\n      end\n"
+        "    end\n"
+        "    object Second: TTabSheet\n      Caption = '&Advanced'\n"
+        "      object OnSecond: TCheckBox\n        Left = 8\n        Top = 8\n        Caption = 'B'\n      end\n"
+        "    end\n"
+        "  end\n"
+        "end\n",
+        "[Form1]\nOnSecond.Caption=a caption far too wide for its box\n");
+    const std::size_t below = html.find("<h2>Sheets not shown above</h2>");
+    ASSERT_NE(below, std::string::npos);
+    // Original and translated: the shown sheet's box twice above, the other
+    // sheet's twice below, each tab with its accelerator underlined.
+    EXPECT_EQ(Count(html.substr(0, below), "data-name=\"OnFirst\""), 2u);
+    EXPECT_EQ(Count(html.substr(0, below), "data-name=\"OnSecond\""), 0u);
+    EXPECT_EQ(Count(html.substr(below), "data-name=\"OnSecond\""), 2u);
+    EXPECT_EQ(Count(html.substr(below), "data-name=\"OnFirst\""), 0u);
+    EXPECT_NE(html.find("<span class=\"tab\"><u>A</u>dvanced</span>"), std::string::npos);
+    // The overflow on the sheet below is marked there, in the translation.
+    EXPECT_EQ(Count(html.substr(below), "data-key=\"OnSecond.Caption\" data-verdict=\"overflow\""), 1u);
+}
+
+TEST_F(FormPageTest, TooWideTextsAreCutAtTheirControlsRoomAndUnknownClassesAreLabelledBoxes) {
+    const std::string html = Page(
+        "object Form1: TForm1\n  ClientWidth = 300\n  ClientHeight = 200\n"
+        "  object Save: TButton\n    Left = 8\n    Top = 8\n    Width = 75\n    Height = 25\n"
+        "    Caption = '&Save'\n  end\n"
+        "  object Grid: TVskGrid\n    Left = 8\n    Top = 40\n    Width = 100\n    Height = 50\n  end\n"
+        "  object Timer: TTimer\n    Left = 8\n  end\n"
+        "end\n",
+        "[Form1]\nSave.Caption=&Speichern && schlie\xDF" "en\n");
+    // The text's box is the button's room, 67 pixels, and cuts the text.
+    EXPECT_NE(html.find("<div class=\"t mark-overflow\" data-key=\"Save.Caption\" data-verdict=\"overflow\" title=\"needs "),
+              std::string::npos)
+        << html;
+    EXPECT_NE(html.find("style=\"left:4px;top:0px;width:67px;height:25px;text-align:center;line-height:25px\">"
+                        "<u>S</u>peichern &amp; schlie\xC3\x9F" "en</div>"),
+              std::string::npos);
+    EXPECT_NE(html.find("<div class=\"cls\">TVskGrid</div>"), std::string::npos);
+    EXPECT_EQ(html.find("Timer"), std::string::npos) << "a component without a window is not drawn";
+}
+
+}  // namespace
+}  // namespace vsk::preview

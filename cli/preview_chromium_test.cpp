@@ -168,12 +168,12 @@ TEST(PreviewCorpus, EveryFormPreviewsAndTheWorstAreDrawnAsLaidOut) {
     int opened = 0;
     for (auto m = std::sregex_iterator(index.begin(), index.end(), kLink); m != std::sregex_iterator() && opened < 4;
          ++m, ++opened) {
-        const std::string formPath = (*m)[2];
-        const fs::path formFolder = fs::path(formPath).parent_path();
+        // The index names the form below the folder.
+        const fs::path formPath = fs::path(tree.Path("inst")) / std::string((*m)[2]);
         // What check calls too wide in that form alone.
         test::TempTree one;
         fs::create_directories(one.Path("inst"));
-        fs::copy_file(formPath, fs::path(one.Path("inst")) / fs::path(formPath).filename());
+        fs::copy_file(formPath, fs::path(one.Path("inst")) / formPath.filename());
         Result check = Vsktrans({"check", "--json", tree.Path("VSKLANG.GER"), one.Path("inst")});
         EXPECT_GT(ExpectDrawnAsLaidOut(chromium, fs::path(tree.Path("site")) / std::string((*m)[1]),
                                        OverflowKeys(check.out), false),

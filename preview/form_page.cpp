@@ -99,8 +99,13 @@ private:
         out_ += "<div class=\"t" + std::string(c.wordWrap ? " wrap" : "") + MarkClass(d) + "\"" + MarkAttrs(d) +
                 " style=\"left:" + Px(box.left) + ";top:" + Px(box.top) + ";width:" + Px(std::max(0, box.width)) +
                 ";height:" + Px(std::max(0, box.height)) + ";text-align:" + alignCss;
+        // One line too wide is cut as Windows cuts it: a right-aligned one
+        // loses its beginning, a centred one both ends.
+        if (!c.wordWrap)
+            out_ += std::string(";justify-content:") +
+                    (align == TextAlignment::Center ? "center" : align == TextAlignment::Right ? "flex-end" : "flex-start");
         if (vcenter) out_ += ";line-height:" + Px(box.height);
-        out_ += "\">" + Caption(text, accelerators) + "</div>";
+        out_ += "\"><span>" + Caption(text, accelerators) + "</span></div>";
     }
 
     void Draw(int index) {
@@ -236,7 +241,7 @@ figcaption{font-weight:bold;margin-bottom:4px}
 .menubar{height:19px;display:flex;align-items:center;white-space:pre}.menubar span{padding:0 6px}
 .client{position:relative;overflow:hidden;background:#c0c0c0}
 .c{position:absolute;box-sizing:border-box;overflow:hidden}
-.t{position:absolute;overflow:hidden;white-space:pre}.t.wrap,.lines.wrap .line{white-space:pre-wrap;overflow-wrap:anywhere}
+.t{position:absolute;overflow:hidden;white-space:pre;display:flex}.t>span{flex:none}.t.wrap{display:block}.t.wrap,.lines.wrap .line{white-space:pre-wrap;overflow-wrap:anywhere}
 .k-button,.k-statusbar .t,.tab,.arrow{box-shadow:inset -1px -1px #000,inset 1px 1px #fff,inset -2px -2px #808080,inset 2px 2px #dfdfdf}
 .k-button{background:#c0c0c0}
 .k-edit,.k-memo,.k-listbox,.k-combobox{box-shadow:inset -1px -1px #fff,inset 1px 1px #808080,inset -2px -2px #dfdfdf,inset 2px 2px #000}
@@ -265,8 +270,11 @@ const char* const kMeasureScript = R"JS(for (const e of document.querySelectorAl
   const c = e.closest('.client').getBoundingClientRect(), r = e.getBoundingClientRect();
   e.setAttribute('data-drawn', [r.left - c.left, r.top - c.top, r.width, r.height].map(Math.round).join(','));
 }
-for (const t of document.querySelectorAll('[data-verdict]'))
-  t.setAttribute('data-scroll', t.scrollWidth + ',' + t.clientWidth);
+for (const t of document.querySelectorAll('[data-verdict]')) {
+  const s = t.firstElementChild;
+  const drawn = s && !t.classList.contains('wrap') ? Math.ceil(s.getBoundingClientRect().width) : t.scrollWidth;
+  t.setAttribute('data-scroll', drawn + ',' + t.clientWidth);
+}
 )JS";
 
 std::string WindowHtml(const FormLayout& layout, engine::CodePage codePage, const std::vector<WidthDiagnosis>* diagnoses,

@@ -36,8 +36,8 @@ std::string FormPageHtml(const FormPage& page, PageFonts& fonts, TextMeasure& me
 std::string WindowHtml(const FormLayout& layout, engine::CodePage codePage, const std::vector<WidthDiagnosis>* diagnoses,
                        PageFonts& fonts, TextMeasure& measure);
 
-// The script that writes each drawn box (data-drawn) and each text's drawn
-// and visible width (data-scroll="scrollWidth,clientWidth") into the page.
+// The script that writes each drawn box (data-drawn) and each marked text's
+// drawn and visible width (data-scroll="drawn,visible") into the page.
 extern const char* const kMeasureScript;
 // The classic look.
 extern const char* const kPreviewStyle;

@@ -78,8 +78,8 @@ TEST_F(FormPageTest, TooWideTextsAreCutAtTheirControlsRoomAndUnknownClassesAreLa
     EXPECT_NE(html.find("<div class=\"t mark-overflow\" data-key=\"Save.Caption\" data-verdict=\"overflow\" title=\"needs "),
               std::string::npos)
         << html;
-    EXPECT_NE(html.find("style=\"left:4px;top:0px;width:67px;height:25px;text-align:center;line-height:25px\">"
-                        "<u>S</u>peichern &amp; schlie\xC3\x9F" "en</div>"),
+    EXPECT_NE(html.find("style=\"left:4px;top:0px;width:67px;height:25px;text-align:center;justify-content:center;"
+                        "line-height:25px\"><span><u>S</u>peichern &amp; schlie\xC3\x9F" "en</span></div>"),
               std::string::npos);
     EXPECT_NE(html.find("<div class=\"cls\">TVskGrid</div>"), std::string::npos);
     EXPECT_EQ(html.find("Timer"), std::string::npos) << "a component without a window is not drawn";

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "engine/dry_run.h"
+#include "engine/folder_walk.h"
 #include "engine/form_text_translator.h"
 #include "engine/language_file.h"
 #include "engine/lookup.h"
@@ -58,6 +59,13 @@ std::string TranslatedText(const std::string& formText, const engine::LanguageFi
     return translated;
 }
 
+// A form's path as the site shows it: below the folder previewed.
+std::string Shown(const std::string& path, const std::string& start) {
+    return !start.empty() && path.size() > start.size() && path.compare(0, start.size(), start) == 0
+               ? path.substr(start.size())
+               : path;
+}
+
 struct Drawn {
     std::string page;   // relative to the site's folder
     std::string error;  // why there is none
@@ -82,6 +90,7 @@ PreviewResult WritePreviewSite(const std::string& languageFile, const std::strin
         throw e;
     }
     PageFonts fonts(measure, out / "fonts", "fonts/");
+    const std::string start = engine::StartPath(folder);
     std::map<std::string, Drawn> drawn;
     int number = 0;
 
@@ -106,7 +115,7 @@ PreviewResult WritePreviewSite(const std::string& languageFile, const std::strin
             std::vector<engine::Finding> all = form.findings;
             all.insert(all.end(), widths.begin(), widths.end());
             FormPage page;
-            page.path = form.path;
+            page.path = Shown(form.path, start);
             page.section = form.section;
             page.codePage = form.codePage;
             page.original = &before;
@@ -166,7 +175,7 @@ PreviewResult WritePreviewSite(const std::string& languageFile, const std::strin
         std::string otherText;
         for (const auto& [kind, n] : others) otherText += (otherText.empty() ? "" : ", ") + kind + " " + std::to_string(n);
         auto it = drawn.find(f->path);
-        std::string pathCell = HtmlEscape(f->path);
+        std::string pathCell = HtmlEscape(Shown(f->path, start));
         if (it != drawn.end() && !it->second.page.empty()) {
             pathCell = "<a href=\"" + HtmlEscape(it->second.page) + "\">" + pathCell + "</a>";
         } else {

@@ -18,15 +18,18 @@ chmod -R u+w "$work/inst"
 # Every value a good third longer: "[OK O\xC4]".
 "$vsktrans" template "$work/inst" |
     LC_ALL=C awk -F= 'BEGIN { OFS = "=" }
+        { sub(/\r$/, "") }
         /^[;[]/ || NF < 2 || $2 == "" || substr($2, 1, 1) == "\"" { print; next }
         { key = $1; sub(/^[^=]*=/, ""); print key "=[" $0 " " substr($0, 1, int(length($0) / 3) + 1) "\304]" }' \
         >"$work/VSKLANG.GER"
 "$vsktrans" preview "$work/VSKLANG.GER" "$work/inst" "$work/site" || true
 page=$(grep -o 'href="forms/[^"]*"' "$work/site/index.html" | head -n 1 | cut -d'"' -f2)
 shot() {  # page, size, out
-    chromium --headless --no-sandbox --disable-gpu --hide-scrollbars --window-size="$2" \
-        --virtual-time-budget=3000 --screenshot="$3" "file://$1" 2>/dev/null | grep -q "bytes written"
+    local said
+    said=$(chromium --headless --no-sandbox --disable-gpu --hide-scrollbars --window-size="$2" \
+        --virtual-time-budget=3000 --screenshot="$3" "file://$1" 2>&1)
+    [[ $said == *"bytes written"* ]] || { echo "$said" >&2; return 1; }
 }
-shot "$work/site/$page" 1000,620 docs/preview-window.png
-shot "$work/site/index.html" 1000,620 docs/preview-index.png
+shot "$work/site/$page" 1080,600 docs/preview-window.png
+shot "$work/site/index.html" 1080,600 docs/preview-index.png
 echo "docs/preview-window.png ($page), docs/preview-index.png"

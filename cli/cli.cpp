@@ -16,7 +16,8 @@ const std::vector<Command>& Commands() {
         {"check", "[--json] LANGUAGE_FILE FOLDER",
          "what run would translate, miss and stop on, changing nothing (exit 1: it would stop)", CmdCheck},
         {"template", "[--from OLD_LANGUAGE_FILE] FOLDER",
-         "write a language file with every text that run looks up in FOLDER's forms (--from: with OLD's translations)",
+         "write a language file with every text that run looks up in FOLDER's forms (--from: with OLD's translations;\n"
+         "      --pseudo [--code-page N]: each value a pseudo-translation, a third longer and accented, to preview)",
          CmdTemplate},
         {"preview", "LANGUAGE_FILE FOLDER OUT_FOLDER",
          "draw every form below FOLDER original and translated as a web site in OUT_FOLDER, too-wide texts marked",

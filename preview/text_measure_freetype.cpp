@@ -149,8 +149,8 @@ VdmxSize FromVdmx(FT_Face face, int height) {
     if (FT_Load_Sfnt_Table(face, TTAG_VDMX, 0, nullptr, &length) || length < 6) return none;
     std::vector<unsigned char> t(length);
     if (FT_Load_Sfnt_Table(face, TTAG_VDMX, 0, t.data(), &length)) return none;
-    const unsigned numRecs = Be16(&t[2]), numRatios = Be16(&t[4]);
-    (void)numRecs;
+    // Header: version, number of height records, number of aspect ratios.
+    const unsigned numRatios = Be16(&t[4]);
     std::size_t groupOffset = 0;
     bool found = false;
     for (unsigned i = 0; i < numRatios; ++i) {
@@ -300,6 +300,7 @@ private:
     std::map<std::pair<std::string, long>, FT_Face> faces_;
     std::map<std::string, std::vector<Strike>> strikes_;
     std::map<std::tuple<std::string, int, bool, bool, int>, SizedFont> sized_;
+    std::map<std::tuple<std::string, int, bool, bool, int>, const SizedFont*> byRequest_;
 
     std::filesystem::path Locate(const std::string& file) {
         for (const auto& folder : folders_) {
@@ -347,14 +348,21 @@ private:
         return it->second;
     }
 
+    // What a form's font measures as: looked up once per name, height, style
+    // and code page (a check asks for the same few fonts thousands of times).
     const SizedFont& Sized(const FontSpec& font) {
+        auto asked = std::make_tuple(engine::UpperAsciiCopy(font.name), font.height, font.bold, font.italic,
+                                     static_cast<int>(font.codePage));
+        if (auto it = byRequest_.find(asked); it != byRequest_.end()) return *it->second;
         Choice c = Choose(font);
         const std::filesystem::path path = Locate(c.face.file.string());
         auto key = std::make_tuple(path.string(), font.height, c.face.simulatedBold, c.face.simulatedItalic,
                                    static_cast<int>(font.codePage));
-        if (auto it = sized_.find(key); it != sized_.end()) return it->second;
-        SizedFont sized = c.bitmapFont ? SizeBitmap(path, font, c) : SizeOutline(path, font, c);
-        return sized_.emplace(key, sized).first->second;
+        auto it = sized_.find(key);
+        if (it == sized_.end())
+            it = sized_.emplace(key, c.bitmapFont ? SizeBitmap(path, font, c) : SizeOutline(path, font, c)).first;
+        byRequest_.emplace(asked, &it->second);
+        return it->second;
     }
 
     SizedFont SizeBitmap(const std::filesystem::path& path, const FontSpec& font, const Choice& c) {
@@ -405,12 +413,13 @@ private:
         }
         s.metrics.height = s.metrics.ascent + s.metrics.descent;
         s.metrics.averageCharWidth = os2 ? std::max<int>(1, static_cast<int>(FT_MulFix(os2->xAvgCharWidth, emScale))) : 1;
-        // Hinted as for smoothed screen text: the hinted advance, which for
-        // these fonts is the designed advance rounded to whole pixels, as
-        // Arial's own device widths are. Liberation's black-and-white hints
-        // would move half the letters a pixel off Arial's widths at 11 px
-        // (23 of a-z A-Z); Wine measures the same way when ClearType is on.
-        const FT_Int32 flags = FT_LOAD_TARGET_LCD | FT_LOAD_NO_BITMAP | FT_LOAD_IGNORE_GLOBAL_ADVANCE_WIDTH;
+        // The hinted advance of the outline, as GDI's glyph metrics give it
+        // whatever the smoothing: for Liberation the designed advance rounded
+        // to whole pixels, as Arial's own device widths are. (Its black-and-
+        // white hints would move 23 of a-z A-Z a pixel off Arial's widths at
+        // 11 px; Wine's Tahoma has bitmaps for small sizes that measurements
+        // leave aside.)
+        const FT_Int32 flags = FT_LOAD_TARGET_NORMAL | FT_LOAD_NO_BITMAP | FT_LOAD_IGNORE_GLOBAL_ADVANCE_WIDTH;
         for (int byte = 0; byte < 256; ++byte) {
             char32_t ch = engine::ToUnicode(font.codePage, static_cast<unsigned char>(byte));
             // The positions a code page leaves empty come through as the

@@ -68,6 +68,13 @@ if [ -n "${VSK_LINUX_VSKTRANS:-}" ]; then
 else
     echo "wine: no Linux vsktrans given, the comparison of the two runs is skipped"
 fi
+# Text widths: FreeType on Linux against GDI under Wine, with the same fonts.
+measure_status=0
+if [ -n "${VSK_LINUX_VSKTRANS:-}" ]; then
+    bash scripts/compare_measure_wine.sh "$VSK_LINUX_VSKTRANS" "$build/cli/vsktrans.exe" || measure_status=$?
+else
+    echo "wine: no Linux vsktrans given, the comparison of text widths is skipped"
+fi
 
 vsk_wine_stop
 
@@ -98,6 +105,6 @@ fi
 
 echo "Wine: $passed passed, $failed failed, $skipped skipped"
 if [ "$broken" -ne 0 ] || [ "$failed" -ne 0 ] || [ "$compare_status" -ne 0 ] || [ "$imports_status" -ne 0 ] ||
-    [ "$desktop_status" -ne 0 ]; then
+    [ "$desktop_status" -ne 0 ] || [ "$measure_status" -ne 0 ]; then
     exit 1
 fi

@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# Measures the table of texts, fonts and sizes preview/testdata/text_widths.tsv
+# with `vsktrans measure-text` on Linux (FreeType over the font files) and with
+# `vsktrans.exe measure-text` under Wine (GDI), with the same font files, and
+# compares the widths: each must agree within one pixel.
+#
+#   scripts/compare_measure_wine.sh LINUX_VSKTRANS VSKTRANS_EXE
+#
+# The fonts under Wine: the same files, copied into the Fonts folder of a Wine
+# prefix of its own (build-mingw/wine-prefix-fonts): Wine's MS Sans Serif
+# (sserife.fon, sserifee.fon, sserifer.fon) and Tahoma from Debian's
+# fonts-wine; Liberation Sans, Serif and Mono, which Wine reads from the
+# system's fonts, stand in for Arial, Times New Roman and Courier New through
+# Wine's font replacements. Each code page's texts are measured by a Wine
+# whose system code page is that one (its locale), as Vesko runs on a
+# Hungarian or Russian Windows: that is what picks MS Sans Serif's file.
+# A case where Wine draws the font with another family than FreeType does (a
+# file missing from the prefix, say) is listed, not failed: it compares two
+# fonts. Exit status 0 when every other case agrees.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root="$(pwd)"
+
+linux_vsktrans="$(realpath "$1")"
+windows_vsktrans="$(realpath "$2")"
+table="$root/preview/testdata/text_widths.tsv"
+work="$(dirname "$windows_vsktrans")/../compare-measure"
+rm -rf "$work"
+mkdir -p "$work"
+work="$(realpath "$work")"
+
+"$linux_vsktrans" measure-text "$table" >"$work/linux.txt"
+
+source scripts/wine.sh
+# A prefix of its own: the fonts and replacements below must not change what
+# the other Wine tests and screenshots see.
+prefix="$(dirname "$windows_vsktrans")/../wine-prefix-fonts"
+trap vsk_wine_stop EXIT
+vsk_wine_start "$prefix"
+fonts="$WINEPREFIX/drive_c/windows/Fonts"
+mkdir -p "$fonts"
+for f in sserife.fon sserifee.fon sserifer.fon tahoma.ttf tahomabd.ttf; do
+    cp /usr/share/wine/fonts/$f "$fonts/"
+done
+for pair in "Arial=Liberation Sans" "Times New Roman=Liberation Serif" "Courier New=Liberation Mono" \
+    "Arial Narrow=Liberation Sans Narrow"; do
+    "$VSK_WINE" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "${pair%%=*}" /d "${pair#*=}" /f \
+        </dev/null >/dev/null 2>&1
+done
+# The new font files are taken in when Wine starts anew.
+vsk_wine_stop
+vsk_wine_start "$prefix"
+
+windows_path() { printf 'Z:%s' "${1//\//\\}"; }
+
+: >"$work/wine.txt"
+for pair in 1252=C.UTF-8 1250=hu_HU.UTF-8 1251=ru_RU.UTF-8; do
+    cp="${pair%%=*}" locale="${pair#*=}"
+    # The cases of this code page; the others become comments, so that the
+    # line numbers stay those of the table.
+    awk -F'\t' -v cp="$cp" '/^#/ || $0 == "" || $4 == cp { print; next } { print "#" }' "$table" >"$work/table-$cp.tsv"
+    LC_ALL="$locale" "$VSK_WINE" "$windows_vsktrans" measure-text "$(windows_path "$work/table-$cp.tsv")" \
+        </dev/null >>"$work/wine.txt" 2>"$work/wine-$cp.err" || {
+        echo "measure: vsktrans.exe measure-text failed under Wine for code page $cp:" >&2
+        cat "$work/wine-$cp.err" >&2
+        exit 1
+    }
+done
+vsk_wine_stop
+tr -d '\r' <"$work/wine.txt" | sort -n >"$work/wine-sorted.txt"
+
+# line, Linux width and face, Wine width and face, and the case itself.
+awk -F'\t' -v OFS='\t' '
+    FILENAME == ARGV[1] { if ($0 !~ /^#/ && $0 != "") case_of[FNR] = $1 " " $2 " " $3 " cp" $4 " \"" $5 "\""; next }
+    FILENAME == ARGV[2] { lw[$1] = $2; lf[$1] = $3; next }
+    { ww[$1] = $2; wf[$1] = $3 }
+    END {
+        for (n in case_of) {
+            if (!(n in lw) || !(n in ww)) { print "missing", n, case_of[n]; continue }
+            d = lw[n] - ww[n]; if (d < 0) d = -d
+            # The family each measured with: "NAME -> FAMILY (file) [notes]".
+            split(lf[n], a, " -> "); lfam = a[2]; sub(/ [(\[].*/, "", lfam); asked = a[1]
+            split(wf[n], b, " -> "); wfam = b[2]; sub(/ [(\[].*/, "", wfam)
+            same = (wfam == lfam || wfam == asked)
+            kind = d == 0 ? "exact" : d <= 1 ? "within1" : same ? "DIFFER" : "otherfont"
+            print kind, n, lw[n], ww[n], case_of[n], lf[n], wf[n]
+        }
+    }' "$table" "$work/linux.txt" "$work/wine-sorted.txt" | sort -t$'\t' -k2,2n >"$work/compared.txt"
+
+total=$(wc -l <"$work/compared.txt")
+count() { awk -F'\t' -v k="$1" '$1 == k' "$work/compared.txt" | wc -l; }
+exact=$(count exact) within=$(count within1) other=$(count otherfont) differ=$(count DIFFER) missing=$(count missing)
+echo "measure: $total cases: $exact equal, $within within one pixel, $differ differ, $other drawn by Wine with another font, $missing missing"
+if [ "$other" -gt 0 ]; then
+    echo "measure: Wine draws these with another font than FreeType (line, Linux, Wine, case):"
+    awk -F'\t' '$1 == "otherfont" { printf "    %s\t%s\t%s\t%s\t%s | %s\n", $2, $3, $4, $5, $6, $7 }' "$work/compared.txt" | head -40
+fi
+if [ "$differ" -gt 0 ] || [ "$missing" -gt 0 ]; then
+    echo "measure: FAILED: widths that differ by more than one pixel (line, Linux, Wine, case, faces):"
+    awk -F'\t' '$1 == "DIFFER" || $1 == "missing" { printf "    %s\t%s\t%s\t%s\t%s | %s\n", $2, $3, $4, $5, $6, $7 }' "$work/compared.txt"
+    exit 1
+fi
+echo "measure: Linux and Wine agree within one pixel on every case measured with the same font"

@@ -122,8 +122,8 @@ TEST_F(PreviewTree, ChromiumDrawsTheControlsWhereTheFormPutsThemAndMarksEveryOve
     EXPECT_EQ(ExpectDrawnAsLaidOut(chromium, PageOf(tree.Path("site"), "PLAIN"), {}, true), 2);
 }
 
-// The corpus's real forms with a language file that makes every text a
-// good third longer.
+// The corpus's real forms with their pseudo-translation: every text a third
+// longer.
 TEST(PreviewCorpus, EveryFormPreviewsAndTheWorstAreDrawnAsLaidOut) {
     VSK_SKIP_ON_WINDOWS("the corpus is copied with POSIX permissions");
     test::TempTree tree;
@@ -137,23 +137,9 @@ TEST(PreviewCorpus, EveryFormPreviewsAndTheWorstAreDrawnAsLaidOut) {
         fs::permissions(to, fs::perms::owner_read | fs::perms::owner_write);
         ++forms;
     }
-    Result templ = Vsktrans({"template", tree.Path("inst")});
+    Result templ = Vsktrans({"template", "--pseudo", tree.Path("inst")});
     ASSERT_EQ(templ.status, kSuccess) << templ.err;
-    std::string language;
-    std::size_t at = 0;
-    while (at < templ.out.size()) {
-        std::size_t end = templ.out.find('\n', at);
-        std::string line = templ.out.substr(at, end == std::string::npos ? std::string::npos : end - at);
-        at = end == std::string::npos ? templ.out.size() : end + 1;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        const std::size_t eq = line.find('=');
-        if (eq != std::string::npos && line[0] != ';' && line[0] != '[' && eq + 1 < line.size() && line[eq + 1] != '"') {
-            const std::string value = line.substr(eq + 1);
-            line = line.substr(0, eq + 1) + "[" + value + " " + value.substr(0, value.size() / 3 + 1) + "\xC4]";
-        }
-        language += line + "\r\n";
-    }
-    tree.Write("VSKLANG.GER", language);
+    tree.Write("VSKLANG.GER", templ.out);
 
     Result r = Vsktrans({"preview", tree.Path("VSKLANG.GER"), tree.Path("inst"), tree.Path("site")});
     ASSERT_EQ(r.status, kSuccess) << r.err;

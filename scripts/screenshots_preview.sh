@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Screenshots of `vsktrans preview` into docs/ (PNG): the corpus's real forms
-# with a language file that makes every text a good third longer (accented
-# letters in brackets), the page of the form with the most texts too wide,
-# and the index; taken by headless Chromium.
+# with their pseudo-translation (`template --pseudo`: every text a third
+# longer, accented, in brackets), the page of the form with the most texts
+# too wide, and the index; taken by headless Chromium.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
@@ -15,13 +15,7 @@ trap 'rm -rf "$work"' EXIT
 mkdir "$work/inst"
 cp "$corpus"/* "$work/inst/"
 chmod -R u+w "$work/inst"
-# Every value a good third longer: "[OK O\xC4]".
-"$vsktrans" template "$work/inst" |
-    LC_ALL=C awk -F= 'BEGIN { OFS = "=" }
-        { sub(/\r$/, "") }
-        /^[;[]/ || NF < 2 || $2 == "" || substr($2, 1, 1) == "\"" { print; next }
-        { key = $1; sub(/^[^=]*=/, ""); print key "=[" $0 " " substr($0, 1, int(length($0) / 3) + 1) "\304]" }' \
-        >"$work/VSKLANG.GER"
+"$vsktrans" template --pseudo "$work/inst" >"$work/VSKLANG.GER"
 "$vsktrans" preview "$work/VSKLANG.GER" "$work/inst" "$work/site" || true
 page=$(grep -o 'href="forms/[^"]*"' "$work/site/index.html" | head -n 1 | cut -d'"' -f2)
 shot() {  # page, size, out

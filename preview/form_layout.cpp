@@ -351,6 +351,16 @@ void ShowSheet(FormLayout& layout, int sheet) {
     MarkShown(layout, layout.roots, true);
 }
 
+bool ShowHiddenControls(FormLayout& layout) {
+    bool any = false;
+    for (Component& c : layout.components) {
+        any = any || !c.visible;
+        c.visible = true;
+    }
+    MarkShown(layout, layout.roots, true);
+    return any;
+}
+
 std::string WithoutAccelerators(std::string_view caption) {
     std::string out;
     out.reserve(caption.size());

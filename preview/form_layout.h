@@ -80,6 +80,10 @@ FormLayout LayOutForm(const FormObject& root, engine::CodePage codePage, TextMea
 // does.
 void ShowSheet(FormLayout& layout, int sheet);
 
+// Shows every control the form hides (Visible = False), as the program may
+// at run time; true when there was one.
+bool ShowHiddenControls(FormLayout& layout);
+
 // A caption as drawn: '&' marks the next character as the accelerator and
 // goes, "&&" is one '&'.
 std::string WithoutAccelerators(std::string_view caption);

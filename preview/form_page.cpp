@@ -315,6 +315,16 @@ std::string FormPageHtml(const FormPage& page, PageFonts& fonts, TextMeasure& me
         }
     }
     if (!sheets.empty()) out += "<h2>Sheets not shown above</h2>\n" + sheets;
+    // Controls the form hides may be shown by the program: their texts are
+    // measured too, so they are drawn too.
+    {
+        FormLayout original = *page.original, translated = *page.translated;
+        ShowHiddenControls(original);
+        if (ShowHiddenControls(translated))
+            out += "<h2>With the controls the form hides (Visible = False) shown</h2>\n<div class=\"pair\"><figure>" +
+                   WindowHtml(original, page.codePage, nullptr, fonts, measure) + "</figure><figure>" +
+                   WindowHtml(translated, page.codePage, page.diagnoses, fonts, measure) + "</figure></div>\n";
+    }
     if (!page.translated->menuItems.empty()) {
         out += "<h2>Main menu (not measured: menus grow with their items)</h2><ul class=\"menu\">";
         for (const auto& [depth, caption] : page.translated->menuItems)

@@ -85,5 +85,22 @@ TEST_F(FormPageTest, TooWideTextsAreCutAtTheirControlsRoomAndUnknownClassesAreLa
     EXPECT_EQ(html.find("Timer"), std::string::npos) << "a component without a window is not drawn";
 }
 
+TEST_F(FormPageTest, HiddenControlsAreDrawnApartWithTheirMarks) {
+    const std::string html = Page(
+        "object Form1: TForm1\n  ClientWidth = 300\n  ClientHeight = 200\n"
+        "  object Shown: TButton\n    Left = 8\n    Top = 8\n    Caption = 'A'\n  end\n"
+        "  object Hidden: TButton\n    Left = 8\n    Top = 40\n    Visible = False\n    Caption = 'B'\n  end\n"
+        "end\n",
+        "[Form1]\nHidden.Caption=a caption far too wide for its button\n");
+    const std::size_t apart = html.find("<h2>With the controls the form hides (Visible = False) shown</h2>");
+    ASSERT_NE(apart, std::string::npos);
+    EXPECT_EQ(Count(html.substr(0, apart), "data-name=\"Hidden\""), 0u);
+    EXPECT_EQ(Count(html.substr(apart), "data-name=\"Hidden\""), 2u);
+    EXPECT_EQ(Count(html.substr(apart), "data-key=\"Hidden.Caption\" data-verdict=\"overflow\""), 1u);
+    // A form that hides nothing has no such pictures.
+    EXPECT_EQ(Page("object Form1: TForm1\n  object Shown: TButton\n  end\nend\n", "").find("Visible = False"),
+              std::string::npos);
+}
+
 }  // namespace
 }  // namespace vsk::preview

@@ -71,6 +71,24 @@ long ColorValue(const std::string& upper, long fallback) {
     return ((v & 0xFF) << 16) | (v & 0xFF00) | ((v >> 16) & 0xFF);
 }
 
+// As Windows' MulDiv: a * b / c rounded half away from zero.
+int MulDiv(int a, int b, int c) {
+    const long long p = static_cast<long long>(a) * b;
+    return static_cast<int>((p + (p < 0 ? -c / 2 : c / 2)) / c);
+}
+
+// A form made at another resolution (PixelsPerInch) is scaled to the
+// screen's, 96, when it opens: places and sizes, and the font sizes it sets.
+struct Scale {
+    int ppi = 96;
+    int Length(int v) const { return ppi == 96 ? v : MulDiv(v, 96, ppi); }
+    int FontHeight(int height) const {
+        if (ppi == 96 || height >= 0) return height;
+        const int size = MulDiv(-height, 72, 96);
+        return -MulDiv(MulDiv(size, 96, ppi), 96, 72);
+    }
+};
+
 struct FontAndColor {
     FontSpec font;
     long color = 0;
@@ -78,12 +96,12 @@ struct FontAndColor {
 
 // The font a component draws with: its parent's where ParentFont leaves it
 // so, each Font property the form gives replacing the parent's.
-FontAndColor FontOf(const FormObject& o, const FontAndColor& parent) {
+FontAndColor FontOf(const FormObject& o, const FontAndColor& parent, const Scale& scale) {
     FontAndColor f = parent;
     if (const FormProperty* p = o.Find("Font.Name"); p && p->text) f.font.name = *p->text;
-    if (auto h = Number(o, "Font.Height")) f.font.height = static_cast<int>(*h);
+    if (auto h = Number(o, "Font.Height")) f.font.height = scale.FontHeight(static_cast<int>(*h));
     else if (auto size = Number(o, "Font.Size"))
-        f.font.height = -static_cast<int>(std::lround(static_cast<double>(*size) * 96.0 / 72.0));
+        f.font.height = scale.FontHeight(-MulDiv(static_cast<int>(*size), 96, 72));
     if (const FormProperty* p = o.Find("Font.Style")) {
         std::string s = UpperAsciiCopy(p->value);
         f.font.bold = s.find("FSBOLD") != std::string::npos;
@@ -129,8 +147,8 @@ Rect DefaultSize(ControlKind kind) {
 
 class Builder {
 public:
-    Builder(FormLayout& layout, engine::CodePage codePage, TextMeasure* measure)
-        : layout_(layout), codePage_(codePage), measure_(measure) {}
+    Builder(FormLayout& layout, engine::CodePage codePage, TextMeasure* measure, Scale scale)
+        : layout_(layout), codePage_(codePage), measure_(measure), scale_(scale) {}
 
     void AddChildren(const FormObject& o, int parentIndex, const FontAndColor& parentFont) {
         for (const FormObject& child : o.children) Add(child, parentIndex, parentFont);
@@ -152,8 +170,9 @@ public:
         c.kind = kind;
         c.parent = parentIndex;
         Rect d = DefaultSize(kind);
-        c.stored = {NumberOr(o, "Left", 0), NumberOr(o, "Top", 0), NumberOr(o, "Width", d.width),
-                    NumberOr(o, "Height", d.height)};
+        c.stored = {scale_.Length(NumberOr(o, "Left", 0)), scale_.Length(NumberOr(o, "Top", 0)),
+                    o.Find("Width") ? scale_.Length(NumberOr(o, "Width", 0)) : d.width,
+                    o.Find("Height") ? scale_.Length(NumberOr(o, "Height", 0)) : d.height};
         if (kind == ControlKind::TabSheet && parentIndex >= 0 && !o.Find("Width")) {
             const Rect& pc = layout_.components[parentIndex].stored;
             c.stored = {4, 24, std::max(0, pc.width - 8), std::max(0, pc.height - 28)};
@@ -161,7 +180,7 @@ public:
         c.bounds = c.stored;
         c.align = AlignOf(o, kind);
         c.visible = BoolOr(o, "Visible", true);
-        FontAndColor f = FontOf(o, parentFont);
+        FontAndColor f = FontOf(o, parentFont, scale_);
         c.font = f.font;
         c.font.codePage = codePage_;
         c.fontColor = f.color;
@@ -262,6 +281,7 @@ private:
     FormLayout& layout_;
     engine::CodePage codePage_;
     TextMeasure* measure_;
+    Scale scale_;
     std::vector<std::string> activePage_;
 };
 
@@ -407,9 +427,11 @@ FormLayout LayOutForm(const FormObject& root, engine::CodePage codePage, TextMea
     layout.name = root.name;
     layout.className = root.className;
     if (const FormProperty* p = root.Find("Caption")) layout.caption = p->text.value_or(p->value);
+    Scale scale;
+    if (BoolOr(root, "Scaled", true)) scale.ppi = std::max(1, NumberOr(root, "PixelsPerInch", 96));
     FontAndColor rootFont;
     rootFont.font.codePage = codePage;
-    rootFont = FontOf(root, rootFont);
+    rootFont = FontOf(root, rootFont, scale);
     rootFont.font.codePage = codePage;
     layout.font = rootFont.font;
     layout.hasMenu = root.Find("Menu") != nullptr;
@@ -417,12 +439,17 @@ FormLayout LayOutForm(const FormObject& root, engine::CodePage codePage, TextMea
     const bool dialog = border == "BSDIALOG" || border == "BSSINGLE" || border == "BSTOOLWINDOW";
     const int frame = border == "BSNONE" ? 0 : dialog ? 3 : 4;
     const int captionHeight = border == "BSNONE" ? 0 : 19;
-    layout.clientWidth = NumberOr(root, "ClientWidth", NumberOr(root, "Width", 0) - 2 * frame);
-    layout.clientHeight = NumberOr(root, "ClientHeight", NumberOr(root, "Height", 0) - 2 * frame - captionHeight -
-                                                             (layout.hasMenu ? 19 : 0));
+    // The frame, the caption and the menu bar keep their sizes; the client
+    // area scales.
+    layout.clientWidth = root.Find("ClientWidth") ? scale.Length(NumberOr(root, "ClientWidth", 0))
+                                                  : scale.Length(NumberOr(root, "Width", 0)) - 2 * frame;
+    layout.clientHeight = root.Find("ClientHeight")
+                              ? scale.Length(NumberOr(root, "ClientHeight", 0))
+                              : scale.Length(NumberOr(root, "Height", 0)) - 2 * frame - captionHeight -
+                                    (layout.hasMenu ? 19 : 0);
     layout.clientWidth = std::max(0, layout.clientWidth);
     layout.clientHeight = std::max(0, layout.clientHeight);
-    Builder builder(layout, codePage, measure);
+    Builder builder(layout, codePage, measure, scale);
     builder.AddChildren(root, -1, rootFont);
     AlignTree(layout, layout.roots, {0, 0, layout.clientWidth, layout.clientHeight}, measure);
     MarkShown(layout, layout.roots, true);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "preview/fixed_width_measure.h"
 
 namespace vsk::preview {
@@ -144,6 +146,32 @@ TEST(FormLayout, AutoSizeLabelsTakeTheirCaptionsWidthRightJustifiedOnesKeepTheir
     ExpectRect(layout.components[IndexOf(layout, "Right")].bounds, {84, 10, 36, 13}, "right-justified label");
     ExpectRect(layout.components[IndexOf(layout, "Fixed")].bounds, {10, 40, 20, 13}, "fixed label");
     ExpectRect(layout.components[IndexOf(layout, "TwoLines")].bounds, {10, 60, 24, 26}, "two-line label");
+}
+
+TEST(FormLayout, FormsMadeAtAnotherResolutionAreScaledTo96PixelsPerInch) {
+    const char* form =
+        "object Form1: TForm1\n  ClientWidth = 500\n  ClientHeight = 250\n  Font.Height = -14\n"
+        "  PixelsPerInch = 120\n%s"
+        "  object Ok: TButton\n    Left = 10\n    Top = 20\n    Width = 94\n    Height = 31\n  end\n"
+        "  object Big: TLabel\n    Left = 10\n    Top = 60\n    AutoSize = False\n    Width = 50\n    Height = 20\n"
+        "    Font.Size = 12\n    ParentFont = False\n  end\n"
+        "end\n";
+    char text[1024];
+    std::snprintf(text, sizeof text, form, "");
+    const FormLayout scaled = LayOut(text);
+    EXPECT_EQ(scaled.clientWidth, 400);
+    EXPECT_EQ(scaled.clientHeight, 200);
+    ExpectRect(scaled.components[IndexOf(scaled, "Ok")].bounds, {8, 16, 75, 25}, "button at 96 dpi");
+    // -14 pixels at 120 dpi are 11 points, 9 at 96 dpi: -12 pixels.
+    EXPECT_EQ(scaled.components[IndexOf(scaled, "Ok")].font.height, -12);
+    // 12 points at 120 dpi are drawn at 10 points: -13 pixels.
+    EXPECT_EQ(scaled.components[IndexOf(scaled, "Big")].font.height, -13);
+    // A form that does not scale keeps its pixels.
+    std::snprintf(text, sizeof text, form, "  Scaled = False\n");
+    const FormLayout kept = LayOut(text);
+    EXPECT_EQ(kept.clientWidth, 500);
+    ExpectRect(kept.components[IndexOf(kept, "Ok")].bounds, {10, 20, 94, 31}, "button unscaled");
+    EXPECT_EQ(kept.components[IndexOf(kept, "Ok")].font.height, -14);
 }
 
 TEST(FormLayout, AcceleratorMarksAreDroppedAndDoubledOnesKept) {

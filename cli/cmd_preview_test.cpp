@@ -111,6 +111,34 @@ TEST_F(PreviewTree, WritesTheSiteWorstFirstMarkedAndEscapedAndLeavesTheFolderAsI
               std::string::npos);
 }
 
+TEST_F(PreviewTree, TextsAreDrawnInTheLanguagesCodePage) {
+    VSK_SKIP_ON_WINDOWS("the pages' paths are compared as POSIX paths");
+    // 0xF5: o with double acute in Windows-1250, a Cyrillic kha in 1251.
+    const struct {
+        const char* languageFile;
+        std::vector<std::string> options;
+        const char* utf8;
+    } cases[] = {
+        {"VSKLANG.HUN", {}, "L\xC5\x91s"},
+        {"VSKLANG.HUN", {"--code-page", "1251"}, "L\xD1\x85s"},
+        {"VSKLANG.GER", {}, "L\xC3\xB5s"},
+    };
+    for (const auto& c : cases) {
+        tree.Write(c.languageFile, "[Plain]\r\nGo.Caption=L\xF5s\r\n");
+        fs::remove_all(tree.Path("site"));
+        std::vector<std::string> args{"preview"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.insert(args.end(), {tree.Path(c.languageFile), tree.Path("inst"), tree.Path("site")});
+        Result r = Vsktrans(args);
+        ASSERT_EQ(r.status, kSuccess) << r.err;
+        std::string page;
+        for (const auto& e : fs::directory_iterator(tree.Path("site/forms")))
+            if (e.path().filename().string().find("PLAIN") != std::string::npos)
+                page = platform::ReadWholeFile(e.path().string());
+        EXPECT_NE(page.find(std::string("<span>") + c.utf8 + "</span>"), std::string::npos) << c.languageFile;
+    }
+}
+
 TEST_F(PreviewTree, RefusesAnOutputFolderInsideTheFolderAndWrongArguments) {
     const auto before = Contents(tree.Path("inst"));
     const std::vector<std::vector<std::string>> usages = {

@@ -48,8 +48,9 @@ std::vector<std::string_view> Fields(std::string_view line) {
 // Each line of TABLE: FONT, HEIGHT, STYLE ("-" or letters b, i, u, s), CODE
 // PAGE and TEXT, separated by tabs; blank lines and lines starting with '#'
 // are passed over. Prints, for each case, its line number, the width in
-// pixels and the face that measured it, separated by tabs: the same table on
-// two systems gives lines to compare.
+// pixels, the font's cell height, ascent and internal leading, and the face
+// that measured it, separated by tabs: the same table on two systems gives
+// lines to compare.
 int CmdMeasureText(const std::vector<std::string>& args, Streams io) {
     const Command& self = FindCommand("measure-text");
     if (args.size() != 1) return UsageError(self, io, "needs the table of texts");
@@ -98,7 +99,9 @@ int CmdMeasureText(const std::vector<std::string>& args, Streams io) {
             io.err << where << "the text holds a backslash that is neither \\\\ nor \\xHH\n";
             return kFailure;
         }
-        io.out << lineNumber << '\t' << measure->LineWidth(font, text) << '\t' << measure->FaceUsed(font) << '\n';
+        const preview::FontMetrics m = measure->Metrics(font);
+        io.out << lineNumber << '\t' << measure->LineWidth(font, text) << '\t' << m.height << '\t' << m.ascent << '\t'
+               << m.internalLeading << '\t' << measure->FaceUsed(font) << '\n';
     }
     return kSuccess;
 }

@@ -40,8 +40,14 @@ int CmdTemplate(const std::vector<std::string>& givenArgs, Streams io) {
     std::optional<engine::LanguageFile> old;
     if (oldFile) old.emplace(engine::LanguageFile::Load(*oldFile));
     engine::LanguageTemplate result = engine::MakeLanguageTemplate(operands[0], nullptr, old ? &*old : nullptr);
-    io.out << (pseudo ? engine::PseudoTranslateLanguageFile(result.text, codePage.value_or(engine::CodePage::Windows1252))
-                      : result.text);
+    if (pseudo) {
+        const engine::CodePage cp = codePage.value_or(engine::CodePage::Windows1252);
+        io.out << "; Pseudo-translation in " << engine::CodePageName(cp)
+               << ": every value is the form's text, longer and accented, to see the windows with.\r\n"
+               << engine::PseudoTranslateLanguageFile(result.text, cp);
+    } else {
+        io.out << result.text;
+    }
     // The template is complete for every other form; these would stop a run.
     for (const auto& [path, message] : result.failures) io.err << path << ": " << message << "\n";
     return result.failures.empty() ? kSuccess : kFailure;

@@ -79,6 +79,7 @@ TEST(TemplatePseudo, ValuesArePseudoTranslationsOfTheFormsTexts) {
                                       engine::CodePage::Windows1250}}) {
         Result r = Vsktrans(args);
         ASSERT_EQ(r.status, kSuccess) << r.err;
+        EXPECT_EQ(r.out.rfind("; Pseudo-translation in " + engine::CodePageName(cp) + ": ", 0), 0u) << r.out;
         EXPECT_NE(r.out.find("\r\nA.Caption=" + engine::PseudoTranslate("&Save as...", cp) + "\r\n"), std::string::npos)
             << r.out;
         EXPECT_NE(r.out.find("\r\nB.Hint=\"" + engine::PseudoTranslate(" %d files ", cp) + "\"\r\n"), std::string::npos)

@@ -95,12 +95,11 @@ std::string_view BitmapFile(const BitmapRow& row, engine::CodePage codePage) {
     return row.file1252;
 }
 
-// Bold as GDI asks for it from a form's fsBold: weight 700, above the 550
-// that separates bold faces from the others.
+// The file that measures a font, and what GDI makes up of the style asked
+// (a form's fsBold asks for weight 700, which a regular face lacks).
 struct Choice {
     FaceInfo face;
     bool bitmapFont = false;
-    int styleIndex = 0;  // into OutlineRow::files
 };
 
 Choice Choose(const FontSpec& font) {
@@ -126,7 +125,6 @@ Choice Choose(const FontSpec& font) {
     if (row->files[index].empty()) index = wanted & 1;  // drop italic
     if (row->files[index].empty()) index = wanted & 2;  // drop bold
     if (row->files[index].empty()) index = 0;
-    c.styleIndex = index;
     c.face.file = std::string(row->files[index]);
     c.face.simulatedBold = font.bold && !(index & 1);
     c.face.simulatedItalic = font.italic && !(index & 2);

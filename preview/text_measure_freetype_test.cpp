@@ -101,6 +101,19 @@ TEST_F(FreeTypeMeasure, APositiveHeightIsTheCellHeight) {
         EXPECT_EQ(m.height, m.ascent + m.descent);
         EXPECT_EQ(m.height - m.internalLeading, c.em) << c.cell;
     }
+    // Whatever the font (Tahoma's em comes from its own table of heights):
+    // the em's cell is not taller than the height asked (ascent and descent,
+    // rounded apart, may add a pixel), and a taller height never gives a
+    // narrower text.
+    for (const char* name : {"Arial", "Tahoma", "Times New Roman", "Courier New"}) {
+        int previous = 0;
+        for (int cell = 8; cell <= 40; ++cell) {
+            EXPECT_LE(measure->Metrics(Font(name, cell)).height, cell + 1) << name << " " << cell;
+            const int width = Width(Font(name, cell), text);
+            EXPECT_GE(width, previous) << name << " " << cell;
+            previous = width;
+        }
+    }
     FontMetrics m = measure->Metrics(Font("Arial", -11));
     EXPECT_EQ(m.ascent, 10);  // 1854 * 11 / 2048 = 9.96
     EXPECT_EQ(m.descent, 2);  // 434 * 11 / 2048 = 2.33

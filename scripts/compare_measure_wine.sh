@@ -2,7 +2,8 @@
 # Measures the table of texts, fonts and sizes preview/testdata/text_widths.tsv
 # with `vsktrans measure-text` on Linux (FreeType over the font files) and with
 # `vsktrans.exe measure-text` under Wine (GDI), with the same font files, and
-# compares the widths: each must agree within one pixel.
+# compares the widths, which must agree within one pixel, and the fonts' cell
+# height, ascent and internal leading, which must be equal.
 #
 #   scripts/compare_measure_wine.sh LINUX_VSKTRANS VSKTRANS_EXE
 #
@@ -69,35 +70,41 @@ done
 vsk_wine_stop
 tr -d '\r' <"$work/wine.txt" | sort -n >"$work/wine-sorted.txt"
 
-# line, Linux width and face, Wine width and face, and the case itself.
+# line, Linux width and face, Wine width and face, and the case itself. The
+# lines of measure-text: line, width, cell height, ascent, internal leading, face.
 awk -F'\t' -v OFS='\t' '
     FILENAME == ARGV[1] { if ($0 !~ /^#/ && $0 != "") case_of[FNR] = $1 " " $2 " " $3 " cp" $4 " \"" $5 "\""; next }
-    FILENAME == ARGV[2] { lw[$1] = $2; lf[$1] = $3; next }
-    { ww[$1] = $2; wf[$1] = $3 }
+    FILENAME == ARGV[2] { lw[$1] = $2; lm[$1] = $3 "/" $4 "/" $5; lf[$1] = $6; next }
+    { ww[$1] = $2; wm[$1] = $3 "/" $4 "/" $5; wf[$1] = $6 }
     END {
         for (n in case_of) {
-            if (!(n in lw) || !(n in ww)) { print "missing", n, case_of[n]; continue }
+            if (!(n in lw) || !(n in ww)) { print "missing", n, "", "", case_of[n]; continue }
             d = lw[n] - ww[n]; if (d < 0) d = -d
             # The family each measured with: "NAME -> FAMILY (file) [notes]".
             split(lf[n], a, " -> "); lfam = a[2]; sub(/ [(\[].*/, "", lfam); asked = a[1]
             split(wf[n], b, " -> "); wfam = b[2]; sub(/ [(\[].*/, "", wfam)
             same = (wfam == lfam || wfam == asked)
-            kind = d == 0 ? "exact" : d <= 1 ? "within1" : same ? "DIFFER" : "otherfont"
-            print kind, n, lw[n], ww[n], case_of[n], lf[n], wf[n]
+            kind = !same ? (d <= 1 && lm[n] == wm[n] ? "exact" : "otherfont") \
+                 : d > 1 ? "DIFFER" : lm[n] != wm[n] ? "METRICS" : d == 0 ? "exact" : "within1"
+            print kind, n, lw[n] " " lm[n], ww[n] " " wm[n], case_of[n], lf[n], wf[n]
         }
     }' "$table" "$work/linux.txt" "$work/wine-sorted.txt" | sort -t$'\t' -k2,2n >"$work/compared.txt"
 
 total=$(wc -l <"$work/compared.txt")
 count() { awk -F'\t' -v k="$1" '$1 == k' "$work/compared.txt" | wc -l; }
-exact=$(count exact) within=$(count within1) other=$(count otherfont) differ=$(count DIFFER) missing=$(count missing)
-echo "measure: $total cases: $exact equal, $within within one pixel, $differ differ, $other drawn by Wine with another font, $missing missing"
+exact=$(count exact) within=$(count within1) other=$(count otherfont) differ=$(count DIFFER) metrics=$(count METRICS)
+missing=$(count missing)
+echo "measure: $total cases: $exact equal, $within within one pixel, $differ widths differ, $metrics font heights" \
+    "differ, $other drawn by Wine with another font, $missing missing"
 if [ "$other" -gt 0 ]; then
-    echo "measure: Wine draws these with another font than FreeType (line, Linux, Wine, case):"
+    echo "measure: Wine draws these with another font than FreeType (line, Linux, Wine: width height/ascent/leading, case):"
     awk -F'\t' '$1 == "otherfont" { printf "    %s\t%s\t%s\t%s\t%s | %s\n", $2, $3, $4, $5, $6, $7 }' "$work/compared.txt" | head -40
 fi
-if [ "$differ" -gt 0 ] || [ "$missing" -gt 0 ]; then
-    echo "measure: FAILED: widths that differ by more than one pixel (line, Linux, Wine, case, faces):"
-    awk -F'\t' '$1 == "DIFFER" || $1 == "missing" { printf "    %s\t%s\t%s\t%s\t%s | %s\n", $2, $3, $4, $5, $6, $7 }' "$work/compared.txt"
+if [ "$differ" -gt 0 ] || [ "$metrics" -gt 0 ] || [ "$missing" -gt 0 ]; then
+    echo "measure: FAILED: widths more than a pixel apart, or font heights apart (line, Linux, Wine: width" \
+        "height/ascent/leading, case, faces):"
+    awk -F'\t' '$1 == "DIFFER" || $1 == "METRICS" || $1 == "missing" { printf "    %s\t%s\t%s\t%s\t%s | %s\n", $2, $3, $4, $5, $6, $7 }' \
+        "$work/compared.txt"
     exit 1
 fi
-echo "measure: Linux and Wine agree within one pixel on every case measured with the same font"
+echo "measure: Linux and Wine agree (widths within one pixel, font heights equal) on every case measured with the same font"

@@ -1,3 +1,4 @@
+#include <exception>
 #include <memory>
 #include <ostream>
 #include <set>
@@ -5,6 +6,7 @@
 #include "cli/arguments.h"
 #include "cli/commands.h"
 #include "engine/dry_run.h"
+#include "platform/errors.h"
 #include "preview/form_width_review.h"
 #include "preview/text_measure.h"
 
@@ -82,11 +84,27 @@ int CmdCheck(const std::vector<std::string>& givenArgs, Streams io) {
     settings.tempFolder = folder;
     // How wide the translated texts are drawn: the same measurement the
     // pictures of `vsktrans preview` use.
-    std::unique_ptr<preview::TextMeasure> measure = preview::MakeSystemTextMeasure();
-    settings.reviewForm = [&measure](const engine::TranslatedForm& form) {
-        return preview::ReviewFormWidths(form, *measure);
-    };
+    // Without its fonts the check goes on without widths, and says so once.
+    std::string unmeasured;
+    std::unique_ptr<preview::TextMeasure> measure;
+    try {
+        measure = preview::MakeSystemTextMeasure();
+    } catch (const std::exception& e) {
+        unmeasured = e.what();
+    }
+    if (measure)
+        settings.reviewForm = [&](const engine::TranslatedForm& form) -> std::vector<engine::Finding> {
+            if (!unmeasured.empty()) return {};
+            try {
+                return preview::ReviewFormWidths(form, *measure);
+            } catch (const EFOpenError& e) {
+                unmeasured = e.Message() + (e.reason.empty() ? "" : ": " + e.reason);
+                return {};
+            }
+        };
     engine::TranslationReport report = engine::DryRun(languageFile, folder, settings);
+    if (!unmeasured.empty())
+        io.err << "vsktrans check: the texts' widths are not measured: " << unmeasured << "\n";
     if (!report.languageFileFound) io.err << LanguageFileNotFoundText(languageFile) << "\n";
     for (const std::string& unlisted : report.unlistedFolders)
         io.err << "vsktrans check: " << unlisted << ": the folder could not be listed; its form files are not reached\n";

@@ -244,27 +244,18 @@ public:
     void FitLabel(Component& c) {
         const FontMetrics m = measure_->Metrics(c.font);
         const std::string shown = WithoutAccelerators(c.caption);
-        int lines = 0, widest = 0;
-        std::size_t at = 0;
         if (c.wordWrap) {
             // Wrapped in the stored width: it grows downwards.
-            lines = static_cast<int>(std::max<std::size_t>(1, WrappedLineCount(c, shown)));
-            c.bounds.height = lines * m.height;
+            const std::size_t lines = WrapLines(*measure_, c.font, shown, c.stored.width).size();
+            c.bounds.height = static_cast<int>(std::max<std::size_t>(1, lines)) * m.height;
             return;
         }
-        for (;;) {
-            std::size_t end = shown.find_first_of("\r\n", at);
-            widest = std::max(widest, measure_->LineWidth(c.font, std::string_view(shown).substr(at, end == std::string::npos ? std::string::npos : end - at)));
-            ++lines;
-            if (end == std::string::npos) break;
-            at = end + (shown.compare(end, 2, "\r\n") == 0 ? 2 : 1);
-        }
+        const std::vector<std::string_view> lines = CaptionLines(shown);
+        const int widest = WidestLine(*measure_, c.font, shown);
         if (c.alignment == TextAlignment::Right) c.bounds.left = c.stored.Right() - widest;
         c.bounds.width = widest;
-        c.bounds.height = lines * m.height;
+        c.bounds.height = static_cast<int>(lines.size()) * m.height;
     }
-
-    std::size_t WrappedLineCount(const Component& c, const std::string& shown);
 
     void CollectMenu(const FormObject& o, int depth) {
         for (const FormObject& item : o.children) {
@@ -360,8 +351,21 @@ void MarkShown(FormLayout& layout, const std::vector<int>& children, bool parent
 
 }  // namespace
 
-std::size_t Builder::WrappedLineCount(const Component& c, const std::string& shown) {
-    return WrapLines(*measure_, c.font, shown, c.stored.width).size();
+std::vector<std::string_view> CaptionLines(std::string_view text) {
+    std::vector<std::string_view> out;
+    std::size_t at = 0;
+    for (;;) {
+        std::size_t end = text.find_first_of("\r\n", at);
+        out.push_back(text.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at));
+        if (end == std::string_view::npos) return out;
+        at = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+    }
+}
+
+int WidestLine(TextMeasure& measure, const FontSpec& font, std::string_view text) {
+    int widest = 0;
+    for (std::string_view line : CaptionLines(text)) widest = std::max(widest, measure.LineWidth(font, line));
+    return widest;
 }
 
 void ShowSheet(FormLayout& layout, int sheet) {

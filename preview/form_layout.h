@@ -4,6 +4,7 @@
 // font (inherited where ParentFont says so), its texts and the properties
 // that decide how wide a text may be.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "preview/control_kinds.h"
@@ -88,7 +89,12 @@ bool ShowHiddenControls(FormLayout& layout);
 // goes, "&&" is one '&'.
 std::string WithoutAccelerators(std::string_view caption);
 
-// Align: the inner client area of a container (a group box less its caption
+// The lines of a caption as drawn: CR LF, LF or CR end one.
+std::vector<std::string_view> CaptionLines(std::string_view text);
+// The width of its widest line.
+int WidestLine(TextMeasure& measure, const FontSpec& font, std::string_view text);
+
+// The inner client area alignment fills in a container (a group box less its caption
 // and frame, a panel less its bevels), in its own coordinates.
 Rect ClientAreaOf(const Component& c, TextMeasure* measure);
 

@@ -8,24 +8,6 @@
 namespace vsk::preview {
 namespace {
 
-// Lines of a caption as drawn (CR LF, LF or CR end one).
-std::vector<std::string_view> SplitLines(std::string_view text) {
-    std::vector<std::string_view> out;
-    std::size_t at = 0;
-    for (;;) {
-        std::size_t end = text.find_first_of("\r\n", at);
-        out.push_back(text.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at));
-        if (end == std::string_view::npos) return out;
-        at = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
-    }
-}
-
-int WidestLine(TextMeasure& measure, const FontSpec& font, std::string_view text) {
-    int widest = 0;
-    for (std::string_view line : SplitLines(text)) widest = std::max(widest, measure.LineWidth(font, line));
-    return widest;
-}
-
 const char* ControlWord(ControlKind kind) {
     switch (kind) {
         case ControlKind::Button: return "the button";

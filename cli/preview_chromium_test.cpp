@@ -11,6 +11,7 @@
 #include "cli/cli.h"
 #include "cli/in_process.h"
 #include "cli/preview_test_tree.h"
+#include "formfile/text_to_form_file.h"
 #include "platform/files.h"
 
 namespace vsk::cli {
@@ -135,6 +136,12 @@ TEST(PreviewCorpus, EveryFormPreviewsAndTheWorstAreDrawnAsLaidOut) {
         const fs::path to = fs::path(tree.Path("inst")) / e.path().filename();
         fs::copy_file(e.path(), to);
         fs::permissions(to, fs::perms::owner_read | fs::perms::owner_write);
+        ++forms;
+    }
+    // The text forms too, made binary as a form designer saves them.
+    for (const auto& e : fs::directory_iterator(fs::path(VSK_SHARED_DIR) / "corpus" / "text")) {
+        tree.Write("inst/text/" + e.path().filename().string(),
+                   formfile::TextToFormFile(platform::ReadWholeFile(e.path().string())));
         ++forms;
     }
     Result templ = Vsktrans({"template", "--pseudo", tree.Path("inst")});

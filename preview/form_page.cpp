@@ -79,6 +79,26 @@ private:
         return out;
     }
 
+    // A stand-in font draws wider or narrower than the font that measured
+    // the text: its letters are spaced so that the drawn text is as wide as
+    // measured, and the picture cuts it where the window does.
+    std::string StandInSpacing(const FontSpec& font, const std::string& shown) {
+        const std::optional<FontSpec> standIn = fonts_.StandIn(font);
+        if (!standIn) return {};
+        std::string_view widest;
+        int measured = -1;
+        for (std::string_view line : CaptionLines(shown)) {
+            const int w = measure_.LineWidth(font, line);
+            if (w > measured) measured = w, widest = line;
+        }
+        if (widest.empty()) return {};
+        const int drawn = measure_.LineWidth(*standIn, widest);
+        char css[48];
+        std::snprintf(css, sizeof css, ";letter-spacing:%.2fpx",
+                      static_cast<double>(measured - drawn) / static_cast<double>(widest.size()));
+        return css;
+    }
+
     static std::string MarkClass(const WidthDiagnosis* d) {
         if (!d) return {};
         if (d->verdict == WidthVerdict::Crowded) return " mark-crowded";
@@ -105,6 +125,7 @@ private:
             out_ += std::string(";justify-content:") +
                     (align == TextAlignment::Center ? "center" : align == TextAlignment::Right ? "flex-end" : "flex-start");
         if (vcenter) out_ += ";line-height:" + Px(box.height);
+        out_ += StandInSpacing(c.font, accelerators ? WithoutAccelerators(text) : std::string(text));
         out_ += "\"><span>" + Caption(text, accelerators) + "</span></div>";
     }
 

@@ -102,5 +102,35 @@ TEST_F(FormPageTest, HiddenControlsAreDrawnApartWithTheirMarks) {
               std::string::npos);
 }
 
+// MS Sans Serif measured from a bitmap font browsers cannot draw; Tahoma,
+// which draws it, a pixel wider per character.
+class BitmapSansSerif final : public TextMeasure {
+public:
+    int LineWidth(const FontSpec& font, std::string_view text) override {
+        return static_cast<int>(text.size()) * (font.name == "Tahoma" ? 7 : 6);
+    }
+    FontMetrics Metrics(const FontSpec&) override { return {11, 2, 13, 0, 5}; }
+    FaceInfo Face(const FontSpec& font) override {
+        if (font.name == "Tahoma") return {font.name, "Tahoma", "/nonexistent/tahoma.ttf", false, false, false, false};
+        return {font.name, "MS Sans Serif", "/nonexistent/sserife.fon", false, true, false, false};
+    }
+};
+
+TEST(FormPageStandIn, AStandInFontIsSpacedToTheMeasuredWidthAndNamed) {
+    BitmapSansSerif measure;
+    PageFonts fonts(measure, "/nonexistent", "fonts/");
+    const FormLayout layout = LayOutForm(ReadFormTextTree("object Form1: TForm1\n  object L: TLabel\n"
+                                                          "    AutoSize = False\n    Width = 60\n    Caption = '&Hello'\n"
+                                                          "  end\nend\n"),
+                                         engine::CodePage::Windows1252, &measure);
+    const std::string html = WindowHtml(layout, engine::CodePage::Windows1252, nullptr, fonts, measure);
+    // Five characters, 30 pixels measured, 35 drawn: a pixel less each.
+    EXPECT_NE(html.find(";letter-spacing:-1.00px\"><span><u>H</u>ello</span>"), std::string::npos) << html;
+    EXPECT_NE(html.find("font-family:'Tahoma'"), std::string::npos);
+    ASSERT_EQ(fonts.Report().size(), 1u);
+    EXPECT_NE(fonts.Report().begin()->find("; drawn by Tahoma (tahoma.ttf)"), std::string::npos)
+        << *fonts.Report().begin();
+}
+
 }  // namespace
 }  // namespace vsk::preview

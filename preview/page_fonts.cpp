@@ -6,6 +6,15 @@
 
 namespace vsk::preview {
 
+namespace {
+
+std::string FontKey(const FontSpec& font) {
+    return font.name + "\x01" + std::to_string(font.height) + (font.bold ? "b" : "") + (font.italic ? "i" : "") +
+           (font.underline ? "u" : "") + (font.strikeOut ? "s" : "") + std::to_string(static_cast<int>(font.codePage));
+}
+
+}  // namespace
+
 PageFonts::PageFonts(TextMeasure& measure, std::filesystem::path folder, std::string urlPrefix)
     : measure_(measure), folder_(std::move(folder)), urlPrefix_(std::move(urlPrefix)) {}
 
@@ -25,17 +34,16 @@ std::string PageFonts::FamilyOf(const FaceInfo& face) {
 }
 
 std::string PageFonts::Css(const FontSpec& font) {
-    const std::string key = font.name + "\x01" + std::to_string(font.height) + (font.bold ? "b" : "") +
-                            (font.italic ? "i" : "") + (font.underline ? "u" : "") + (font.strikeOut ? "s" : "") +
-                            std::to_string(static_cast<int>(font.codePage));
+    const std::string key = FontKey(font);
     if (auto it = cssOf_.find(key); it != cssOf_.end()) {
-        used_.insert(it->second.second);
-        return it->second.first;
+        used_.insert(it->second.line);
+        return it->second.css;
     }
     FaceInfo face = measure_.Face(font);
     std::string measuredBy = measure_.FaceUsed(font);
     std::string family = FamilyOf(face);
     bool synthesizeBold = face.simulatedBold, synthesizeItalic = face.simulatedItalic;
+    std::optional<FontSpec> drawnBy;
     if (family.empty()) {
         // Browsers draw no bitmap font: Tahoma, MS Sans Serif's own
         // successor, stands in for it, else the measured family by name.
@@ -47,6 +55,7 @@ std::string PageFonts::Css(const FontSpec& font) {
             synthesizeBold = other.simulatedBold;
             synthesizeItalic = other.simulatedItalic;
             measuredBy += "; drawn by " + other.family + " (" + other.file.filename().string() + ")";
+            drawnBy = standIn;
         } else {
             family = face.family;
             measuredBy += "; drawn by the browser's " + face.family;
@@ -63,8 +72,14 @@ std::string PageFonts::Css(const FontSpec& font) {
     if (font.underline || font.strikeOut)
         css += std::string(";text-decoration:") + (font.underline ? "underline " : "") +
                (font.strikeOut ? "line-through" : "");
-    cssOf_.emplace(key, std::make_pair(css, measuredBy));
+    cssOf_.emplace(key, Known{css, measuredBy, drawnBy});
     return css;
+}
+
+std::optional<FontSpec> PageFonts::StandIn(const FontSpec& font) {
+    const std::string key = FontKey(font);
+    if (!cssOf_.count(key)) Css(font);
+    return cssOf_.at(key).standIn;
 }
 
 std::string PageFonts::FontFaces() const {

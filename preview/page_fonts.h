@@ -6,6 +6,7 @@
 // stand-in, and the pages say so.
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -28,6 +29,10 @@ public:
     // One line per font the forms name: what measured it and what draws it
     // ("MS Sans Serif -> sserife.fon [bitmap]; drawn by Tahoma (tahoma.ttf)").
     const std::set<std::string>& Report() const { return report_; }
+    // The font that draws `font` where it is not the one that measured it
+    // (Tahoma for MS Sans Serif); nothing where the browser draws the very
+    // font the widths came from.
+    std::optional<FontSpec> StandIn(const FontSpec& font);
     // The lines of Report() for the fonts asked for since the last call.
     std::set<std::string> TakeUsed() { return std::exchange(used_, {}); }
 
@@ -38,7 +43,11 @@ private:
     std::filesystem::path folder_;
     std::string urlPrefix_;
     std::map<std::filesystem::path, std::string> families_;  // font file -> CSS family
-    std::map<std::string, std::pair<std::string, std::string>> cssOf_;  // font key -> declarations, report line
+    struct Known {
+        std::string css, line;  // declarations, report line
+        std::optional<FontSpec> standIn;
+    };
+    std::map<std::string, Known> cssOf_;  // by font
     std::set<std::string> report_, used_;
 };
 

@@ -17,7 +17,7 @@ cp "$corpus"/* "$work/inst/"
 chmod -R u+w "$work/inst"
 "$vsktrans" template --pseudo "$work/inst" >"$work/VSKLANG.GER"
 "$vsktrans" preview "$work/VSKLANG.GER" "$work/inst" "$work/site" || true
-page=$(grep -o 'href="forms/[^"]*"' "$work/site/index.html" | head -n 1 | cut -d'"' -f2)
+page=$(grep -m 1 -o 'href="forms/[^"]*"' "$work/site/index.html" | cut -d'"' -f2)
 shot() {  # page, size, out
     local said
     said=$(chromium --headless --no-sandbox --disable-gpu --hide-scrollbars --window-size="$2" \

@@ -3,6 +3,7 @@
 #include <exception>
 #include <ostream>
 
+#include "cli/command_help.h"
 #include "cli/commands.h"
 #include "engine/name_escaping.h"
 #include "platform/errors.h"
@@ -20,6 +21,9 @@ const std::vector<Command>& Commands() {
          "write a language file with every text that run looks up in FOLDER's forms (--from: with OLD's translations;\n"
          "      --pseudo [--code-page N]: each value a pseudo-translation, a third longer and accented, to preview)",
          CmdTemplate},
+        {"preview", "LANGUAGE_FILE FOLDER OUT_FOLDER",
+         "draw every form below FOLDER original and translated as a web site in OUT_FOLDER, too-wide texts marked",
+         CmdPreview},
         {"totext", "IN.dfm OUT.txt", "write the text form of a binary form file", CmdToText},
         {"tobinary", "[--into ORIGINAL.dfm] IN.txt OUT.dfm",
          "converts a form's text form to a binary form file (--into: in ORIGINAL's header and with the bytes after its "
@@ -42,15 +46,19 @@ const Command& FindCommand(const std::string& name) {
 namespace {
 
 void PrintHelp(std::ostream& os) {
-    os << "usage: vsktrans COMMAND ARGUMENTS...\n\ncommands:\n";
+    os << "usage: vsktrans COMMAND ARGUMENTS...\n"
+          "       vsktrans COMMAND --help\n"
+          "       vsktrans --version\n\ncommands:\n";
     for (const Command& c : Commands())
         if (!c.hidden) os << "  " << c.name << " " << c.usage << "\n      " << c.summary << "\n";
-    os << "\nrun, check and translate-text take --code-page N (1250, 1251, 1252): the code page the\n"
+    os << "\nrun, check, preview and translate-text take --code-page N (1250, 1251, 1252): the code page the\n"
           "language file's texts are put into; by default that of the language its name names\n"
           "(VSKLANG.HUN 1250, VSKLANG.RUS 1251, any other 1252); and --encoding NAME (utf-8,\n"
           "utf-16le, utf-16be, cp1250, cp1251, cp1252): the language file's encoding, where its\n"
           "bytes are not to tell it. template takes both for the template it writes (by default\n"
-          "UTF-8 with a byte-order mark) and --from-encoding NAME for the old file.\n";
+          "UTF-8 with a byte-order mark) and --from-encoding NAME for the old file.\n"
+          "check takes --fail-on KIND[,KIND...] (overflow, crowded, accelerator, ...): exit status 1 also\n"
+          "when a finding of such a kind is made.\n";
 }
 
 }  // namespace
@@ -66,8 +74,12 @@ int Main(const std::vector<std::string>& args, Streams io) {
         PrintHelp(io.err);
         return kUsage;
     }
-    if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
-        PrintHelp(io.out);
+    const bool help = args[0] == "--help" || args[0] == "-h" || args[0] == "help";
+    if (help || args[0] == "--version") {
+        if (help)
+            PrintHelp(io.out);
+        else
+            PrintVersion(io.out);
         io.out.flush();
         if (io.out) return kSuccess;
         io.err << "vsktrans: writing to standard output failed\n";
@@ -76,6 +88,13 @@ int Main(const std::vector<std::string>& args, Streams io) {
     for (const Command& c : Commands()) {
         if (args[0] != c.name) continue;
         std::vector<std::string> rest(args.begin() + 1, args.end());
+        if (AsksForHelp(rest)) {
+            PrintCommandHelp(c, io.out);
+            io.out.flush();
+            if (io.out) return kSuccess;
+            io.err << "vsktrans " << c.name << ": writing to standard output failed\n";
+            return kFailure;
+        }
         int status;
         try {
             status = c.run(rest, io);

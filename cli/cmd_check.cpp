@@ -1,12 +1,51 @@
+#include <exception>
+#include <memory>
 #include <ostream>
+#include <set>
 
 #include "cli/arguments.h"
 #include "cli/commands.h"
 #include "engine/dry_run.h"
 #include "engine/name_escaping.h"
-#include "platform/console_text.h"
+#include "platform/errors.h"
+#include "preview/form_width_review.h"
+#include "preview/text_measure.h"
 
 namespace vsk::cli {
+namespace {
+
+// "overflow,crowded" -> those kinds; false with `problem` set for a name
+// that is no finding kind.
+bool ParseKinds(const std::string& list, std::set<engine::FindingKind>& kinds, std::string& problem) {
+    std::size_t at = 0;
+    for (;;) {
+        std::size_t comma = list.find(',', at);
+        std::string name = list.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
+        bool known = false;
+        for (int k = 0; k < engine::kFindingKinds; ++k)
+            if (name == engine::FindingKindName(static_cast<engine::FindingKind>(k))) {
+                kinds.insert(static_cast<engine::FindingKind>(k));
+                known = true;
+            }
+        if (!known) {
+            problem = "--fail-on: no finding kind is named \"" + name + "\"";
+            return false;
+        }
+        if (comma == std::string::npos) return true;
+        at = comma + 1;
+    }
+}
+
+bool HasFindingOf(const engine::TranslationReport& report, const std::set<engine::FindingKind>& kinds) {
+    for (const engine::FormReport& f : report.forms)
+        for (const engine::Finding& x : f.findings)
+            if (kinds.count(x.kind)) return true;
+    for (const engine::Finding& x : report.findings)
+        if (kinds.count(x.kind)) return true;
+    return false;
+}
+
+}  // namespace
 
 int CmdCheck(const std::vector<std::string>& givenArgs, Streams io) {
     const Command& self = FindCommand("check");
@@ -18,11 +57,22 @@ int CmdCheck(const std::vector<std::string>& givenArgs, Streams io) {
     settings.codePage = read.codePage;
     settings.encoding = read.encoding;
     bool json = false;
+    std::set<engine::FindingKind> failOn;
     std::vector<std::string> operands;
-    for (const std::string& a : args) {
-        if (a == "--json")
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--json") {
             json = true;
-        else if (a.size() > 1 && a[0] == '-' && a[1] == '-')
+        } else if (a == "--fail-on" || a.starts_with("--fail-on=")) {
+            std::string list;
+            if (a == "--fail-on") {
+                if (i + 1 == args.size()) return UsageError(self, io, "--fail-on needs a finding kind");
+                list = args[++i];
+            } else {
+                list = a.substr(10);
+            }
+            if (!ParseKinds(list, failOn, problem)) return UsageError(self, io, problem);
+        } else if (a.size() > 1 && a[0] == '-' && a[1] == '-')
             return UsageError(self, io, "unknown option " + a);
         else
             operands.push_back(a);
@@ -36,18 +86,41 @@ int CmdCheck(const std::vector<std::string>& givenArgs, Streams io) {
     // The temporary files where `vsktrans run` would put them, so that the
     // check stops where that run would.
     settings.tempFolder = folder;
+    // How wide the translated texts are drawn: the same measurement the
+    // pictures of `vsktrans preview` use.
+    // Without its fonts the check goes on without widths, and says so once.
+    std::string unmeasured;
+    std::unique_ptr<preview::TextMeasure> measure;
+    try {
+        measure = preview::MakeSystemTextMeasure();
+    } catch (const std::exception& e) {
+        unmeasured = e.what();
+    }
+    if (measure)
+        settings.reviewForm = [&](const engine::TranslatedForm& form) -> std::vector<engine::Finding> {
+            if (!unmeasured.empty()) return {};
+            try {
+                return preview::ReviewFormWidths(form, *measure);
+            } catch (const EFOpenError& e) {
+                unmeasured = e.Message() + (e.reason.empty() ? "" : ": " + e.reason);
+                return {};
+            }
+        };
     engine::TranslationReport report = engine::DryRun(languageFile, folder, settings);
+    if (!unmeasured.empty())
+        io.err << "vsktrans check: the texts' widths are not measured: " << unmeasured << "\n";
     if (!report.languageFileFound) io.err << LanguageFileNotFoundText(languageFile) << "\n";
     // The reason for the exit status where a script or a person looks for it,
     // also when the report goes to a file.
     if (!report.languageFileStop.empty()) io.err << engine::EscapeName(report.languageFileStop) << "\n";
     for (const std::string& unlisted : report.unlistedFolders)
         io.err << "vsktrans check: " << engine::EscapeName(unlisted) << ": the folder could not be listed; its form files are not reached\n";
-    // UTF-8; the text report through the console's wide output where it is a Windows console.
+    // UTF-8; a Windows console gets it as wide text (console_windows.cpp).
     if (json)
         io.out << engine::ReportAsJson(report);
     else if (report.languageFileFound)
-        platform::WriteText(io.out, engine::ReportAsText(report));
+        io.out << engine::ReportAsText(report);
+    if (!failOn.empty() && HasFindingOf(report, failOn)) return kFailure;
     return report.AllWell() ? kSuccess : kFailure;
 }
 

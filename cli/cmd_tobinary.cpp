@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/standard_streams.h"
 #include "formfile/form_wrapping.h"
 #include "formfile/text_to_form_file.h"
 #include "platform/errors.h"
@@ -14,20 +15,25 @@
 namespace vsk::cli {
 
 int CmdToBinary(const std::vector<std::string>& givenArgs, Streams io) {
+    const Command& command = FindCommand("tobinary");
     std::vector<std::string> args = givenArgs;
     // --into ORIGINAL: the original form file whose header and trailing bytes the new form gets.
     std::string original;
     if (!args.empty() && args[0] == "--into") {
-        if (args.size() < 2) return UsageError(FindCommand("tobinary"), io, "--into needs the original form file");
+        if (args.size() < 2) return UsageError(command, io, "--into needs the original form file");
         original = args[1];
         args.erase(args.begin(), args.begin() + 2);
     }
-    if (args.size() != 2) return UsageError(FindCommand("tobinary"), io, "expected IN and OUT");
+    if (args.size() != 2) return UsageError(command, io, "expected IN and OUT");
     const std::string& in = args[0];
     const std::string& out = args[1];
+    if (int refused = CheckInputAndOutput(command, io, in, out, OutputKind::Binary)) return refused;
+    // The original is read too: OUT must not be it either.
+    if (!original.empty())
+        if (int refused = CheckInputAndOutput(command, io, original, out, OutputKind::Binary)) return refused;
     std::string formFile;
     try {
-        formFile = formfile::TextToFormFile(platform::ReadWholeFile(in));
+        formFile = formfile::TextToFormFile(ReadInput(in));
     } catch (Exception& e) {
         if (e.file.empty()) e.file = in;
         throw;
@@ -40,7 +46,7 @@ int CmdToBinary(const std::vector<std::string>& givenArgs, Streams io) {
             throw;
         }
     }
-    platform::ReplacementFile target(out, platform::ReplacementFile::IfMissing::Create);
+    CommandOutput target(out, io);
     target.Write(formFile);
     target.Commit();
     return kSuccess;

@@ -1,6 +1,7 @@
 #include <ostream>
 
 #include "cli/commands.h"
+#include "cli/standard_streams.h"
 #include "formfile/form_file_to_text.h"
 #include "formfile/form_wrapping.h"
 #include "platform/files.h"
@@ -8,13 +9,15 @@
 namespace vsk::cli {
 
 int CmdToText(const std::vector<std::string>& args, Streams io) {
-    if (args.size() != 2) return UsageError(FindCommand("totext"), io, "expected IN.dfm and OUT.txt");
-    const std::string formFile = platform::ReadWholeFile(args[0]);
+    const Command& command = FindCommand("totext");
+    if (args.size() != 2) return UsageError(command, io, "expected IN.dfm and OUT.txt");
+    if (int refused = CheckInputAndOutput(command, io, args[0], args[1], OutputKind::Text)) return refused;
+    const std::string formFile = ReadInput(args[0]);
     std::size_t formEnd = 0;
     const std::string text = formfile::FormFileToText(formFile, formEnd);
     // The output appears only complete: a failure above or while writing
     // leaves no OUT (and an existing OUT unchanged).
-    platform::ReplacementFile out(args[1], platform::ReplacementFile::IfMissing::Create);
+    CommandOutput out(args[1], io);
     out.Write(text);
     out.Commit();
     // Written all the same: the text is the form; what it leaves out is said.

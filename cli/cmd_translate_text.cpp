@@ -3,6 +3,7 @@
 
 #include "cli/arguments.h"
 #include "cli/commands.h"
+#include "cli/standard_streams.h"
 #include "engine/form_text_translator.h"
 #include "engine/language_file.h"
 #include "engine/lookup.h"
@@ -22,24 +23,23 @@ int CmdTranslateText(const std::vector<std::string>& givenArgs, Streams io) {
     const std::string& languagePath = args[0];
     const std::string& inPath = args[1];
     const std::string& outPath = args[2];
+    for (const std::string& input : {languagePath, inPath})
+        if (int refused = CheckInputAndOutput(command, io, input, outPath, OutputKind::Text)) return refused;
 
     // The whole language file is read before any output exists, so a missing
     // or unreadable one fails without leaving anything behind.
     engine::LanguageFile language = engine::LanguageFile::Load(languagePath, read);
     engine::LanguageFileLookup lookup(language);
 
-    platform::InputFile in(inPath);
-    engine::InputFileSource source(in);
-    engine::LineReader reader(source);
+    CommandInput in(inPath);
+    engine::LineReader reader(in);
 
     // OUT appears only complete: a failure drops the replacement unseen.
-    platform::ReplacementFile out(outPath, platform::ReplacementFile::IfMissing::Create);
-    engine::OutputFileSink sink(out);
-    engine::LineWriter writer(sink);
+    CommandOutput out(outPath, io);
+    engine::LineWriter writer(out);
 
     std::string formName;
     engine::TranslateFormText(reader, writer, lookup, formName);
-    // IN may be OUT: Windows replaces no file that is still open unshared.
     in.Close();
     out.Commit();
     return kSuccess;

@@ -72,14 +72,17 @@ TEST_F(TranslateTextCommand, WritesTheTranslatedText) {
     EXPECT_EQ(Files(), (std::vector<std::string>{"in.txt", "lang.ini", "out.txt"})) << "no temporary file left";
 }
 
-TEST_F(TranslateTextCommand, ReplacesAnExistingOutputAndMayWriteOverItsInput) {
+TEST_F(TranslateTextCommand, ReplacesAnExistingOutput) {
+    // OUT may not be IN (command_line_test.cpp): the text is translated
+    // again from its translation into an existing OUT.
     WriteFile("lang.ini", "[Form1]\nForm1.Caption=Hej\n");
     WriteFile("form.txt", kForm);
-    EXPECT_EQ(Run({Path("lang.ini"), Path("form.txt"), Path("form.txt")}), kSuccess) << err_.str();
-    std::string once = platform::ReadWholeFile(Path("form.txt"));
+    EXPECT_EQ(Run({Path("lang.ini"), Path("form.txt"), Path("once.txt")}), kSuccess) << err_.str();
+    std::string once = platform::ReadWholeFile(Path("once.txt"));
     EXPECT_NE(once.find("Caption = 'Hej'\r\n"), std::string::npos);
-    EXPECT_EQ(Run({Path("lang.ini"), Path("form.txt"), Path("form.txt")}), kSuccess) << err_.str();
-    EXPECT_EQ(platform::ReadWholeFile(Path("form.txt")), once) << "translating twice gives the same text";
+    WriteFile("twice.txt", "previous content, longer than the translation will be" + std::string(500, '.'));
+    EXPECT_EQ(Run({Path("lang.ini"), Path("once.txt"), Path("twice.txt")}), kSuccess) << err_.str();
+    EXPECT_EQ(platform::ReadWholeFile(Path("twice.txt")), once) << "translating twice gives the same text";
 }
 
 TEST_F(TranslateTextCommand, WrongNumberOfArgumentsIsAUsageError) {

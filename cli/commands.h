@@ -18,6 +18,8 @@ int CmdRun(const std::vector<std::string>& args, Streams io);
 // vsktrans check [--json] LANGUAGE_FILE FOLDER: a run that changes nothing, and its report
 int CmdCheck(const std::vector<std::string>& args, Streams io);
 // vsktrans template FOLDER: a language file with every text the run looks up
+// vsktrans preview LANGUAGE_FILE FOLDER OUT_FOLDER: the translated windows as a static web site
+int CmdPreview(const std::vector<std::string>& args, Streams io);
 int CmdTemplate(const std::vector<std::string>& args, Streams io);
 // measure-text TABLE: widths of a table of texts as this system measures them
 int CmdMeasureText(const std::vector<std::string>& args, Streams io);

@@ -119,16 +119,20 @@ void CollectUnused(const LanguageFile& language, const std::set<std::string>& fo
     }
 }
 
+std::string ReadBytes(platform::FileSystem& files, const std::string& path) {
+    std::unique_ptr<platform::ReadStream> in = files.OpenForReading(path);
+    std::string bytes;
+    char buffer[65536];
+    for (std::size_t n; (n = in->Read(buffer, sizeof buffer)) > 0;) bytes.append(buffer, n);
+    in->Close();
+    return bytes;
+}
+
 // Which component holds which, for the captions that share a parent; null
 // when the form cannot be read again.
 std::optional<FormOutline> OutlineOf(platform::FileSystem& files, const std::string& formPath) {
     try {
-        std::unique_ptr<platform::ReadStream> in = files.OpenForReading(formPath);
-        std::string bytes;
-        char buffer[65536];
-        for (std::size_t n; (n = in->Read(buffer, sizeof buffer)) > 0;) bytes.append(buffer, n);
-        in->Close();
-        return ReadFormOutline(formfile::FormFileToText(bytes));
+        return ReadFormOutline(formfile::FormFileToText(ReadBytes(files, formPath)));
     } catch (const Exception&) {
         return std::nullopt;
     }
@@ -300,10 +304,11 @@ TranslationReport DryRun(const std::string& languageFile, const std::string& sta
         lookup.form = &form;
         lookup.formIndex = report.forms.size() - 1;
         lookup.texts.clear();
+        std::optional<std::string> translated;
         try {
             form.changed = sequence.TranslateForm(formPath);
-            if (std::optional<std::string> translated = dry.TakeReplacement(formPath))
-                form.roundTrip = RoundTripProblem(*translated);
+            translated = dry.TakeReplacement(formPath);
+            if (translated) form.roundTrip = RoundTripProblem(*translated);
         } catch (const EFolderChanged&) {
             // Nothing more can be said of a tree that moves under the walk.
             throw;
@@ -323,6 +328,20 @@ TranslationReport DryRun(const std::string& languageFile, const std::string& sta
         std::optional<FormOutline> outline;
         if (TranslatesACaption(lookup.texts)) outline = OutlineOf(files, formPath);
         form.findings = ReviewFormTexts(form.section, lookup.texts, outline ? &*outline : nullptr);
+        if (settings.reviewForm) {
+            try {
+                const std::string original = ReadBytes(files, formPath);
+                std::vector<Finding> more = settings.reviewForm({form.path, form.section, original,
+                                                                 translated ? *translated : original, lookup.texts,
+                                                                 form.findings, language.TextCodePage(), language,
+                                                                 form.stop});
+                form.findings.insert(form.findings.end(), std::make_move_iterator(more.begin()),
+                                     std::make_move_iterator(more.end()));
+            } catch (const Exception&) {
+                // A form the review cannot read again has its round trip and
+                // stop messages; the review adds nothing to them.
+            }
+        }
     }, [&](const std::string& folderPath) { report.unlistedFolders.push_back(folderPath); });
     sequence.DeleteTempFiles();
     CollectUnused(language, formSections, report);

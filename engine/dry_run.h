@@ -4,8 +4,11 @@
 // goes on past a form file that would stop the run, and reports, per form
 // file, what it would translate and what not, and the language file's entries
 // that no form looks up.
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/code_page.h"
 #include "engine/language_file_text.h"
@@ -17,6 +20,22 @@ class FileSystem;
 
 namespace vsk::engine {
 
+struct LookedUpText;
+class LanguageFile;
+
+// A form file the run would go through, as a further review sees it.
+struct TranslatedForm {
+    const std::string& path;
+    const std::string& section;
+    std::string_view original;    // the form file's bytes
+    std::string_view translated;  // the new form file's bytes; the old ones when nothing changes or the run stops
+    const std::vector<LookedUpText>& texts;  // every text looked up, in form order
+    const std::vector<Finding>& findings;    // about its texts, found so far
+    CodePage codePage;            // of the texts
+    const LanguageFile& language;
+    const std::string& stop;      // the message the run would stop with here; empty when it goes on
+};
+
 struct DryRunSettings {
     // Where the run would put its temporary files; empty for the current
     // folder. Nothing is created there: it is only asked whether a run could.
@@ -26,6 +45,9 @@ struct DryRunSettings {
     // As RunSettings::codePage and encoding.
     std::optional<CodePage> codePage;
     std::optional<NamedEncoding> encoding;
+    // Further findings about each form file that can be read (how wide the
+    // translated texts are drawn); empty for none.
+    std::function<std::vector<Finding>(const TranslatedForm&)> reviewForm;
 };
 
 // A missing language file gives a report that says so and has no forms.

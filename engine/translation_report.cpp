@@ -59,6 +59,8 @@ constexpr KindNames kKinds[] = {
     {FindingKind::LineBreak, "lineBreak", "line breaks added or lost"},
     {FindingKind::SourceChanged, "sourceChanged", "sources changed since the translation"},
     {FindingKind::SameAsForm, "sameAsForm", "same as the form"},
+    {FindingKind::Overflow, "overflow", "texts too wide for their controls"},
+    {FindingKind::Crowded, "crowded", "texts that take 90-100% of their controls' room"},
 };
 static_assert(std::size(kKinds) == kFindingKinds, "a name and a heading for every kind");
 

@@ -37,9 +37,13 @@ enum class FindingKind {
     HintParts,
     LineBreak,
     SourceChanged,
-    SameAsForm,  // the last
+    SameAsForm,
+    // Widths: the translated text needs more room than its control gives,
+    // or 90-100% of it.
+    Overflow,
+    Crowded,  // the last
 };
-inline constexpr int kFindingKinds = static_cast<int>(FindingKind::SameAsForm) + 1;
+inline constexpr int kFindingKinds = static_cast<int>(FindingKind::Crowded) + 1;
 
 // The name in the JSON report ("misspeltKey") and the heading in the text one.
 const char* FindingKindName(FindingKind kind);

@@ -6,8 +6,13 @@ VSK_BASE_PACKAGES=(cmake g++ make libgtest-dev libbenchmark-dev libfreetype-dev 
 VSK_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix googletest wine wine64)
 # The windows: Qt 6 Widgets, and Liberation Sans in place of the Windows fonts.
 VSK_UI_PACKAGES=(qt6-base-dev fonts-liberation)
+# The preview's pages opened in a browser without a display: its tests and screenshots.
+VSK_PAGE_PACKAGES=(chromium)
 # Driving the utility in a real X server: the desktop test and the screenshots.
 VSK_DESKTOP_PACKAGES=(xvfb xdotool)
+# The release (scripts/release.sh) and its checks: shlibdeps, lintian, the
+# manual pages, the completion, the zip.
+VSK_RELEASE_PACKAGES=(dpkg-dev file lintian man-db bash-completion zip unzip)
 
 vsk_ensure_packages() {
     local missing=()

@@ -12,12 +12,17 @@ build=build
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j2 --target vsktranslator vesko_demo >/dev/null
 
-work=$(mktemp -d)
+# The windows show the folder's path: a neutral one, not a build folder's.
+vesko=/tmp/Vesko
+if [ -e "$vesko" ]; then
+    echo "$vesko exists: the screenshots are taken in a folder of that name; move it away first" >&2
+    exit 1
+fi
 app_pid=""
 cleanup() {
     [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
     vsk_xvfb_stop
-    rm -rf "$work"
+    rm -rf "$vesko"
 }
 trap cleanup EXIT
 
@@ -39,7 +44,6 @@ wait_window() {  # title, size or empty; prints the id
 }
 
 # A demo folder with enough form files that the run is on screen for a while.
-vesko="$work/Vesko"
 cp -r "$build/demo/Vesko" "$vesko"
 mkdir -p "$vesko/Customers"
 for i in $(seq -w 1 1000); do cp "$vesko/MAINFORM.DFM" "$vesko/Customers/CUST$i.DFM"; done

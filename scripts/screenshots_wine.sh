@@ -19,20 +19,22 @@ cmake -S . -B "$mingw" --toolchain "$root/cmake/toolchain-mingw64.cmake" \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVSK_BUILD_UI=ON -DVSK_UI_TOOLKIT=Win32 -DVSK_BUILD_BENCHMARKS=OFF >/dev/null
 cmake --build "$mingw" -j2 --target vsktranslator >/dev/null
 
-work="$(realpath "$mingw")/screenshots"
-rm -rf "$work"
-mkdir -p "$work"
+vesko=""
 app_pid=""
 cleanup() {
     [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
     vsk_wine_stop
     vsk_xvfb_stop
-    rm -rf "$work"
+    [ -n "$vesko" ] && rm -rf "$vesko"
 }
 trap cleanup EXIT
 
 vsk_xvfb_start /dev/null || { echo "$VSK_XVFB_PROBLEM" >&2; exit 1; }
 vsk_wine_start "$(realpath "$mingw")/wine-prefix" "$VSK_DISPLAY"
+# The windows show the folder's path: a neutral one, C:\Vesko (the prefix's
+# drive C:), not a build folder's.
+vesko="$WINEPREFIX/drive_c/Vesko"
+rm -rf "$vesko"
 
 wait_window() {  # title, client size or empty; prints the id
     local id
@@ -48,7 +50,6 @@ wait_window() {  # title, client size or empty; prints the id
 }
 
 # A demo folder with enough form files that the run is on screen for a while.
-vesko="$work/Vesko"
 mkdir -p "$vesko/Customers"
 build/cli/vsktrans tobinary demo/MAINFORM.txt "$vesko/MAINFORM.DFM"
 cp demo/VSKLANG.* "$vesko/"

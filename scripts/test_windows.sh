@@ -103,8 +103,17 @@ else
     echo "wine: no Linux vsktrans given, the desktop test of vsktranslator.exe is skipped"
 fi
 
+# The release zip (VSK_RELEASE_ZIP, made by scripts/release.sh) unpacked into
+# a folder of forms and used there as a person would.
+zip_status=0
+if [ -n "${VSK_RELEASE_ZIP:-}" ] && [ -n "${VSK_LINUX_VSKTRANS:-}" ]; then
+    bash scripts/test_release_zip.sh "$VSK_RELEASE_ZIP" "$build" "$VSK_LINUX_VSKTRANS" || zip_status=$?
+else
+    echo "wine: no release zip (VSK_RELEASE_ZIP) or Linux vsktrans given, the zip's test is skipped"
+fi
+
 echo "Wine: $passed passed, $failed failed, $skipped skipped"
 if [ "$broken" -ne 0 ] || [ "$failed" -ne 0 ] || [ "$compare_status" -ne 0 ] || [ "$imports_status" -ne 0 ] ||
-    [ "$desktop_status" -ne 0 ] || [ "$measure_status" -ne 0 ]; then
+    [ "$desktop_status" -ne 0 ] || [ "$measure_status" -ne 0 ] || [ "$zip_status" -ne 0 ]; then
     exit 1
 fi

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "ui/vesko_icon.xpm"
+#include "ui/core/vesko_icon.xpm"
 
 namespace vsk::ui {
 namespace {
@@ -78,7 +78,7 @@ TEST(IconFile, CommittedIconIsThePicture) {
     std::ostringstream committed;
     committed << in.rdbuf();
     EXPECT_TRUE(committed.str() == IconFileFromXpm(vesko_icon_xpm))
-        << "ui/win32/vesko_icon.ico differs from ui/vesko_icon.xpm: remake it with vsk_make_icon";
+        << "ui/win32/vesko_icon.ico differs from ui/core/vesko_icon.xpm: remake it with vsk_make_icon";
 }
 
 }  // namespace

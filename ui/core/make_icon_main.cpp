@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "ui/core/icon_file.h"
-#include "ui/vesko_icon.xpm"
+#include "ui/core/vesko_icon.xpm"
 
 int main(int argc, char** argv) {
     if (argc != 2) {

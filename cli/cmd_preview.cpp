@@ -1,0 +1,69 @@
+#include <filesystem>
+#include <memory>
+#include <ostream>
+
+#include "cli/arguments.h"
+#include "cli/commands.h"
+#include "preview/preview_site.h"
+#include "preview/text_measure.h"
+
+namespace vsk::cli {
+namespace {
+
+// True when `inner` is `outer` or lies below it, symbolic links resolved
+// as far as the paths exist.
+bool IsWithin(const std::filesystem::path& inner, const std::filesystem::path& outer) {
+    std::error_code ec;
+    const std::filesystem::path a = std::filesystem::weakly_canonical(std::filesystem::absolute(inner), ec);
+    if (ec) return false;
+    const std::filesystem::path b = std::filesystem::weakly_canonical(std::filesystem::absolute(outer), ec);
+    if (ec) return false;
+    auto ia = a.begin(), ib = b.begin();
+    for (; ib != b.end(); ++ia, ++ib) {
+        if (ib->empty()) continue;  // a trailing separator
+        if (ia == a.end() || *ia != *ib) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int CmdPreview(const std::vector<std::string>& givenArgs, Streams io) {
+    const Command& self = FindCommand("preview");
+    std::vector<std::string> args = givenArgs;
+    preview::PreviewSettings settings;
+    std::string problem;
+    engine::LanguageFile::ReadOptions read;
+    if (!TakeReadOptions(args, read, problem)) return UsageError(self, io, problem);
+    settings.codePage = read.codePage;
+    settings.encoding = read.encoding;
+    std::vector<std::string> operands;
+    for (const std::string& a : args) {
+        if (a.size() > 1 && a[0] == '-' && a[1] == '-') return UsageError(self, io, "unknown option " + a);
+        operands.push_back(a);
+    }
+    if (operands.size() != 3) return UsageError(self, io, "needs the language file, the folder and the output folder");
+    const std::string& languageFile = operands[0];
+    const std::string& folder = operands[1];
+    const std::string& out = operands[2];
+    if (folder.empty() || out.empty()) return UsageError(self, io, "the folders must not be empty");
+    if (int status = CheckFolder(self, io, folder)) return status;
+    // Nothing below FOLDER may change, and a site inside it would also be
+    // walked by the next run.
+    if (IsWithin(out, folder))
+        return UsageError(self, io, "the output folder " + out + " must not lie in the folder " + folder);
+
+    std::unique_ptr<preview::TextMeasure> measure = preview::MakeSystemTextMeasure();
+    const preview::PreviewResult result = preview::WritePreviewSite(languageFile, folder, out, *measure, settings);
+    if (!result.languageFileFound) io.err << LanguageFileNotFoundText(languageFile) << "\n";
+    for (const std::string& unlisted : result.unlistedFolders)
+        io.err << "vsktrans preview: " << unlisted << ": the folder could not be listed; its form files are not reached\n";
+    for (const auto& [path, why] : result.notDrawn) io.err << "vsktrans preview: " << path << ": " << why << "\n";
+    io.out << result.forms << " form files, " << result.pages << " pages, " << result.overflows
+           << " texts too wide, " << result.crowded << " crowded: "
+           << (std::filesystem::path(out) / "index.html").string() << "\n";
+    const bool allWell = result.languageFileFound && result.unlistedFolders.empty() && result.notDrawn.empty();
+    return allWell ? kSuccess : kFailure;
+}
+
+}  // namespace vsk::cli

@@ -1,0 +1,463 @@
+#include "preview/form_layout.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "engine/ascii_case.h"
+#include "preview/text_wrap.h"
+
+namespace vsk::preview {
+namespace {
+
+using engine::UpperAsciiCopy;
+
+std::optional<long> Number(const FormObject& o, std::string_view property) {
+    const FormProperty* p = o.Find(property);
+    if (!p || p->value.empty()) return std::nullopt;
+    long v = 0;
+    const char* b = p->value.data();
+    const char* e = b + p->value.size();
+    if (*b == '$') {
+        if (std::from_chars(b + 1, e, v, 16).ec != std::errc()) return std::nullopt;
+        return v;
+    }
+    if (std::from_chars(b, e, v).ec != std::errc()) return std::nullopt;
+    return v;
+}
+
+int NumberOr(const FormObject& o, std::string_view property, int fallback) {
+    return static_cast<int>(Number(o, property).value_or(fallback));
+}
+
+std::string Ident(const FormObject& o, std::string_view property) {
+    const FormProperty* p = o.Find(property);
+    return p ? UpperAsciiCopy(p->value) : std::string();
+}
+
+bool BoolOr(const FormObject& o, std::string_view property, bool fallback) {
+    std::string v = Ident(o, property);
+    if (v == "TRUE") return true;
+    if (v == "FALSE") return false;
+    return fallback;
+}
+
+// Colours as the classic Windows scheme draws them, 0xRRGGBB.
+long ColorValue(const std::string& upper, long fallback) {
+    static constexpr std::pair<std::string_view, long> kNamed[] = {
+        {"CLBLACK", 0x000000},     {"CLMAROON", 0x800000},    {"CLGREEN", 0x008000},
+        {"CLOLIVE", 0x808000},     {"CLNAVY", 0x000080},      {"CLPURPLE", 0x800080},
+        {"CLTEAL", 0x008080},      {"CLGRAY", 0x808080},      {"CLSILVER", 0xC0C0C0},
+        {"CLRED", 0xFF0000},       {"CLLIME", 0x00FF00},      {"CLYELLOW", 0xFFFF00},
+        {"CLBLUE", 0x0000FF},      {"CLFUCHSIA", 0xFF00FF},   {"CLAQUA", 0x00FFFF},
+        {"CLWHITE", 0xFFFFFF},     {"CLBTNFACE", 0xC0C0C0},   {"CLWINDOW", 0xFFFFFF},
+        {"CLWINDOWTEXT", 0x000000}, {"CLBTNTEXT", 0x000000},  {"CLINFOBK", 0xFFFFE1},
+        {"CLINFOTEXT", 0x000000},  {"CLHIGHLIGHT", 0x000080}, {"CLHIGHLIGHTTEXT", 0xFFFFFF},
+        {"CLGRAYTEXT", 0x808080},  {"CLBTNSHADOW", 0x808080}, {"CLBTNHIGHLIGHT", 0xFFFFFF},
+        {"CLAPPWORKSPACE", 0x808080}, {"CLMENU", 0xC0C0C0},   {"CLMENUTEXT", 0x000000},
+        {"CLCAPTIONTEXT", 0xFFFFFF}, {"CLACTIVECAPTION", 0x000080}, {"CLSCROLLBAR", 0xC0C0C0},
+        {"CLWINDOWFRAME", 0x000000}, {"CLCREAM", 0xF0FBFF},   {"CLMONEYGREEN", 0xC0DCC0},
+        {"CLSKYBLUE", 0xA6CAF0},   {"CLMEDGRAY", 0xA4A0A0},
+    };
+    for (const auto& [name, value] : kNamed)
+        if (name == upper) return value;
+    if (upper.empty()) return fallback;
+    long v = 0;
+    const char* b = upper.data();
+    const char* e = b + upper.size();
+    bool hex = *b == '$';
+    if (std::from_chars(b + (hex ? 1 : 0), e, v, hex ? 16 : 10).ec != std::errc() || v < 0) return fallback;
+    // The form writes $00BBGGRR.
+    return ((v & 0xFF) << 16) | (v & 0xFF00) | ((v >> 16) & 0xFF);
+}
+
+// As Windows' MulDiv: a * b / c rounded half away from zero.
+int MulDiv(int a, int b, int c) {
+    const long long p = static_cast<long long>(a) * b;
+    return static_cast<int>((p + (p < 0 ? -c / 2 : c / 2)) / c);
+}
+
+// A form made at another resolution (PixelsPerInch) is scaled to the
+// screen's, 96, when it opens: places and sizes, and the font sizes it sets.
+struct Scale {
+    int ppi = 96;
+    int Length(int v) const { return ppi == 96 ? v : MulDiv(v, 96, ppi); }
+    int FontHeight(int height) const {
+        if (ppi == 96 || height >= 0) return height;
+        const int size = MulDiv(-height, 72, 96);
+        return -MulDiv(MulDiv(size, 96, ppi), 96, 72);
+    }
+};
+
+struct FontAndColor {
+    FontSpec font;
+    long color = 0;
+};
+
+// The font a component draws with: its parent's where ParentFont leaves it
+// so, each Font property the form gives replacing the parent's.
+FontAndColor FontOf(const FormObject& o, const FontAndColor& parent, const Scale& scale) {
+    FontAndColor f = parent;
+    if (const FormProperty* p = o.Find("Font.Name"); p && p->text) f.font.name = *p->text;
+    if (auto h = Number(o, "Font.Height")) f.font.height = scale.FontHeight(static_cast<int>(*h));
+    else if (auto size = Number(o, "Font.Size"))
+        f.font.height = scale.FontHeight(-MulDiv(static_cast<int>(*size), 96, 72));
+    if (const FormProperty* p = o.Find("Font.Style")) {
+        std::string s = UpperAsciiCopy(p->value);
+        f.font.bold = s.find("FSBOLD") != std::string::npos;
+        f.font.italic = s.find("FSITALIC") != std::string::npos;
+        f.font.underline = s.find("FSUNDERLINE") != std::string::npos;
+        f.font.strikeOut = s.find("FSSTRIKEOUT") != std::string::npos;
+    }
+    if (const FormProperty* p = o.Find("Font.Color")) f.color = ColorValue(UpperAsciiCopy(p->value), f.color);
+    return f;
+}
+
+Align AlignOf(const FormObject& o, ControlKind kind) {
+    std::string a = Ident(o, "Align");
+    if (a == "ALTOP") return Align::Top;
+    if (a == "ALBOTTOM") return Align::Bottom;
+    if (a == "ALLEFT") return Align::Left;
+    if (a == "ALRIGHT") return Align::Right;
+    if (a == "ALCLIENT") return Align::Client;
+    if (a.empty() && kind == ControlKind::StatusBar) return Align::Bottom;
+    return Align::None;
+}
+
+// Sizes the class library gives a control that the form does not store.
+Rect DefaultSize(ControlKind kind) {
+    switch (kind) {
+        case ControlKind::Button: return {0, 0, 75, 25};
+        case ControlKind::CheckBox: return {0, 0, 97, 17};
+        case ControlKind::RadioButton: return {0, 0, 113, 17};
+        case ControlKind::Edit: return {0, 0, 121, 21};
+        case ControlKind::ComboBox: return {0, 0, 145, 21};
+        case ControlKind::Memo: return {0, 0, 185, 89};
+        case ControlKind::GroupBox:
+        case ControlKind::RadioGroup: return {0, 0, 185, 105};
+        case ControlKind::Panel: return {0, 0, 185, 41};
+        case ControlKind::ListBox: return {0, 0, 121, 97};
+        case ControlKind::Bevel: return {0, 0, 50, 50};
+        case ControlKind::PageControl: return {0, 0, 289, 193};
+        case ControlKind::StatusBar: return {0, 0, 0, 19};
+        case ControlKind::Label: return {0, 0, 0, 13};
+        default: return {0, 0, 0, 0};
+    }
+}
+
+class Builder {
+public:
+    Builder(FormLayout& layout, engine::CodePage codePage, TextMeasure* measure, Scale scale)
+        : layout_(layout), codePage_(codePage), measure_(measure), scale_(scale) {}
+
+    void AddChildren(const FormObject& o, int parentIndex, const FontAndColor& parentFont) {
+        for (const FormObject& child : o.children) Add(child, parentIndex, parentFont);
+    }
+
+    void Add(const FormObject& o, int parentIndex, const FontAndColor& parentFont) {
+        ControlKind kind = KindOfClass(o.className);
+        if (kind == ControlKind::MainMenu) {
+            CollectMenu(o, 0);
+            return;
+        }
+        bool stored = o.Find("Width") || o.Find("Height");
+        if (kind == ControlKind::NonVisual || kind == ControlKind::MenuItem ||
+            (kind == ControlKind::Other && !stored && o.children.empty()))
+            return;  // no window: not drawn
+        Component c;
+        c.name = o.name;
+        c.className = o.className;
+        c.kind = kind;
+        c.parent = parentIndex;
+        Rect d = DefaultSize(kind);
+        c.stored = {scale_.Length(NumberOr(o, "Left", 0)), scale_.Length(NumberOr(o, "Top", 0)),
+                    o.Find("Width") ? scale_.Length(NumberOr(o, "Width", 0)) : d.width,
+                    o.Find("Height") ? scale_.Length(NumberOr(o, "Height", 0)) : d.height};
+        if (kind == ControlKind::TabSheet && parentIndex >= 0 && !o.Find("Width")) {
+            const Rect& pc = layout_.components[parentIndex].stored;
+            c.stored = {4, 24, std::max(0, pc.width - 8), std::max(0, pc.height - 28)};
+        }
+        c.bounds = c.stored;
+        c.align = AlignOf(o, kind);
+        c.visible = BoolOr(o, "Visible", true);
+        FontAndColor f = FontOf(o, parentFont, scale_);
+        c.font = f.font;
+        c.font.codePage = codePage_;
+        c.fontColor = f.color;
+        const bool windowColored = kind == ControlKind::Edit || kind == ControlKind::Memo ||
+                                   kind == ControlKind::ListBox || kind == ControlKind::ComboBox;
+        if (const FormProperty* p = o.Find("Color"))
+            c.color = ColorValue(UpperAsciiCopy(p->value), windowColored ? 0xFFFFFF : 0xC0C0C0);
+        else if (windowColored)
+            c.color = 0xFFFFFF;
+        else if (kind == ControlKind::Panel || kind == ControlKind::Button || kind == ControlKind::StatusBar)
+            c.color = 0xC0C0C0;
+        std::string_view textProperty =
+            kind == ControlKind::Edit || kind == ControlKind::ComboBox ? "Text" : "Caption";
+        if (const FormProperty* p = o.Find(textProperty)) {
+            c.hasCaption = true;
+            c.caption = p->text.value_or(p->value);
+        } else if (kind == ControlKind::StatusBar) {
+            if (const FormProperty* s = o.Find("SimpleText"); s && s->text) {
+                c.hasCaption = true;
+                c.caption = *s->text;
+            }
+        }
+        if (const FormProperty* p = o.Find("Items.Strings")) {
+            c.items = p->entries;
+            c.itemsProperty = "Items";
+        } else if (const FormProperty* l = o.Find("Lines.Strings")) {
+            c.items = l->entries;
+            c.itemsProperty = "Lines";
+        }
+        c.autoSize = BoolOr(o, "AutoSize", kind == ControlKind::Label);
+        c.wordWrap = BoolOr(o, "WordWrap", kind == ControlKind::Memo);
+        std::string alignment = Ident(o, "Alignment");
+        c.alignment = alignment == "TARIGHTJUSTIFY" ? TextAlignment::Right
+                      : alignment == "TACENTER"     ? TextAlignment::Center
+                      : alignment.empty() && kind == ControlKind::Panel ? TextAlignment::Center
+                                                                        : TextAlignment::Left;
+        c.columns = std::max(1, NumberOr(o, "Columns", 1));
+        c.hasGlyph = o.Find("Glyph.Data") != nullptr;
+        if (kind == ControlKind::Label && c.autoSize && measure_ && c.align == Align::None) FitLabel(c);
+
+        const int index = static_cast<int>(layout_.components.size());
+        layout_.components.push_back(std::move(c));
+        if (parentIndex >= 0)
+            layout_.components[parentIndex].children.push_back(index);
+        else
+            layout_.roots.push_back(index);
+        if (kind == ControlKind::PageControl) activePage_.push_back(UpperAsciiCopy(Ident(o, "ActivePage")));
+        AddChildren(o, index, f);
+        if (kind == ControlKind::PageControl) {
+            Component& pc = layout_.components[index];
+            for (int sheet : pc.children)
+                if (layout_.components[sheet].kind == ControlKind::TabSheet &&
+                    (pc.activeSheet < 0 || UpperAsciiCopy(layout_.components[sheet].name) == activePage_.back()))
+                    pc.activeSheet = sheet;
+            activePage_.pop_back();
+        }
+    }
+
+    // An AutoSize label takes the size of its caption; right-justified, it
+    // keeps its right edge.
+    void FitLabel(Component& c) {
+        const FontMetrics m = measure_->Metrics(c.font);
+        const std::string shown = WithoutAccelerators(c.caption);
+        if (c.wordWrap) {
+            // Wrapped in the stored width: it grows downwards.
+            const std::size_t lines = WrapLines(*measure_, c.font, shown, c.stored.width).size();
+            c.bounds.height = static_cast<int>(std::max<std::size_t>(1, lines)) * m.height;
+            return;
+        }
+        const std::vector<std::string_view> lines = CaptionLines(shown);
+        const int widest = WidestLine(*measure_, c.font, shown);
+        if (c.alignment == TextAlignment::Right) c.bounds.left = c.stored.Right() - widest;
+        c.bounds.width = widest;
+        c.bounds.height = static_cast<int>(lines.size()) * m.height;
+    }
+
+    void CollectMenu(const FormObject& o, int depth) {
+        for (const FormObject& item : o.children) {
+            if (KindOfClass(item.className) != ControlKind::MenuItem) continue;
+            const FormProperty* p = item.Find("Caption");
+            std::string caption = p ? p->text.value_or(p->value) : std::string();
+            if (depth == 0 && BoolOr(item, "Visible", true)) layout_.menuBar.push_back(caption);
+            layout_.menuItems.emplace_back(depth, caption);
+            CollectMenu(item, depth + 1);
+        }
+    }
+
+private:
+    FormLayout& layout_;
+    engine::CodePage codePage_;
+    TextMeasure* measure_;
+    Scale scale_;
+    std::vector<std::string> activePage_;
+};
+
+// Aligned children fill their parent's client area as the class library
+// does it: all alTop ones from the top down, then alBottom from the bottom
+// up, then alLeft, alRight, and alClient takes what is left. Within one
+// alignment they keep their order by stored place, creation order breaking
+// ties. Hidden controls take no room.
+void AlignChildren(FormLayout& layout, const std::vector<int>& children, Rect area) {
+    auto of = [&](Align a) {
+        std::vector<int> v;
+        for (int i : children)
+            if (layout.components[i].align == a && layout.components[i].visible) v.push_back(i);
+        return v;
+    };
+    auto at = [&](int i) -> Component& { return layout.components[i]; };
+    std::vector<int> tops = of(Align::Top), bottoms = of(Align::Bottom), lefts = of(Align::Left),
+                     rights = of(Align::Right), clients = of(Align::Client);
+    std::stable_sort(tops.begin(), tops.end(), [&](int a, int b) { return at(a).stored.top < at(b).stored.top; });
+    std::stable_sort(bottoms.begin(), bottoms.end(),
+                     [&](int a, int b) { return at(a).stored.Bottom() > at(b).stored.Bottom(); });
+    std::stable_sort(lefts.begin(), lefts.end(), [&](int a, int b) { return at(a).stored.left < at(b).stored.left; });
+    std::stable_sort(rights.begin(), rights.end(),
+                     [&](int a, int b) { return at(a).stored.Right() > at(b).stored.Right(); });
+    for (int i : tops) {
+        Rect& r = at(i).bounds;
+        r = {area.left, area.top, area.width, r.height};
+        area.top += r.height;
+        area.height -= r.height;
+    }
+    for (int i : bottoms) {
+        Rect& r = at(i).bounds;
+        r = {area.left, area.Bottom() - r.height, area.width, r.height};
+        area.height -= r.height;
+    }
+    for (int i : lefts) {
+        Rect& r = at(i).bounds;
+        r = {area.left, area.top, r.width, area.height};
+        area.left += r.width;
+        area.width -= r.width;
+    }
+    for (int i : rights) {
+        Rect& r = at(i).bounds;
+        r = {area.Right() - r.width, area.top, r.width, area.height};
+        area.width -= r.width;
+    }
+    for (int i : clients) at(i).bounds = {area.left, area.top, std::max(0, area.width), std::max(0, area.height)};
+}
+
+void AlignTree(FormLayout& layout, const std::vector<int>& children, const Rect& area, TextMeasure* measure) {
+    AlignChildren(layout, children, area);
+    for (int i : children) {
+        Component& c = layout.components[i];
+        if (c.children.empty()) continue;
+        if (c.kind == ControlKind::PageControl) {
+            // Every sheet fills the page control's display area.
+            for (int s : c.children) {
+                Component& sheet = layout.components[s];
+                if (sheet.kind != ControlKind::TabSheet) continue;
+                sheet.bounds = {4, 24, std::max(0, c.bounds.width - 8), std::max(0, c.bounds.height - 28)};
+            }
+        }
+        AlignTree(layout, c.children, ClientAreaOf(c, measure), measure);
+    }
+}
+
+void MarkShown(FormLayout& layout, const std::vector<int>& children, bool parentShown) {
+    for (int i : children) {
+        Component& c = layout.components[i];
+        c.shown = parentShown && c.visible;
+        if (c.kind == ControlKind::TabSheet && c.parent >= 0 && layout.components[c.parent].activeSheet != i)
+            c.shown = false;
+        MarkShown(layout, c.children, c.shown);
+    }
+}
+
+}  // namespace
+
+std::vector<std::string_view> CaptionLines(std::string_view text) {
+    std::vector<std::string_view> out;
+    std::size_t at = 0;
+    for (;;) {
+        std::size_t end = text.find_first_of("\r\n", at);
+        out.push_back(text.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at));
+        if (end == std::string_view::npos) return out;
+        at = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+    }
+}
+
+int WidestLine(TextMeasure& measure, const FontSpec& font, std::string_view text) {
+    int widest = 0;
+    for (std::string_view line : CaptionLines(text)) widest = std::max(widest, measure.LineWidth(font, line));
+    return widest;
+}
+
+void ShowSheet(FormLayout& layout, int sheet) {
+    const int pageControl = layout.components[sheet].parent;
+    if (pageControl < 0) return;
+    layout.components[pageControl].activeSheet = sheet;
+    MarkShown(layout, layout.roots, true);
+}
+
+bool ShowHiddenControls(FormLayout& layout) {
+    bool any = false;
+    for (Component& c : layout.components) {
+        any = any || !c.visible;
+        c.visible = true;
+    }
+    MarkShown(layout, layout.roots, true);
+    return any;
+}
+
+std::string WithoutAccelerators(std::string_view caption) {
+    std::string out;
+    out.reserve(caption.size());
+    for (std::size_t i = 0; i < caption.size(); ++i) {
+        if (caption[i] == '&') {
+            if (i + 1 < caption.size() && caption[i + 1] == '&') {
+                out += '&';
+                ++i;
+            }
+            continue;
+        }
+        out += caption[i];
+    }
+    return out;
+}
+
+Rect ClientAreaOf(const Component& c, TextMeasure* measure) {
+    const Rect whole{0, 0, c.bounds.width, c.bounds.height};
+    switch (c.kind) {
+        case ControlKind::GroupBox:
+        case ControlKind::RadioGroup: {
+            const int textHeight = measure ? measure->Metrics(c.font).height : 13;
+            return {2, textHeight + 2, std::max(0, c.bounds.width - 4), std::max(0, c.bounds.height - textHeight - 4)};
+        }
+        case ControlKind::Panel: {
+            const int inset = 1;  // the raised outer bevel the panel has by default
+            return {inset, inset, std::max(0, c.bounds.width - 2 * inset), std::max(0, c.bounds.height - 2 * inset)};
+        }
+        default: return whole;
+    }
+}
+
+Rect FormLayout::ClientBounds(int index) const {
+    Rect r = components[index].bounds;
+    for (int p = components[index].parent; p >= 0; p = components[p].parent) {
+        r.left += components[p].bounds.left;
+        r.top += components[p].bounds.top;
+    }
+    return r;
+}
+
+FormLayout LayOutForm(const FormObject& root, engine::CodePage codePage, TextMeasure* measure) {
+    FormLayout layout;
+    layout.name = root.name;
+    layout.className = root.className;
+    if (const FormProperty* p = root.Find("Caption")) layout.caption = p->text.value_or(p->value);
+    Scale scale;
+    if (BoolOr(root, "Scaled", true)) scale.ppi = std::max(1, NumberOr(root, "PixelsPerInch", 96));
+    FontAndColor rootFont;
+    rootFont.font.codePage = codePage;
+    rootFont = FontOf(root, rootFont, scale);
+    rootFont.font.codePage = codePage;
+    layout.font = rootFont.font;
+    layout.hasMenu = root.Find("Menu") != nullptr;
+    std::string border = Ident(root, "BorderStyle");
+    const bool dialog = border == "BSDIALOG" || border == "BSSINGLE" || border == "BSTOOLWINDOW";
+    const int frame = border == "BSNONE" ? 0 : dialog ? 3 : 4;
+    const int captionHeight = border == "BSNONE" ? 0 : 19;
+    // The frame, the caption and the menu bar keep their sizes; the client
+    // area scales.
+    layout.clientWidth = root.Find("ClientWidth") ? scale.Length(NumberOr(root, "ClientWidth", 0))
+                                                  : scale.Length(NumberOr(root, "Width", 0)) - 2 * frame;
+    layout.clientHeight = root.Find("ClientHeight")
+                              ? scale.Length(NumberOr(root, "ClientHeight", 0))
+                              : scale.Length(NumberOr(root, "Height", 0)) - 2 * frame - captionHeight -
+                                    (layout.hasMenu ? 19 : 0);
+    layout.clientWidth = std::max(0, layout.clientWidth);
+    layout.clientHeight = std::max(0, layout.clientHeight);
+    Builder builder(layout, codePage, measure, scale);
+    builder.AddChildren(root, -1, rootFont);
+    AlignTree(layout, layout.roots, {0, 0, layout.clientWidth, layout.clientHeight}, measure);
+    MarkShown(layout, layout.roots, true);
+    return layout;
+}
+
+}  // namespace vsk::preview

@@ -1,0 +1,101 @@
+#pragma once
+// A form as its window shows it: every component with its kind, its place
+// in its parent's client area after the class library's alignment, its
+// font (inherited where ParentFont says so), its texts and the properties
+// that decide how wide a text may be.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "preview/control_kinds.h"
+#include "preview/form_text_tree.h"
+#include "preview/text_measure.h"
+
+namespace vsk::preview {
+
+struct Rect {
+    int left = 0, top = 0, width = 0, height = 0;
+    int Right() const { return left + width; }
+    int Bottom() const { return top + height; }
+    bool Overlaps(const Rect& o) const {
+        return left < o.Right() && o.left < Right() && top < o.Bottom() && o.top < Bottom();
+    }
+};
+
+enum class Align { None, Top, Bottom, Left, Right, Client };
+enum class TextAlignment { Left, Right, Center };
+
+struct Component {
+    std::string name;       // as spelt; empty for an unnamed object
+    std::string className;  // as spelt
+    ControlKind kind = ControlKind::Other;
+    int parent = -1;        // index in FormLayout::components; -1 for the form
+    std::vector<int> children;
+    // In the parent's client area (the form's: its client area), after
+    // alignment; `stored` is what the form file says.
+    Rect bounds, stored;
+    Align align = Align::None;
+    bool visible = true;
+    // Drawn at all: visible, its parents too, and on the shown sheet of a
+    // page control.
+    bool shown = true;
+    bool hasCaption = false;
+    std::string caption;               // Caption, or Text for edits and combo boxes
+    std::vector<std::string> items;    // Items, or Lines of a memo
+    std::string itemsProperty;         // "Items" or "Lines": the list the items come from
+    FontSpec font;
+    long fontColor = 0x000000;  // 0xRRGGBB
+    long color = -1;            // the background, 0xRRGGBB; -1: the parent's shows through
+    bool autoSize = false, wordWrap = false;
+    TextAlignment alignment = TextAlignment::Left;
+    int columns = 1;       // of a radio group
+    bool hasGlyph = false; // a bitmap button's picture
+    int activeSheet = -1;  // of a page control: the index of its shown sheet
+};
+
+struct FormLayout {
+    std::string name, className, caption;
+    int clientWidth = 0, clientHeight = 0;
+    bool hasMenu = false;
+    FontSpec font;
+    // Components in creation order; a parent before its children.
+    std::vector<Component> components;
+    // The top-level items of the main menu (drawn as the menu bar) and all
+    // its items in order, with their depth.
+    std::vector<std::string> menuBar;
+    std::vector<std::pair<int, std::string>> menuItems;
+
+    // The top-level components (parent -1).
+    std::vector<int> roots;
+    // The component's place in the form's client area.
+    Rect ClientBounds(int index) const;
+};
+
+// The layout of a form read from its text form; `codePage` is that of its
+// texts. `measure` gives the text heights the class library's layout uses
+// (a group box's caption) and an AutoSize label's width; null takes the
+// stored sizes as they are.
+FormLayout LayOutForm(const FormObject& root, engine::CodePage codePage, TextMeasure* measure);
+
+// Makes `sheet` the shown sheet of its page control, as a click on its tab
+// does.
+void ShowSheet(FormLayout& layout, int sheet);
+
+// Shows every control the form hides (Visible = False), as the program may
+// at run time; true when there was one.
+bool ShowHiddenControls(FormLayout& layout);
+
+// A caption as drawn: '&' marks the next character as the accelerator and
+// goes, "&&" is one '&'.
+std::string WithoutAccelerators(std::string_view caption);
+
+// The lines of a caption as drawn: CR LF, LF or CR end one.
+std::vector<std::string_view> CaptionLines(std::string_view text);
+// The width of its widest line.
+int WidestLine(TextMeasure& measure, const FontSpec& font, std::string_view text);
+
+// The inner client area alignment fills in a container (a group box less its caption
+// and frame, a panel less its bevels), in its own coordinates.
+Rect ClientAreaOf(const Component& c, TextMeasure* measure);
+
+}  // namespace vsk::preview

@@ -1,0 +1,377 @@
+#include "preview/form_page.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "preview/html_text.h"
+
+namespace vsk::preview {
+namespace {
+
+std::string Px(int v) { return std::to_string(v) + "px"; }
+
+std::string ColorCss(long c) {
+    char buffer[8];
+    std::snprintf(buffer, sizeof buffer, "#%06lx", static_cast<unsigned long>(c) & 0xFFFFFFul);
+    return buffer;
+}
+
+std::string BoxAttr(const Rect& r) {
+    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.width) + "," +
+           std::to_string(r.height);
+}
+
+class Drawer {
+public:
+    Drawer(const FormLayout& layout, engine::CodePage codePage, const std::vector<WidthDiagnosis>* diagnoses,
+           PageFonts& fonts, TextMeasure& measure)
+        : l_(layout), cp_(codePage), diagnoses_(diagnoses), fonts_(fonts), measure_(measure) {}
+
+    std::string Window() {
+        const int frame = 4;
+        out_ += "<div class=\"window\" style=\"width:" + Px(l_.clientWidth + 2 * frame) + "\">";
+        out_ += "<div class=\"titlebar\"><span>" + Caption(l_.caption, false) + "</span><i></i><i></i><i></i></div>";
+        if (l_.hasMenu) {
+            out_ += "<div class=\"menubar\" style=\"" + fonts_.Css(MenuFont()) + "\">";
+            for (const std::string& item : l_.menuBar) out_ += "<span>" + Caption(item, true) + "</span>";
+            out_ += "</div>";
+        }
+        out_ += "<div class=\"client\" style=\"width:" + Px(l_.clientWidth) + ";height:" + Px(l_.clientHeight) + ";" +
+                fonts_.Css(l_.font) + "\">";
+        for (int i : l_.roots) Draw(i);
+        out_ += "</div></div>";
+        return std::move(out_);
+    }
+
+private:
+    FontSpec MenuFont() const {
+        FontSpec f;
+        f.codePage = cp_;
+        return f;
+    }
+
+    const WidthDiagnosis* Diagnosis(int component, int item) const {
+        if (!diagnoses_) return nullptr;
+        for (const WidthDiagnosis& d : *diagnoses_)
+            if (d.component == component && d.item == item) return &d;
+        return nullptr;
+    }
+
+    // A caption with its accelerator underlined, escaped.
+    std::string Caption(std::string_view text, bool accelerators) const {
+        if (!accelerators) return HtmlText(text, cp_);
+        std::string out;
+        std::size_t at = 0;
+        while (at < text.size()) {
+            std::size_t amp = text.find('&', at);
+            out += HtmlText(text.substr(at, amp == std::string_view::npos ? std::string_view::npos : amp - at), cp_);
+            if (amp == std::string_view::npos) break;
+            if (amp + 1 < text.size() && text[amp + 1] == '&') {
+                out += "&amp;";
+                at = amp + 2;
+            } else if (amp + 1 < text.size()) {
+                out += "<u>" + HtmlText(text.substr(amp + 1, 1), cp_) + "</u>";
+                at = amp + 2;
+            } else {
+                at = amp + 1;
+            }
+        }
+        return out;
+    }
+
+    // A stand-in font draws wider or narrower than the font that measured
+    // the text: its letters are spaced so that the drawn text is as wide as
+    // measured, and the picture cuts it where the window does.
+    std::string StandInSpacing(const FontSpec& font, const std::string& shown) {
+        const std::optional<FontSpec> standIn = fonts_.StandIn(font);
+        if (!standIn) return {};
+        std::string_view widest;
+        int measured = -1;
+        for (std::string_view line : CaptionLines(shown)) {
+            const int w = measure_.LineWidth(font, line);
+            if (w > measured) measured = w, widest = line;
+        }
+        if (widest.empty()) return {};
+        const int drawn = measure_.LineWidth(*standIn, widest);
+        char css[48];
+        std::snprintf(css, sizeof css, ";letter-spacing:%.2fpx",
+                      static_cast<double>(measured - drawn) / static_cast<double>(widest.size()));
+        return css;
+    }
+
+    static std::string MarkClass(const WidthDiagnosis* d) {
+        if (!d) return {};
+        if (d->verdict == WidthVerdict::Crowded) return " mark-crowded";
+        return d->alreadyInForm ? " mark-overflow mark-inform" : " mark-overflow";
+    }
+
+    static std::string MarkAttrs(const WidthDiagnosis* d) {
+        if (!d) return {};
+        return " data-key=\"" + HtmlEscape(d->key) + "\" data-verdict=\"" +
+               (d->verdict == WidthVerdict::Crowded ? "crowded" : "overflow") + "\" title=\"" + HtmlEscape(d->reason) +
+               "\"";
+    }
+
+    // A text in the box the control draws it in, cut at the box's edges.
+    void Text(std::string_view text, Rect box, const Component& c, const WidthDiagnosis* d, bool accelerators,
+              TextAlignment align, bool vcenter) {
+        const char* alignCss = align == TextAlignment::Center ? "center" : align == TextAlignment::Right ? "right" : "left";
+        out_ += "<div class=\"t" + std::string(c.wordWrap ? " wrap" : "") + MarkClass(d) + "\"" + MarkAttrs(d) +
+                " style=\"left:" + Px(box.left) + ";top:" + Px(box.top) + ";width:" + Px(std::max(0, box.width)) +
+                ";height:" + Px(std::max(0, box.height)) + ";text-align:" + alignCss;
+        // One line too wide is cut as Windows cuts it: a right-aligned one
+        // loses its beginning, a centred one both ends.
+        if (!c.wordWrap)
+            out_ += std::string(";justify-content:") +
+                    (align == TextAlignment::Center ? "center" : align == TextAlignment::Right ? "flex-end" : "flex-start");
+        if (vcenter) out_ += ";line-height:" + Px(box.height);
+        out_ += StandInSpacing(c.font, accelerators ? WithoutAccelerators(text) : std::string(text));
+        out_ += "\"><span>" + Caption(text, accelerators) + "</span></div>";
+    }
+
+    void Draw(int index) {
+        const Component& c = l_.components[index];
+        if (!c.shown) return;
+        const Rect& b = c.bounds;
+        const WidthDiagnosis* captionMark = Diagnosis(index, -1);
+        out_ += "<div class=\"c k-" + std::string(ControlKindName(c.kind)) + MarkClass(captionMark) +
+                "\" data-name=\"" + HtmlText(c.name, cp_) + "\" data-box=\"" + BoxAttr(l_.ClientBounds(index)) +
+                "\" style=\"left:" + Px(b.left) + ";top:" + Px(b.top) + ";width:" + Px(b.width) + ";height:" +
+                Px(b.height) + ";" + fonts_.Css(c.font) + ";color:" + ColorCss(c.fontColor);
+        if (c.color >= 0) out_ += ";background:" + ColorCss(c.color);
+        out_ += "\">";
+        const int w = b.width, h = b.height;
+        const int lineHeight = measure_.Metrics(c.font).height;
+        switch (c.kind) {
+            case ControlKind::Label:
+                Text(c.caption, {0, 0, w, h}, c, captionMark, true, c.alignment, false);
+                break;
+            case ControlKind::Button: {
+                const int room = TextRoom(c, -1);
+                const int left = (w - room) / 2 + (c.hasGlyph ? 10 : 0);
+                if (c.hasGlyph) out_ += "<span class=\"glyph\" style=\"left:" + Px(left - 20) + ";top:" + Px((h - 16) / 2) + "\"></span>";
+                Text(c.caption, {left, 0, room, h}, c, captionMark, true, TextAlignment::Center, true);
+                break;
+            }
+            case ControlKind::CheckBox:
+            case ControlKind::RadioButton:
+                out_ += std::string("<span class=\"") + (c.kind == ControlKind::CheckBox ? "box" : "dot") +
+                        "\" style=\"top:" + Px((h - 13) / 2) + "\"></span>";
+                Text(c.caption, {17, 0, TextRoom(c, -1), h}, c, captionMark, true, TextAlignment::Left, true);
+                break;
+            case ControlKind::GroupBox:
+            case ControlKind::RadioGroup: {
+                out_ += "<div class=\"frame\" style=\"top:" + Px(lineHeight / 2) + "\"></div>";
+                const int room = TextRoom(c, -1);
+                const int needed = measure_.LineWidth(c.font, WithoutAccelerators(c.caption));
+                if (!c.caption.empty())
+                    Text(c.caption, {8, 0, std::min(room, needed + 2), lineHeight}, c, captionMark, true,
+                         TextAlignment::Left, false);
+                if (c.kind == ControlKind::RadioGroup) RadioItems(index, c, lineHeight);
+                break;
+            }
+            case ControlKind::Panel:
+                Text(c.caption, {2, 0, TextRoom(c, -1), h}, c, captionMark, true, c.alignment, true);
+                break;
+            case ControlKind::Edit:
+            case ControlKind::ComboBox:
+                Text(c.caption, {3, 2, std::max(0, w - 6 - (c.kind == ControlKind::ComboBox ? 16 : 0)), h - 4}, c,
+                     nullptr, false, TextAlignment::Left, true);
+                if (c.kind == ControlKind::ComboBox) out_ += "<span class=\"arrow\"></span>";
+                break;
+            case ControlKind::Memo:
+            case ControlKind::ListBox: Lines(index, c); break;
+            case ControlKind::PageControl: Tabs(c); break;
+            case ControlKind::StatusBar:
+                Text(c.caption, {3, 2, std::max(0, w - 6), h - 3}, c, nullptr, false, TextAlignment::Left, true);
+                break;
+            case ControlKind::Other:
+                out_ += "<div class=\"cls\">" + HtmlText(c.className, cp_) + "</div>";
+                break;
+            default: break;
+        }
+        for (int child : c.children) Draw(child);
+        out_ += "</div>";
+    }
+
+    // The items of a radio group in columns, as the class library arranges
+    // its buttons.
+    void RadioItems(int index, const Component& c, int textHeight) {
+        const int n = static_cast<int>(c.items.size());
+        if (n == 0) return;
+        const int cols = std::max(1, c.columns);
+        const int perColumn = (n + cols - 1) / cols;
+        const int bw = (c.bounds.width - 10) / cols;
+        const int space = c.bounds.height - textHeight - 5;
+        const int bh = space / perColumn;
+        const int topMargin = textHeight + 1 + (space % perColumn) / 2;
+        const Rect origin = l_.ClientBounds(index);
+        for (int k = 0; k < n; ++k) {
+            const Rect r{8 + (k / perColumn) * bw, (k % perColumn) * bh + topMargin, bw, bh};
+            const WidthDiagnosis* d = Diagnosis(index, k);
+            out_ += "<div class=\"item\" data-box=\"" +
+                    BoxAttr({origin.left + r.left, origin.top + r.top, r.width, r.height}) + "\" style=\"left:" +
+                    Px(r.left) + ";top:" + Px(r.top) + ";width:" + Px(r.width) + ";height:" + Px(r.height) +
+                    "\"><span class=\"dot\" style=\"top:" + Px((bh - 13) / 2) + "\"></span>";
+            Text(c.items[k], {17, 0, std::max(0, bw - 17), bh}, c, d, true, TextAlignment::Left, true);
+            out_ += "</div>";
+        }
+    }
+
+    void Lines(int index, const Component& c) {
+        const bool memo = c.kind == ControlKind::Memo;
+        out_ += std::string("<div class=\"lines") + (memo && c.wordWrap ? " wrap" : "") + "\" style=\"left:" +
+                Px(memo ? 4 : 3) + ";top:" + Px(memo ? 2 : 2) + ";width:" + Px(std::max(0, c.bounds.width - (memo ? 8 : 6))) +
+                ";height:" + Px(std::max(0, c.bounds.height - 4)) + "\">";
+        for (std::size_t k = 0; k < c.items.size(); ++k) {
+            const WidthDiagnosis* d = Diagnosis(index, static_cast<int>(k));
+            out_ += "<div class=\"line" + MarkClass(d) + "\"" + MarkAttrs(d) + ">" + HtmlText(c.items[k], cp_) +
+                    "</div>";
+        }
+        out_ += "</div>";
+    }
+
+    void Tabs(const Component& c) {
+        out_ += "<div class=\"tabs\">";
+        for (int s : c.children) {
+            const Component& sheet = l_.components[s];
+            if (sheet.kind != ControlKind::TabSheet || !sheet.visible) continue;
+            out_ += std::string("<span class=\"tab") + (s == c.activeSheet ? " active" : "") + "\">" +
+                    Caption(sheet.caption, true) + "</span>";
+        }
+        out_ += "</div><div class=\"sheetframe\"></div>";
+    }
+
+    const FormLayout& l_;
+    engine::CodePage cp_;
+    const std::vector<WidthDiagnosis>* diagnoses_;
+    PageFonts& fonts_;
+    TextMeasure& measure_;
+    std::string out_;
+};
+
+}  // namespace
+
+const char* const kPreviewStyle = R"CSS(body{font-family:sans-serif;background:#fff;color:#000;margin:16px}
+table{border-collapse:collapse}td,th{border:1px solid #bbb;padding:2px 6px;text-align:left;vertical-align:top}
+.pair{display:flex;flex-wrap:wrap;gap:24px;align-items:flex-start}figure{margin:0}
+figcaption{font-weight:bold;margin-bottom:4px}
+.window{background:#c0c0c0;padding:4px;box-sizing:border-box;box-shadow:inset -1px -1px #000,inset 1px 1px #dfdfdf,inset -2px -2px #808080,inset 2px 2px #fff}
+.titlebar{height:18px;margin-bottom:1px;background:linear-gradient(90deg,#000080,#1084d0);color:#fff;font:bold 11px 'vsk-title',Tahoma,sans-serif;display:flex;align-items:center;padding:0 2px;overflow:hidden;white-space:pre}
+.titlebar span{flex:1;overflow:hidden}.titlebar i{width:16px;height:14px;margin-left:2px;background:#c0c0c0;box-shadow:inset -1px -1px #000,inset 1px 1px #fff}
+.menubar{height:19px;display:flex;align-items:center;white-space:pre}.menubar span{padding:0 6px}
+.client{position:relative;overflow:hidden;background:#c0c0c0}
+.c{position:absolute;box-sizing:border-box;overflow:hidden}
+.t{position:absolute;overflow:hidden;white-space:pre;display:flex}.t>span{flex:none}.t.wrap{display:block}.t.wrap,.lines.wrap .line{white-space:pre-wrap;overflow-wrap:anywhere}
+.k-button,.k-statusbar .t,.tab,.arrow{box-shadow:inset -1px -1px #000,inset 1px 1px #fff,inset -2px -2px #808080,inset 2px 2px #dfdfdf}
+.k-button{background:#c0c0c0}
+.k-edit,.k-memo,.k-listbox,.k-combobox{box-shadow:inset -1px -1px #fff,inset 1px 1px #808080,inset -2px -2px #dfdfdf,inset 2px 2px #000}
+.box,.dot{position:absolute;left:0;width:13px;height:13px;box-sizing:border-box;background:#fff;box-shadow:inset -1px -1px #fff,inset 1px 1px #808080,inset -2px -2px #dfdfdf,inset 2px 2px #000}
+.dot{border-radius:50%;width:12px;height:12px}
+.frame{position:absolute;left:0;right:0;bottom:0;border:2px groove #fff}
+.k-groupbox>.t,.k-radiogroup>.t{background:inherit;padding:0 1px;background-color:#c0c0c0}
+.item{position:absolute}
+.k-panel{box-shadow:inset -1px -1px #808080,inset 1px 1px #fff}
+.k-bevel{box-shadow:inset -1px -1px #fff,inset 1px 1px #808080}
+.k-tabsheet{background:#c0c0c0}
+.tabs{position:absolute;left:2px;top:2px;height:20px;display:flex;white-space:pre}.tab{padding:2px 6px;background:#c0c0c0}.tab.active{margin-top:-2px;padding-bottom:4px}
+.sheetframe{position:absolute;left:0;right:0;top:22px;bottom:0;box-shadow:inset -1px -1px #000,inset 1px 1px #fff,inset -2px -2px #808080,inset 2px 2px #dfdfdf}
+.k-statusbar .t{padding-left:2px;box-sizing:border-box}
+.arrow{position:absolute;right:2px;top:2px;bottom:2px;width:16px;background:#c0c0c0}
+.lines{position:absolute;overflow:hidden}.line{white-space:pre;min-height:1em}
+.k-other{outline:1px dashed #404040;outline-offset:-1px;background:#e8e8e8}.cls{font:10px monospace;color:#404040;padding:1px}
+.glyph{position:absolute;width:16px;height:16px;background:#808080}
+.mark-overflow{outline:2px solid #e00000;outline-offset:-1px;background-color:rgba(255,0,0,.15)}
+.mark-overflow.mark-inform{outline-color:#888;background-color:rgba(128,128,128,.2)}
+.mark-crowded{outline:2px dashed #e08000;outline-offset:-1px}
+.overflow{color:#c00000;font-weight:bold}.crowded{color:#b06000}
+)CSS";
+
+const char* const kMeasureScript = R"JS(for (const e of document.querySelectorAll('[data-box]')) {
+  const c = e.closest('.client').getBoundingClientRect(), r = e.getBoundingClientRect();
+  e.setAttribute('data-drawn', [r.left - c.left, r.top - c.top, r.width, r.height].map(Math.round).join(','));
+}
+for (const t of document.querySelectorAll('[data-verdict]')) {
+  const s = t.firstElementChild;
+  const drawn = s && !t.classList.contains('wrap') ? Math.ceil(s.getBoundingClientRect().width) : t.scrollWidth;
+  t.setAttribute('data-scroll', drawn + ',' + t.clientWidth);
+}
+)JS";
+
+std::string WindowHtml(const FormLayout& layout, engine::CodePage codePage, const std::vector<WidthDiagnosis>* diagnoses,
+                       PageFonts& fonts, TextMeasure& measure) {
+    return Drawer(layout, codePage, diagnoses, fonts, measure).Window();
+}
+
+std::string FormPageHtml(const FormPage& page, PageFonts& fonts, TextMeasure& measure) {
+    const std::string title = HtmlEscape(page.path);
+    std::string out = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + title +
+                      "</title><link rel=\"stylesheet\" href=\"" + page.styleUrl +
+                      "\"><link rel=\"stylesheet\" href=\"" + page.fontsUrl + "\"></head><body>\n";
+    out += "<p><a href=\"" + page.indexUrl + "\">All forms</a></p>\n<h1>" + title + "</h1>\n";
+    out += "<p>Section [" + HtmlText(page.section, page.codePage) + "], " + std::to_string(page.textsTranslated) +
+           " texts translated. 96 pixels per inch.</p>\n";
+    fonts.TakeUsed();
+    out += "<div class=\"pair\"><figure id=\"original\"><figcaption>Original</figcaption>" +
+           WindowHtml(*page.original, page.codePage, nullptr, fonts, measure) +
+           "</figure><figure id=\"translated\"><figcaption>Translated</figcaption>" +
+           WindowHtml(*page.translated, page.codePage, page.diagnoses, fonts, measure) + "</figure></div>\n";
+
+    // The sheets of page controls that the window does not show, each
+    // drawn as a click on its tab would show it.
+    std::string sheets;
+    for (std::size_t i = 0; i < page.translated->components.size(); ++i) {
+        const Component& c = page.translated->components[i];
+        if (c.kind != ControlKind::PageControl || !c.shown) continue;
+        for (int s : c.children) {
+            const Component& sheet = page.translated->components[s];
+            if (sheet.kind != ControlKind::TabSheet || s == c.activeSheet || !sheet.visible) continue;
+            FormLayout original = *page.original, translated = *page.translated;
+            ShowSheet(original, s);
+            ShowSheet(translated, s);
+            sheets += "<h3>" + HtmlText(c.name, page.codePage) + ": " + HtmlText(sheet.name, page.codePage) + " \"" +
+                      HtmlText(WithoutAccelerators(sheet.caption), page.codePage) + "\"</h3>\n<div class=\"pair\"><figure>" +
+                      WindowHtml(original, page.codePage, nullptr, fonts, measure) + "</figure><figure>" +
+                      WindowHtml(translated, page.codePage, page.diagnoses, fonts, measure) + "</figure></div>\n";
+        }
+    }
+    if (!sheets.empty()) out += "<h2>Sheets not shown above</h2>\n" + sheets;
+    // Controls the form hides may be shown by the program: their texts are
+    // measured too, so they are drawn too.
+    {
+        FormLayout original = *page.original, translated = *page.translated;
+        ShowHiddenControls(original);
+        if (ShowHiddenControls(translated))
+            out += "<h2>With the controls the form hides (Visible = False) shown</h2>\n<div class=\"pair\"><figure>" +
+                   WindowHtml(original, page.codePage, nullptr, fonts, measure) + "</figure><figure>" +
+                   WindowHtml(translated, page.codePage, page.diagnoses, fonts, measure) + "</figure></div>\n";
+    }
+    if (!page.translated->menuItems.empty()) {
+        out += "<h2>Main menu (not measured: menus grow with their items)</h2><ul class=\"menu\">";
+        for (const auto& [depth, caption] : page.translated->menuItems)
+            out += "<li style=\"margin-left:" + Px(depth * 20) + "\">" +
+                   HtmlText(WithoutAccelerators(caption), page.codePage) + "</li>";
+        out += "</ul>\n";
+    }
+    out += "<h2>Findings</h2>\n";
+    if (!page.findings || page.findings->empty()) {
+        out += "<p>None.</p>\n";
+    } else {
+        out += "<table><tr><th>kind</th><th>key</th><th>line</th><th>why</th></tr>\n";
+        for (const engine::Finding& f : *page.findings) {
+            const std::string kind = engine::FindingKindName(f.kind);
+            out += "<tr class=\"" + kind + "\"><td>" + kind + "</td><td>" + HtmlText(f.key, page.codePage) +
+                   "</td><td>" + (f.line > 0 ? std::to_string(f.line) : std::string()) + "</td><td>" +
+                   HtmlText(f.reason, page.codePage) + "</td></tr>\n";
+        }
+        out += "</table>\n";
+    }
+    out += "<h2>Fonts</h2><ul class=\"fonts\">";
+    for (const std::string& line : fonts.TakeUsed()) out += "<li>" + HtmlEscape(line) + "</li>";
+    out += "</ul>\n";
+    out += "<p>Not measured: hints, menu items, tabs, the title bar and the items of list and combo boxes.</p>\n";
+    out += "<script>\n" + std::string(kMeasureScript) + "</script>\n</body></html>\n";
+    return out;
+}
+
+}  // namespace vsk::preview

@@ -1,0 +1,196 @@
+#include "preview/form_text_tree.h"
+
+#include "engine/ascii_case.h"
+#include "engine/language_template.h"
+#include "platform/errors.h"
+
+namespace vsk::preview {
+namespace {
+
+std::string_view Trim(std::string_view s) {
+    std::size_t b = s.find_first_not_of(" \t");
+    if (b == std::string_view::npos) return {};
+    std::size_t e = s.find_last_not_of(" \t\r");
+    return s.substr(b, e - b + 1);
+}
+
+class Lines {
+public:
+    explicit Lines(std::string_view text) : text_(text) {}
+    // The next line, trimmed; false at the end.
+    bool Next(std::string_view& line) {
+        if (at_ >= text_.size()) return false;
+        std::size_t end = text_.find('\n', at_);
+        if (end == std::string_view::npos) end = text_.size();
+        line = Trim(text_.substr(at_, end - at_));
+        at_ = end + 1;
+        ++number_;
+        return true;
+    }
+    // The next line that is not blank; EParserError at the end.
+    std::string_view NextNonBlank(const char* what) {
+        std::string_view line;
+        do {
+            if (!Next(line)) throw EParserError(std::string("The form text ends inside ") + what, number_);
+        } while (line.empty());
+        return line;
+    }
+    int Number() const { return number_; }
+
+private:
+    std::string_view text_;
+    std::size_t at_ = 0;
+    int number_ = 0;
+};
+
+bool StartsWithWord(std::string_view line, std::string_view upperWord) {
+    return line.size() > upperWord.size() && engine::UpperAsciiCopy(line.substr(0, upperWord.size())) == upperWord;
+}
+
+// A value that goes on over the next lines ("'...' +"), joined as the
+// converter's reader joins it: two quoted runs that meet become one.
+std::string JoinContinued(std::string_view first, Lines& lines) {
+    std::string joined(first);
+    while (!joined.empty() && joined.back() == '+') {
+        std::string_view next = lines.NextNonBlank("a string");
+        joined.pop_back();
+        while (!joined.empty() && joined.back() == ' ') joined.pop_back();
+        if (!joined.empty() && joined.back() == '\'' && next.front() == '\'') {
+            joined.pop_back();
+            joined.append(next.substr(1));
+        } else {
+            joined.append(next);
+        }
+    }
+    return joined;
+}
+
+std::string DecodedOrShown(const std::string& value) {
+    if (std::optional<std::string> t = engine::DecodeTextValue(value)) return *t;
+    return value;  // a wide string: shown as the text form writes it
+}
+
+void ReadList(FormProperty& p, Lines& lines) {
+    for (;;) {
+        std::string entry = JoinContinued(lines.NextNonBlank("a list"), lines);
+        bool closes = !entry.empty() && entry.back() == ')';
+        if (closes) {
+            entry.pop_back();
+            while (!entry.empty() && entry.back() == ' ') entry.pop_back();
+        }
+        if (!entry.empty()) p.entries.push_back(DecodedOrShown(entry));
+        if (closes) return;
+    }
+}
+
+// Passes over binary data ("{ ... }") or a collection ("< ... >"), which
+// may nest.
+void SkipUntilClosed(std::string_view first, Lines& lines) {
+    if (first.back() == '}') return;
+    if (first.front() == '{') {
+        while (lines.NextNonBlank("binary data").back() != '}') {
+        }
+        return;
+    }
+    if (first == "<>") return;
+    int depth = 1;
+    while (depth > 0) {
+        std::string_view line = lines.NextNonBlank("a collection");
+        if (line.back() == '<' && line.find(" = ") != std::string_view::npos) ++depth;
+        if (line.ends_with("end>")) --depth;
+    }
+}
+
+void ReadObjectBody(FormObject& object, Lines& lines);
+
+bool ReadHeader(std::string_view line, FormObject& object, int number) {
+    std::size_t keyword = StartsWithWord(line, "OBJECT ")      ? 7
+                          : StartsWithWord(line, "INLINE ")    ? 7
+                          : StartsWithWord(line, "INHERITED ") ? 10
+                                                               : 0;
+    if (keyword == 0) return false;
+    std::string_view rest = Trim(line.substr(keyword));
+    if (std::size_t bracket = rest.find(" ["); bracket != std::string_view::npos) rest = Trim(rest.substr(0, bracket));
+    if (std::size_t colon = rest.find(':'); colon != std::string_view::npos) {
+        object.name = std::string(Trim(rest.substr(0, colon)));
+        object.className = std::string(Trim(rest.substr(colon + 1)));
+    } else {
+        object.className = std::string(rest);
+    }
+    object.line = number;
+    return true;
+}
+
+void ReadObjectBody(FormObject& object, Lines& lines) {
+    for (;;) {
+        std::string_view line = lines.NextNonBlank("an object");
+        if (engine::UpperAsciiCopy(line) == "END") return;
+        FormObject child;
+        if (ReadHeader(line, child, lines.Number())) {
+            ReadObjectBody(child, lines);
+            object.children.push_back(std::move(child));
+            continue;
+        }
+        std::size_t eq = line.find(" = ");
+        std::string_view value;
+        if (eq != std::string_view::npos) {
+            value = Trim(line.substr(eq + 3));
+        } else if (line.ends_with(" =")) {
+            // A long value begins on the next line.
+            eq = line.size() - 2;
+            value = lines.NextNonBlank("a value");
+        } else {
+            continue;  // nothing the drawing reads
+        }
+        FormProperty p;
+        p.name = std::string(Trim(line.substr(0, eq)));
+        if (value.front() == '(') {
+            p.isList = true;
+            p.value = "(";
+            if (value == "(") {
+                ReadList(p, lines);
+            } else if (value != "()") {
+                // Entries beginning on the header's line.
+                std::string entry(value.substr(1));
+                bool closes = entry.back() == ')';
+                if (closes) entry.pop_back();
+                if (!Trim(entry).empty()) p.entries.push_back(DecodedOrShown(std::string(Trim(entry))));
+                if (!closes) ReadList(p, lines);
+            }
+        } else if (value.front() == '{' || value.front() == '<') {
+            SkipUntilClosed(value, lines);
+            p.value = std::string(1, value.front());
+        } else {
+            p.value = JoinContinued(value, lines);
+            if (p.value.front() == '\'' || p.value.front() == '#') p.text = DecodedOrShown(p.value);
+        }
+        object.properties.push_back(std::move(p));
+    }
+}
+
+}  // namespace
+
+const FormProperty* FormObject::Find(std::string_view propertyName) const {
+    for (const FormProperty& p : properties) {
+        if (p.name.size() != propertyName.size()) continue;
+        bool same = true;
+        for (std::size_t i = 0; same && i < p.name.size(); ++i)
+            same = engine::UpperAscii(p.name[i]) == engine::UpperAscii(propertyName[i]);
+        if (same) return &p;
+    }
+    return nullptr;
+}
+
+FormObject ReadFormTextTree(std::string_view formText) {
+    Lines lines(formText);
+    FormObject root;
+    std::string_view line;
+    do {
+        if (!lines.Next(line)) throw EParserError("The form text holds no object", lines.Number());
+    } while (line.empty());
+    if (!ReadHeader(line, root, lines.Number())) throw EParserError("Object expected", lines.Number());
+    ReadObjectBody(root, lines);
+    return root;
+}
+
+}  // namespace vsk::preview

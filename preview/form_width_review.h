@@ -1,0 +1,22 @@
+#pragma once
+// The width diagnoses of one translated form as findings of the check
+// report: the one call `check` makes into the drawing layer.
+#include <string_view>
+#include <vector>
+
+#include "engine/dry_run.h"
+#include "engine/translation_report.h"
+#include "preview/text_measure.h"
+
+namespace vsk::preview {
+
+// Overflow and crowded findings for the texts the translation changed, each
+// with its key, the line of its entry and the widths in pixels. Exceptions
+// of reading either form file pass through.
+std::vector<engine::Finding> ReviewFormWidths(const engine::TranslatedForm& form, TextMeasure& measure);
+
+// The line of the language-file entry that answered `key` (ASCII letter
+// case ignored); 0 when no entry did.
+int EntryLineOf(const std::vector<engine::LookedUpText>& texts, std::string_view key);
+
+}  // namespace vsk::preview

@@ -1,0 +1,210 @@
+#include "preview/preview_site.h"
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+
+#include "engine/dry_run.h"
+#include "engine/folder_walk.h"
+#include "engine/form_text_translator.h"
+#include "engine/language_file.h"
+#include "engine/lookup.h"
+#include "engine/text_lines.h"
+#include "engine/translation_review.h"
+#include "formfile/form_file_to_text.h"
+#include "platform/errors.h"
+#include "preview/form_layout.h"
+#include "preview/form_page.h"
+#include "preview/form_width_review.h"
+#include "preview/form_text_tree.h"
+#include "preview/html_text.h"
+#include "preview/page_fonts.h"
+#include "preview/width_diagnosis.h"
+
+namespace vsk::preview {
+namespace {
+
+void WriteFile(const std::filesystem::path& path, const std::string& content) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(content.data(), static_cast<std::streamsize>(content.size()));
+    file.close();
+    if (!file) {
+        EFCreateError e("Cannot create file " + path.string());
+        e.file = path.string();
+        throw e;
+    }
+}
+
+// A page's file name: its number, then the form's file name in letters a
+// browser's address never misreads.
+std::string PageName(int number, const std::string& formPath) {
+    std::string base = formPath.substr(formPath.find_last_of("/\\") == std::string::npos ? 0 : formPath.find_last_of("/\\") + 1);
+    for (char& c : base)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.'))
+            c = '_';
+    char prefix[16];
+    std::snprintf(prefix, sizeof prefix, "%05d-", number);
+    return prefix + base + ".html";
+}
+
+std::string TranslatedText(const std::string& formText, const engine::LanguageFile& language) {
+    engine::LanguageFileLookup lookup(language);
+    engine::StringSource source(formText);
+    engine::LineReader reader(source);
+    std::string translated;
+    engine::StringSink sink(translated);
+    engine::LineWriter writer(sink);
+    std::string formName;
+    engine::TranslateFormText(reader, writer, lookup, formName);
+    return translated;
+}
+
+// A form's path as the site shows it: below the folder previewed.
+std::string Shown(const std::string& path, const std::string& start) {
+    return !start.empty() && path.size() > start.size() && path.compare(0, start.size(), start) == 0
+               ? path.substr(start.size())
+               : path;
+}
+
+struct Drawn {
+    std::string page;   // relative to the site's folder
+    std::string error;  // why there is none
+};
+
+int CountOf(const std::vector<engine::Finding>& findings, engine::FindingKind kind) {
+    return static_cast<int>(std::count_if(findings.begin(), findings.end(),
+                                          [kind](const engine::Finding& f) { return f.kind == kind; }));
+}
+
+}  // namespace
+
+PreviewResult WritePreviewSite(const std::string& languageFile, const std::string& folder,
+                               const std::filesystem::path& out, TextMeasure& measure,
+                               const PreviewSettings& settings) {
+    PreviewResult result;
+    std::error_code ec;
+    std::filesystem::create_directories(out / "forms", ec);
+    if (ec) {
+        EFCreateError e("Cannot create file " + (out / "forms").string());
+        e.reason = ec.message();
+        throw e;
+    }
+    PageFonts fonts(measure, out / "fonts", "fonts/");
+    const std::string start = engine::StartPath(folder);
+    std::map<std::string, Drawn> drawn;
+    int number = 0;
+
+    engine::DryRunSettings dry;
+    dry.codePage = settings.codePage;
+    dry.encoding = settings.encoding;
+    dry.files = settings.files;
+    dry.tempFolder = folder;
+    dry.reviewForm = [&](const engine::TranslatedForm& form) -> std::vector<engine::Finding> {
+        Drawn& d = drawn[form.path];
+        try {
+            // Translated here in text form, also where the run would stop
+            // on writing the form (a read-only file still has its picture).
+            const std::string originalText = formfile::FormFileToText(form.original);
+            const std::string translatedText = TranslatedText(originalText, form.language);
+            const FormLayout before = LayOutForm(ReadFormTextTree(originalText), form.codePage, &measure);
+            const FormLayout after = translatedText == originalText
+                                         ? before
+                                         : LayOutForm(ReadFormTextTree(translatedText), form.codePage, &measure);
+            const std::vector<WidthDiagnosis> diagnoses = DiagnoseWidths(before, after, measure);
+            std::vector<engine::Finding> widths = WidthFindings(
+                form.section, diagnoses, [&](const std::string& key) { return EntryLineOf(form.texts, key); });
+            std::vector<engine::Finding> all = form.findings;
+            all.insert(all.end(), widths.begin(), widths.end());
+            FormPage page;
+            page.path = Shown(form.path, start);
+            page.section = form.section;
+            page.codePage = form.codePage;
+            page.original = &before;
+            page.translated = &after;
+            page.diagnoses = &diagnoses;
+            page.findings = &all;
+            for (const engine::LookedUpText& t : form.texts)
+                if (t.translated && !(t.entry && t.formText && t.entry->value == *t.formText)) ++page.textsTranslated;
+            page.indexUrl = "../index.html";
+            page.styleUrl = "../preview.css";
+            page.fontsUrl = "../fonts.css";
+            d.page = "forms/" + PageName(++number, form.path);
+            WriteFile(out / d.page, FormPageHtml(page, fonts, measure));
+            ++result.pages;
+            return widths;
+        } catch (const EFCreateError&) {
+            throw;
+        } catch (const Exception& e) {
+            d.page.clear();
+            d.error = "the form could not be drawn: " + ReportText(e.Message());
+            return {};
+        }
+    };
+    const engine::TranslationReport report = engine::DryRun(languageFile, folder, dry);
+    result.languageFileFound = report.languageFileFound;
+    result.unlistedFolders = report.unlistedFolders;
+    result.forms = static_cast<int>(report.forms.size());
+
+    // Worst first: overflows, then crowded texts, then all findings; the
+    // walk's order among equals.
+    std::vector<const engine::FormReport*> rows;
+    for (const engine::FormReport& f : report.forms) rows.push_back(&f);
+    auto weight = [](const engine::FormReport* f) {
+        return std::make_tuple(CountOf(f->findings, engine::FindingKind::Overflow),
+                               CountOf(f->findings, engine::FindingKind::Crowded), f->findings.size());
+    };
+    std::stable_sort(rows.begin(), rows.end(), [&](auto* a, auto* b) { return weight(a) > weight(b); });
+
+    // The report's texts are UTF-8 already (its sections, messages and findings).
+    std::string index = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Translated windows: " +
+                        HtmlEscape(languageFile) + "</title><link rel=\"stylesheet\" href=\"preview.css\"></head><body>\n";
+    index += "<h1>Translated windows</h1>\n<p>Language file " + HtmlEscape(languageFile) + " (" +
+             HtmlEscape(report.languageFileReading) + "), forms below " + HtmlEscape(folder) + ": " +
+             std::to_string(result.forms) + " form files, worst first.</p>\n";
+    if (!report.languageFileFound) index += "<p class=\"overflow\">The language file was not found.</p>\n";
+    index += "<table><tr><th>form file</th><th>section</th><th>texts translated</th><th>overflow</th><th>crowded</th>"
+             "<th>other findings</th></tr>\n";
+    for (const engine::FormReport* f : rows) {
+        const int overflow = CountOf(f->findings, engine::FindingKind::Overflow);
+        const int crowded = CountOf(f->findings, engine::FindingKind::Crowded);
+        result.overflows += overflow;
+        result.crowded += crowded;
+        std::map<std::string, int> others;
+        for (const engine::Finding& x : f->findings)
+            if (x.kind != engine::FindingKind::Overflow && x.kind != engine::FindingKind::Crowded)
+                ++others[engine::FindingKindName(x.kind)];
+        std::string otherText;
+        for (const auto& [kind, n] : others) otherText += (otherText.empty() ? "" : ", ") + kind + " " + std::to_string(n);
+        auto it = drawn.find(f->path);
+        std::string pathCell = HtmlEscape(Shown(f->path, start));
+        if (it != drawn.end() && !it->second.page.empty()) {
+            pathCell = "<a href=\"" + HtmlEscape(it->second.page) + "\">" + pathCell + "</a>";
+        } else {
+            std::string why = it != drawn.end() && !it->second.error.empty() ? it->second.error
+                              : !f->stop.empty()                            ? f->stop
+                                                                            : "not drawn";
+            result.notDrawn.emplace_back(f->path, why);
+            pathCell += "<br><span class=\"overflow\">" + HtmlEscape(why) + "</span>";
+        }
+        if (!f->stop.empty())
+            pathCell += "<br><span class=\"overflow\">The run would stop here: " + HtmlEscape(f->stop) + "</span>";
+        index += "<tr><td>" + pathCell + "</td><td>" + HtmlEscape(f->section) + "</td><td>" +
+                 std::to_string(f->translated.size()) + "</td><td" + (overflow ? " class=\"overflow\"" : "") + ">" +
+                 std::to_string(overflow) + "</td><td" + (crowded ? " class=\"crowded\"" : "") + ">" +
+                 std::to_string(crowded) + "</td><td>" + HtmlEscape(otherText) + "</td></tr>\n";
+    }
+    index += "</table>\n";
+    for (const std::string& u : report.unlistedFolders)
+        index += "<p class=\"overflow\">" + HtmlEscape(u) + ": the folder could not be listed; its form files are not reached.</p>\n";
+    index += "<h2>Fonts</h2>\n<p>Widths are measured with the fonts the forms name, or their metric-compatible "
+             "stand-ins; the pictures draw with the same files where a browser can draw them.</p><ul>\n";
+    for (const std::string& line : fonts.Report()) index += "<li>" + HtmlEscape(line) + "</li>\n";
+    index += "</ul>\n<p>Not measured: hints, menu items, tabs, the title bar and the items of list and combo boxes "
+             "(a list scrolls, a menu or a tab grows with its texts).</p>\n</body></html>\n";
+    WriteFile(out / "index.html", index);
+    WriteFile(out / "preview.css", kPreviewStyle);
+    WriteFile(out / "fonts.css", fonts.FontFaces());
+    return result;
+}
+
+}  // namespace vsk::preview

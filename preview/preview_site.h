@@ -1,0 +1,44 @@
+#pragma once
+// `vsktrans preview`: a small static web site of the translated windows.
+// The forms are walked and translated as `check` does it, in memory (nothing
+// below the folder changes); each form's page is written as soon as it is
+// drawn and then dropped, so that memory does not grow with the forms.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/code_page.h"
+#include "engine/language_file_text.h"
+#include "preview/text_measure.h"
+
+namespace vsk::platform {
+class FileSystem;
+}
+
+namespace vsk::preview {
+
+struct PreviewSettings {
+    std::optional<engine::CodePage> codePage;
+    std::optional<engine::NamedEncoding> encoding;  // the language file's, where its bytes are not to tell it
+    platform::FileSystem* files = nullptr;          // null for the machine's own
+};
+
+struct PreviewResult {
+    bool languageFileFound = true;
+    int forms = 0;  // form files met
+    int pages = 0;  // pages written
+    int overflows = 0, crowded = 0;
+    // Form files without a page, and why (the run would stop there, or the
+    // form could not be drawn).
+    std::vector<std::pair<std::string, std::string>> notDrawn;
+    std::vector<std::string> unlistedFolders;
+};
+
+// Writes `out`/index.html, one page per form in `out`/forms/, the style
+// sheets and the fonts. EFCreateError when a file cannot be written there.
+PreviewResult WritePreviewSite(const std::string& languageFile, const std::string& folder,
+                               const std::filesystem::path& out, TextMeasure& measure,
+                               const PreviewSettings& settings = {});
+
+}  // namespace vsk::preview

@@ -45,7 +45,14 @@ TEST(EncodingOptions, ADamagedUtf8FileStopsEveryCommandBeforeAnyFormAndANamedEnc
         SCOPED_TRACE(args[0]);
         Result r = Vsktrans(args);
         EXPECT_EQ(r.status, kFailure);
-        EXPECT_EQ(r.out.find("L1.Caption"), std::string::npos) << "nothing written";
+        if (args[0] == "check") {  // its whole report, with the reason it stops
+            EXPECT_NE(r.out.find("  the run stops here, before any form: Language file " + tree.Path("VSKLANG.HUN") +
+                                 ", line 4: bytes that are not UTF-8: 0xF5"),
+                      std::string::npos)
+                << r.out;
+        } else {
+            EXPECT_EQ(r.out.find("L1.Caption"), std::string::npos) << "nothing written";
+        }
         EXPECT_NE(r.err.find("Language file " + tree.Path("VSKLANG.HUN") +
                              ", line 4: bytes that are not UTF-8: 0xF5 (the rest of the file is UTF-8"),
                   std::string::npos)

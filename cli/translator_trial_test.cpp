@@ -289,6 +289,16 @@ TEST_F(TranslatorTrial, ATranslationIsCarriedToTheNextVersionWithWhatChangedMark
           {"      Caption = '&First'", "      Caption = '&Els\xF5'"},
           {"      Caption = '&Prior'", "      Caption = '&El\xF5z\xF5'"},
           {"      Caption = '&Total'", "      Caption = '\xD6&sszesen'"}}},
+        {"MasteringDelphi3__MAINF.DFM",
+         {{"        Caption = 'Second page: Change tabset background style'",
+           "        Caption = 'M\xE1sodik oldal: a f\xFClsor h\xE1tter\xE9nek st\xEDlusa'"},
+          {"        Caption = 'Dithering'", "        Caption = '\xC1rnyal\xE1s'"}}},
+        {"MasteringDelphi4__ListsF.dfm", {{"    Caption = 'Add'", "    Caption = 'Hozz\xE1" "ad\xE1s'"}}},
+        {"MasteringDelphi6__HintForm.dfm",
+         {{"    Hint = 'Selection|Shows the selection sequence'",
+           "    Hint = 'Mutatja a kiv\xE1laszt\xE1s sorrendj\xE9t'"},
+          {"    Caption = 'Choose one'", "    Caption = 'V\xE1lasszon'"},
+          {"      'two'", "      'kett\xF5'"}}},
     };
     for (const char* form : kForms) {
         std::vector<std::string> was = Lines(before[form]), is = Lines(Text(tree.Path("v2/") + form));
@@ -296,9 +306,7 @@ TEST_F(TranslatorTrial, ATranslationIsCarriedToTheNextVersionWithWhatChangedMark
         std::vector<std::pair<std::string, std::string>> changed;
         for (std::size_t i = 0; i < was.size(); ++i)
             if (was[i] != is[i]) changed.emplace_back(was[i], is[i]);
-        if (kChanges.count(form)) {
-            EXPECT_EQ(changed, kChanges.at(form)) << form;
-        }
+        EXPECT_EQ(changed, kChanges.at(form)) << form;
     }
 }
 

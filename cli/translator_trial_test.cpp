@@ -393,6 +393,11 @@ TEST_F(TranslatorTrial, LanguageFilesAsTranslatorsSendThemAreReadAsWhatTheyAreOr
                 << check.err;
             EXPECT_NE(Finding(check.out, sent.kind, sent.key), std::string::npos) << check.out;
             EXPECT_NE(check.out.find("\"reached\": false"), std::string::npos);
+            Result text = Vsktrans({"check", language, tree.Path("v1")});
+            EXPECT_NE(text.out.find("; the run stops on the language file's characters and bytes, on none of the "
+                                    "others):\n"),
+                      std::string::npos)
+                << text.out;
             EXPECT_EQ(check.out.find("\"reached\": true"), std::string::npos);
         }
     }

@@ -87,7 +87,13 @@ void AppendFindings(const TranslationReport& r, std::string& out) {
         for (const Finding& x : f.findings) byKind[static_cast<int>(x.kind)].push_back({&x, &f.path}), ++total;
     for (const Finding& x : r.findings) byKind[static_cast<int>(x.kind)].push_back({&x, &r.languageFile}), ++total;
     if (total == 0) return;
-    out += "Findings (" + std::to_string(total) + "; none of them stops the run):\n";
+    // The language file's characters and bytes that no form can take are
+    // the one kind of finding the run stops on (before any form).
+    const bool stopping = !byKind[static_cast<int>(FindingKind::Unreadable)].empty() ||
+                          !byKind[static_cast<int>(FindingKind::Unencodable)].empty();
+    out += "Findings (" + std::to_string(total) +
+           (stopping ? "; the run stops on the language file's characters and bytes, on none of the others):\n"
+                     : "; none of them stops the run):\n");
     for (int k = 0; k < kFindingKinds; ++k) {
         const std::vector<Placed>& list = byKind[k];
         if (list.empty()) continue;

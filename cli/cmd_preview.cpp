@@ -4,6 +4,7 @@
 
 #include "cli/arguments.h"
 #include "cli/commands.h"
+#include "engine/name_escaping.h"
 #include "preview/preview_site.h"
 #include "preview/text_measure.h"
 
@@ -56,13 +57,15 @@ int CmdPreview(const std::vector<std::string>& givenArgs, Streams io) {
     std::unique_ptr<preview::TextMeasure> measure = preview::MakeSystemTextMeasure();
     const preview::PreviewResult result = preview::WritePreviewSite(languageFile, folder, out, *measure, settings);
     if (!result.languageFileFound) io.err << LanguageFileNotFoundText(languageFile) << "\n";
+    if (!result.languageFileStop.empty()) io.err << engine::EscapeName(result.languageFileStop) << "\n";
     for (const std::string& unlisted : result.unlistedFolders)
         io.err << "vsktrans preview: " << unlisted << ": the folder could not be listed; its form files are not reached\n";
     for (const auto& [path, why] : result.notDrawn) io.err << "vsktrans preview: " << path << ": " << why << "\n";
     io.out << result.forms << " form files, " << result.pages << " pages, " << result.overflows
            << " texts too wide, " << result.crowded << " crowded: "
            << (std::filesystem::path(out) / "index.html").string() << "\n";
-    const bool allWell = result.languageFileFound && result.unlistedFolders.empty() && result.notDrawn.empty();
+    const bool allWell = result.languageFileFound && result.languageFileStop.empty() && result.unlistedFolders.empty() &&
+                         result.notDrawn.empty();
     return allWell ? kSuccess : kFailure;
 }
 

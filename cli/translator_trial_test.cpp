@@ -393,6 +393,16 @@ TEST_F(TranslatorTrial, LanguageFilesAsTranslatorsSendThemAreReadAsWhatTheyAreOr
                 << check.err;
             EXPECT_NE(Finding(check.out, sent.kind, sent.key), std::string::npos) << check.out;
             EXPECT_NE(check.out.find("\"reached\": false"), std::string::npos);
+            // The preview draws the windows all the same, and says why the run would not.
+            const std::string site = tree.Path(std::string("site-") + sent.name);
+            Result preview = Vsktrans({"preview", language, tree.Path("v1"), site});
+            EXPECT_EQ(preview.status, kFailure);
+            EXPECT_NE(preview.err.find("Language file " + language + ", " + sent.refusal), std::string::npos)
+                << preview.err;
+            EXPECT_NE(tree.Read(std::string("site-") + sent.name + "/index.html")
+                          .find("The run would stop before any form: Language file "),
+                      std::string::npos);
+            EXPECT_EQ(test::Snapshot(tree.Path("v1")), before);
             Result text = Vsktrans({"check", language, tree.Path("v1")});
             EXPECT_NE(text.out.find("; the run stops on the language file's characters and bytes, on none of the "
                                     "others):\n"),

@@ -143,6 +143,7 @@ PreviewResult WritePreviewSite(const std::string& languageFile, const std::strin
     const engine::TranslationReport report = engine::DryRun(languageFile, folder, dry);
     result.languageFileFound = report.languageFileFound;
     result.unlistedFolders = report.unlistedFolders;
+    result.languageFileStop = report.languageFileStop;
     result.forms = static_cast<int>(report.forms.size());
 
     // Worst first: overflows, then crowded texts, then all findings; the
@@ -162,6 +163,9 @@ PreviewResult WritePreviewSite(const std::string& languageFile, const std::strin
              HtmlEscape(report.languageFileReading) + "), forms below " + HtmlEscape(folder) + ": " +
              std::to_string(result.forms) + " form files, worst first.</p>\n";
     if (!report.languageFileFound) index += "<p class=\"overflow\">The language file was not found.</p>\n";
+    if (!report.languageFileStop.empty())
+        index += "<p class=\"overflow\">The run would stop before any form: " + HtmlEscape(report.languageFileStop) +
+                 "</p>\n";
     index += "<table><tr><th>form file</th><th>section</th><th>texts translated</th><th>overflow</th><th>crowded</th>"
              "<th>other findings</th></tr>\n";
     for (const engine::FormReport* f : rows) {

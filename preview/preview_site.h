@@ -33,6 +33,9 @@ struct PreviewResult {
     // form could not be drawn).
     std::vector<std::pair<std::string, std::string>> notDrawn;
     std::vector<std::string> unlistedFolders;
+    // The message on which the run would stop before any form (characters or
+    // bytes of the language file no form can take); empty when it would not.
+    std::string languageFileStop;
 };
 
 // Writes `out`/index.html, one page per form in `out`/forms/, the style

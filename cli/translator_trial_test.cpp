@@ -6,8 +6,10 @@
 // by `check` in a report that is readable and valid JSON.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 

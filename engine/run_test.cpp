@@ -125,6 +125,7 @@ public:
     RunSettings settings;
     std::string languageFile, tempText, tempTranslated;
     std::vector<std::string> paths, originals;
+    std::atomic<bool> stop{false};
 };
 
 TEST_F(RunOnTree, TranslatesEveryFormInPlaceAndCleansUp) {
@@ -619,6 +620,89 @@ TEST_F(RunOnTree, FolderMovedAwayWhileTheRunWorksInItStopsIt) {
         EXPECT_TRUE(Leftovers().empty());
     }
 }
+
+// The flush of a folder to the disk fails (a disk gone read-only) after a
+// form of it was replaced: alone, or after the run was stopped in that
+// folder, where the flush then comes at the hold's end. The first failure is
+// the one reported, the process lives to report it, and nothing is left
+// behind: no temporary file, no new file, each form old or new and whole.
+struct FlushFailure {
+    const char* name;
+    // Arms the stop on the folder's second form; none for the flush alone.
+    std::function<void(RunOnTree& t, const std::string& first, const std::string& second)> stop;
+    std::function<std::string(const RunOnTree& t, const std::string& second)> message;
+};
+
+const FlushFailure kFlushFailures[] = {
+    {"FlushAlone", nullptr,
+     [](const RunOnTree& t, const std::string&) {
+         return "I/O error: flushing " + t.tree.Path("a/") + ": " + std::strerror(EIO);
+     }},
+    {"AfterAReadOnlyForm",
+     [](RunOnTree& t, const std::string&, const std::string& second) {
+         t.files.BeforeEachCall([&t, second](const std::string& call) {
+             if (call == "open " + second) ::chmod(second.c_str(), 0444);
+         });
+     },
+     [](const RunOnTree&, const std::string& second) { return "Cannot create file " + second; }},
+    {"AfterAFullDisk",
+     [](RunOnTree& t, const std::string&, const std::string& second) { t.files.DiskFullAfter(second, 100); },
+     [](const RunOnTree&, const std::string& second) {
+         return "I/O error: writing " + second + ".vsknew-";  // then its random tag
+     }},
+    {"AfterAStop",
+     [](RunOnTree& t, const std::string& first, const std::string&) {
+         t.files.BeforeEachCall([&t, first](const std::string& call) {
+             if (call == "commit " + first) t.stop = true;
+         });
+     },
+     [](const RunOnTree&, const std::string&) { return std::string("Operation aborted"); }},
+};
+
+class RunFlushFails : public RunOnTree, public ::testing::WithParamInterface<FlushFailure> {};
+
+TEST_P(RunFlushFails, ReportsTheFirstFailureAndLeavesNothingBehind) {
+    const FlushFailure& c = GetParam();
+    if (std::string(c.name) == "AfterAReadOnlyForm") VSK_SKIP_ON_WINDOWS("mode bits make no form read-only there");
+    // A second form in "a/": the one the walk meets first there is replaced,
+    // the other is where the run stops.
+    tree.Write("a/4.DFM", originals[1]);
+    const std::string other = tree.Path("a/4.DFM");
+    std::string first, second;
+    observer.onForm = [&](const std::string& form) {
+        if (form != paths[1] && form != other) return;
+        if (first.empty()) {
+            first = form;
+            second = form == paths[1] ? other : paths[1];
+            if (c.stop) c.stop(*this, first, second);
+        }
+    };
+    settings.stop = &stop;
+    files.FailFlush(tree.Path("a/"));
+    try {
+        Run();
+        FAIL() << "the run completed";
+    } catch (const Exception& e) {
+        EXPECT_EQ(std::string(e.what()).substr(0, c.message(*this, second).size()), c.message(*this, second));
+    }
+    ::chmod(second.c_str(), 0644);
+    ASSERT_FALSE(first.empty());
+    EXPECT_TRUE(Translated(0));
+    EXPECT_NE(formfile::FormFileToText(platform::ReadWholeFile(first)).find("Caption = 'Translated caption 1'"),
+              std::string::npos)
+        << "replaced, whole, before the flush failed";
+    if (std::string(c.name) != "FlushAlone") {
+        EXPECT_EQ(platform::ReadWholeFile(second), originals[1]);
+    }
+    EXPECT_EQ(Current(2), originals[2]) << "the walk goes no further";
+    EXPECT_FALSE(RegularFileAt(tempText));
+    EXPECT_FALSE(RegularFileAt(tempTranslated));
+    EXPECT_TRUE(Leftovers().empty());
+    EXPECT_EQ(files.OpenStreams(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachWayToGetThere, RunFlushFails, ::testing::ValuesIn(kFlushFailures),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RunOnTree, EachFolderIsFlushedAfterItsFormsAreReplaced) {
     ASSERT_EQ(Run(), RunResult::Completed);

@@ -19,6 +19,9 @@ namespace vsk::platform {
 class FailingFileSystem : public FileSystem {
 public:
     explicit FailingFileSystem(FileSystem& inner = NativeFileSystem());
+    ~FailingFileSystem() override;
+    FailingFileSystem(const FailingFileSystem&) = delete;
+    FailingFileSystem& operator=(const FailingFileSystem&) = delete;
 
     // The words Windows gives for a file that another program holds open.
     static constexpr const char* kHeldOpen =
@@ -44,6 +47,12 @@ public:
     // Commit of the replacement of this target fails on the flush to disk:
     // EInOutError "Input/output error".
     void FailCommit(const std::string& target);
+
+    // The flush to the disk of the folder `folderPath` fails with "Input/output
+    // error" (a disk gone read-only), wherever a held tree of the native
+    // layer flushes it: after its forms, when the walk leaves it, or when a
+    // failed run's hold ends.
+    void FailFlush(const std::string& folderPath);
 
     // HoldTree of this folder fails with EFolderInUse, as when another run
     // holds it.
@@ -88,7 +97,7 @@ private:
 
     FileSystem& inner_;
     std::map<std::string, std::string> failOpen_, failCreate_, failReplacement_;
-    std::vector<std::string> failCommit_, failHold_;
+    std::vector<std::string> failCommit_, failHold_, failFlush_;
     std::function<void(const std::string&)> hook_;
     std::map<std::string, std::size_t> diskFullAfter_, readErrorAfter_;
     std::map<std::string, std::string> readsAs_;

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <map>
 
 #include "platform/errors.h"
@@ -47,10 +48,19 @@ struct Level {
     bool replacedInto = false;  // a form was renamed into it since its last flush
 };
 
+std::function<std::string(const std::string&)>& FlushFault() {
+    static std::function<std::string(const std::string&)> fault;
+    return fault;
+}
+
 void Flush(int fd, bool& replacedInto, const std::string& folder) {
     if (!replacedInto) return;
-    if (::fsync(fd) != 0) throw IoError("flushing", folder, Reason(errno));
+    // Asked once: a folder whose flush failed is not flushed again.
     replacedInto = false;
+    if (FlushFault()) {
+        if (std::string why = FlushFault()(folder); !why.empty()) throw IoError("flushing", folder, why);
+    }
+    if (::fsync(fd) != 0) throw IoError("flushing", folder, Reason(errno));
 }
 
 class Tree {
@@ -66,15 +76,17 @@ public:
         for (auto& [path, kept] : scratch_) CloseQuietly(kept.fd);
         // A failed run still flushes what it replaced; nobody is told of a
         // flush that fails here, as nothing more can be done about it.
+        // DropLast() has closed and dropped its level also when it fails.
         while (!levels_.empty()) {
             try {
                 DropLast();
             } catch (const Exception&) {
-                CloseQuietly(levels_.back().fd);
-                levels_.pop_back();
             }
         }
-        if (rootReplacedInto_) ::fsync(rootFd_);
+        try {
+            Flush(rootFd_, rootReplacedInto_, root_);
+        } catch (const Exception&) {
+        }
         CloseQuietly(rootFd_);
     }
     Tree(const Tree&) = delete;
@@ -203,19 +215,25 @@ private:
             throw FolderChangedError(Spell(parts, i + 1), S_ISLNK(st.st_mode) ? "a link" : "");
     }
 
+    // Closes and drops the deepest level, flushed first when a form was
+    // put into it; dropped also when the flush fails.
     void DropLast() {
-        Level& last = levels_.back();
-        std::vector<std::string> names;
-        for (const Level& l : levels_) names.push_back(l.name);
+        Level last = std::move(levels_.back());
+        std::string spelled = last.replacedInto ? SpellLevels(levels_.size()) : std::string();
+        levels_.pop_back();
         try {
-            Flush(last.fd, last.replacedInto, Spell(names, names.size()));
+            Flush(last.fd, last.replacedInto, spelled);
         } catch (...) {
             CloseQuietly(last.fd);
-            levels_.pop_back();
             throw;
         }
         CloseQuietly(last.fd);
-        levels_.pop_back();
+    }
+
+    std::string SpellLevels(std::size_t count) const {
+        std::string path = root_;
+        for (std::size_t i = 0; i < count; ++i) path += levels_[i].name + "/";
+        return path;
     }
 
     std::string root_;
@@ -400,6 +418,8 @@ public:
         }
         path_ = folderPath + newName_;
         try {
+            folderFd_ = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
+            if (folderFd_ < 0) throw CreateError(target_, Reason(errno));
             KeepMetadata(old, oldSt, fd_, target_);
         } catch (...) {
             ::close(old);
@@ -409,15 +429,13 @@ public:
         ::close(old);
     }
 
+    // Removed through the folder it was made in, kept open for that: the
+    // way down the tree may be failing (the folder moved, a flush of a
+    // folder left on the way failed) and the file must go all the same.
     ~NewContent() override {
-        if (committed_) return;
         CloseQuietly(fd_);
-        try {
-            int folder = tree_.Folder(parts_, parts_.size());
-            if (folder >= 0) ::unlinkat(folder, newName_.c_str(), 0);
-        } catch (const Exception&) {
-            // The folder moved: its leftover is removed by the next run there.
-        }
+        if (!committed_ && folderFd_ >= 0) ::unlinkat(folderFd_, newName_.c_str(), 0);
+        CloseQuietly(folderFd_);
     }
 
     void Write(std::string_view data) override { WriteAll(fd_, data, path_); }
@@ -447,6 +465,7 @@ public:
 private:
     void Remove(int folder) {
         CloseQuietly(fd_);
+        CloseQuietly(folderFd_);
         ::unlinkat(folder, newName_.c_str(), 0);
     }
 
@@ -455,6 +474,7 @@ private:
     std::string name_, target_, newName_, path_;
     FileIdentity asRead_;
     int fd_ = -1;
+    int folderFd_ = -1;
     bool committed_ = false;
 };
 
@@ -582,5 +602,7 @@ void FlushFolder(const std::string& folderPath) {
     Tree& tree = *TreeOf(folderPath);
     tree.FlushFolder(tree.Parts(folderPath));
 }
+
+void SetFlushFault(std::function<std::string(const std::string&)> fault) { FlushFault() = std::move(fault); }
 
 }  // namespace vsk::platform::held

@@ -154,8 +154,19 @@ struct Level {
 // A folder's own entries flushed to the disk, where the system lets a
 // program ask for it. The folder is `name` in `parent`, or with no parent
 // the folder at the path `folder`.
+std::function<std::string(const std::string&)>& FlushFault() {
+    static std::function<std::string(const std::string&)> fault;
+    return fault;
+}
+
 void FlushEntries(HANDLE parent, const std::wstring& name, bool& replacedInto, const std::string& folder) {
     if (!replacedInto) return;
+    if (FlushFault()) {
+        if (std::string why = FlushFault()(folder); !why.empty()) {
+            replacedInto = false;
+            throw IoError("flushing", folder, why);
+        }
+    }
     DWORD error = 0;
     HANDLE h = parent != INVALID_HANDLE_VALUE
                    ? OpenIn(parent, name, GENERIC_READ | GENERIC_WRITE, kShareAll, kOpen, FILE_DIRECTORY_FILE, error)
@@ -179,12 +190,11 @@ public:
         if (handle != INVALID_HANDLE_VALUE) identity_ = FactsOf(handle).identity;
     }
     ~Tree() {
+        // DropLast() has closed and dropped its level also when it fails.
         while (!levels_.empty()) {
             try {
                 DropLast();
             } catch (const Exception&) {
-                CloseQuietly(levels_.back().handle);
-                levels_.pop_back();
             }
         }
         CloseQuietly(lock_);
@@ -664,5 +674,7 @@ void FlushFolder(const std::string& folderPath) {
     Tree& tree = *TreeOf(folderPath);
     tree.FlushFolder(tree.Parts(folderPath));
 }
+
+void SetFlushFault(std::function<std::string(const std::string&)> fault) { FlushFault() = std::move(fault); }
 
 }  // namespace vsk::platform::held

@@ -267,5 +267,87 @@ TEST_F(AttackedRun, ReplacedFormKeepsOwnerModeAccessListAndAttributes) {
     EXPECT_EQ(std::string(value, n > 0 ? static_cast<std::size_t>(n) : 0), "kept");
 }
 
+// An access list in its extended attribute's form: entries of (tag,
+// permissions, id), the id ~0 for the entries without one.
+struct AclEntry {
+    std::uint16_t tag, perm;
+    std::uint32_t id;
+};
+
+std::string AccessList(std::initializer_list<AclEntry> entries) {
+    std::string acl("\x02\0\0\0", 4);
+    for (const AclEntry& e : entries) acl.append(reinterpret_cast<const char*>(&e), sizeof e);
+    return acl;
+}
+
+std::string AccessListOf(const std::string& path) {
+    char value[256];
+    ssize_t n = ::getxattr(path.c_str(), "system.posix_acl_access", value, sizeof value);
+    return n > 0 ? std::string(value, static_cast<std::size_t>(n)) : std::string();
+}
+
+// The user's own folder gets a default access list granting the user read
+// and write, and a form of root's (no access list, or one of its own) is
+// moved into it. The new form must carry exactly the old one's access list
+// and mode, never what the folder hands to new files.
+struct InheritedAcl {
+    const char* name;
+    mode_t mode;
+    bool ownList;  // the form carries an access list of its own: the owning group may write
+};
+
+class FolderDefaultAccessList : public AttackedRun, public ::testing::WithParamInterface<InheritedAcl> {};
+
+TEST_P(FolderDefaultAccessList, NewFormCarriesOnlyTheOldFormsAccessList) {
+    const InheritedAcl& c = GetParam();
+    const passwd* nobody = ::getpwnam("nobody");
+    const std::string folder = tree.Path("shared/mine"), path = tree.Path("shared/mine/ROOTS.DFM");
+    const std::string defaults =
+        AccessList({{0x01, 7, ~0u}, {0x02, 6, nobody->pw_uid}, {0x04, 5, ~0u}, {0x10, 7, ~0u}, {0x20, 5, ~0u}});
+    const bool set = AsNobody([&] {
+        if (::setxattr(folder.c_str(), "system.posix_acl_default", defaults.data(), defaults.size(), 0) != 0)
+            throw std::runtime_error(std::strerror(errno));
+    });
+    if (!set) GTEST_SKIP() << "no default access lists on this file system";
+    tree.Write("shared/mine/ROOTS.DFM", form);  // root's, as moved in
+    ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
+    // What the folder gives a new file here, for a file made by root now.
+    ASSERT_NE(AccessListOf(path), "") << "the folder hands its list to new files";
+    ASSERT_EQ(::removexattr(path.c_str(), "system.posix_acl_access"), 0);
+    ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
+    std::string own;
+    if (c.ownList) {
+        own = AccessList({{0x01, 6, ~0u}, {0x04, 6, ~0u}, {0x10, 6, ~0u}, {0x20, 0, ~0u}});
+        ASSERT_EQ(::setxattr(path.c_str(), "system.posix_acl_access", own.data(), own.size(), 0), 0);
+    }
+    struct stat before{};
+    ::stat(path.c_str(), &before);
+    auto userReads = [&] {
+        return AsNobody([&] {
+            std::ifstream in(path, std::ios::binary);
+            if (!in || in.get() == EOF) throw std::runtime_error("cannot read");
+        });
+    };
+    ASSERT_FALSE(userReads()) << "closed to the user before";
+
+    ASSERT_EQ(Run(), RunResult::Completed);
+    ASSERT_TRUE(TranslatedByRoot("shared/mine/ROOTS.DFM"));
+    struct stat after{};
+    ::stat(path.c_str(), &after);
+    EXPECT_NE(after.st_ino, before.st_ino) << "a new file was put in place";
+    EXPECT_EQ(after.st_mode & 07777, before.st_mode & 07777);
+    EXPECT_EQ(AccessListOf(path), own);
+    EXPECT_FALSE(userReads()) << "the user reads root's form";
+    EXPECT_FALSE(AsNobody([&] {
+        std::ofstream out(path, std::ios::binary | std::ios::app);
+        if (!(out << "x").flush()) throw std::runtime_error("cannot write");
+    })) << "the user writes root's form";
+}
+
+INSTANTIATE_TEST_SUITE_P(EachForm, FolderDefaultAccessList,
+                         ::testing::Values(InheritedAcl{"Mode0640", 0640, false}, InheritedAcl{"Mode0660", 0660, false},
+                                           InheritedAcl{"OwnListGroupWrites", 0660, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace vsk::engine

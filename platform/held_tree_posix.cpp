@@ -348,6 +348,12 @@ void KeepMetadata(int from, const struct stat& st, int to, const std::string& ta
         if (mine.st_uid != st.st_uid || mine.st_gid != st.st_gid)
             throw RefusedCreate(target, "its owner cannot be kept (" + Reason(errno) + ")");
     }
+    // A folder with a default access list hands it to every file made in it,
+    // the new one too, and the mode set below would widen its mask: whoever
+    // may change that folder's list could read or write the form. The new
+    // file starts without one; the old form's own, if any, is copied below.
+    if (::fremovexattr(to, "system.posix_acl_access") != 0 && errno != ENODATA && errno != ENOTSUP)
+        throw RefusedCreate(target, "the access list its folder gives it cannot be removed (" + Reason(errno) + ")");
     if (::fchmod(to, st.st_mode & 07777) != 0) throw CreateError(target, Reason(errno));
     ssize_t size = ::flistxattr(from, nullptr, 0);
     if (size < 0) {

@@ -254,6 +254,25 @@ void LanguageFile::ParseText() {
     BuildKeyIndex();
 }
 
+namespace {
+
+std::string Grouped(std::uint64_t n) {
+    std::string digits = std::to_string(n), grouped;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ',';
+        grouped += digits[i];
+    }
+    return grouped;
+}
+
+std::string TooLarge(std::uint64_t size) {
+    if (size == 0) return "it grew while it was read";
+    return "its size, " + Grouped(size) + " bytes, is over the " + Grouped(kLargestLanguageFile) + " bytes (" +
+           std::to_string(kLargestLanguageFile >> 20) + " MB) a language file may have";
+}
+
+}  // namespace
+
 LanguageFile LanguageFile::Load(const std::string& path) { return Load(path, CodePageForLanguageFile(path)); }
 
 LanguageFile LanguageFile::Load(const std::string& path, CodePage codePage) {
@@ -261,7 +280,7 @@ LanguageFile LanguageFile::Load(const std::string& path, CodePage codePage) {
     // over memory keeps the parser independent of where the bytes came from.
     // Decoded whole before any line is parsed, so that a character the code
     // page cannot hold stops the run before the first form is touched.
-    LanguageText decoded = TakeLanguageText(platform::ReadWholeFile(path), codePage, path);
+    LanguageText decoded = TakeLanguageText(platform::ReadWholeFile(path, kLargestLanguageFile, TooLarge), codePage, path);
     LanguageFile file = ParseOwned(std::move(decoded.text), path);
     file.encoding_ = decoded.encoding;
     file.codePage_ = decoded.codePage;

@@ -541,6 +541,55 @@ TEST_F(RunOnTree, HugeFormIsRefusedBeforeItIsRead) {
     EXPECT_EQ(files.OpenStreams(), 0);
 }
 
+// The form's owner extends it between its open and its reading: the run
+// reads no further than the size it found at the open and stops, the form
+// as its owner left it.
+struct GrowthAfterTheOpen {
+    const char* name;
+    std::uint64_t grownTo;
+    std::function<std::string(const std::string& form)> message;
+};
+
+const GrowthAfterTheOpen kGrowthsAfterTheOpen[] = {
+    {"WithinTheLimit", 1 << 20,
+     [](const std::string& form) {
+         return "The form file " + form + " was changed by another program during the translation";
+     }},
+    {"PastTheLimit", 8ull << 30,
+     [](const std::string& form) { return "Cannot open file " + form + ": larger than 256 MB, which no form file is"; }},
+};
+
+class RunMeetsAGrowingForm : public RunOnTree, public ::testing::WithParamInterface<GrowthAfterTheOpen> {};
+
+TEST_P(RunMeetsAGrowingForm, StopsWithoutReadingPastTheSizeAtTheOpen) {
+    const GrowthAfterTheOpen& g = GetParam();
+    bool opened = false, grown = false;
+    files.BeforeEachCall([&](const std::string& call) {
+        if (call == "open " + paths[1]) opened = true;
+        if (opened && !grown && call == "create " + tempText) {
+            std::error_code ec;
+            fs::resize_file(paths[1], g.grownTo, ec);  // sparse: no room taken
+            grown = !ec;
+        }
+    });
+    try {
+        Run();
+        FAIL() << "the run completed";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), g.message(paths[1]));
+    }
+    ASSERT_TRUE(grown);
+    EXPECT_EQ(fs::file_size(paths[1]), g.grownTo) << "left as its owner made it";
+    EXPECT_TRUE(Translated(0));
+    EXPECT_EQ(Current(2), originals[2]);
+    EXPECT_FALSE(RegularFileAt(tempText));
+    EXPECT_TRUE(Leftovers().empty());
+    EXPECT_EQ(files.OpenStreams(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachSize, RunMeetsAGrowingForm, ::testing::ValuesIn(kGrowthsAfterTheOpen),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(RunOnTree, SecondStartWhileTheRunWorksIsRefusedAndDisturbsNothing) {
     std::string refusal;
     RecordingObserver second;

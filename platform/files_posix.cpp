@@ -65,16 +65,27 @@ InputFile::InputFile(const std::string& path, Links links) : path_(path) {
         CloseQuietly(handle_);
         throw OpenError(path, "not a regular file");
     }
-    // A form's open (a dry run's): a size no form has is refused unread.
-    if (links == Links::Refuse && static_cast<std::uint64_t>(st.st_size) > kLargestFormFile) {
-        CloseQuietly(handle_);
-        throw RefusedOpen(path, "larger than " + std::to_string(kLargestFormFile >> 20) + " MB, which no form file is");
+    // A form's open (a dry run's): a size no form has is refused unread,
+    // and so is a form that grows past the size it had.
+    if (links == Links::Refuse) {
+        if (static_cast<std::uint64_t>(st.st_size) > kLargestFormFile) {
+            CloseQuietly(handle_);
+            throw RefusedOpen(path, LargerThanAnyForm());
+        }
+        EndAtSizeAsOpened(*this, static_cast<std::uint64_t>(st.st_size));
     }
+}
+
+std::uint64_t InputFile::SizeNow() const {
+    struct stat st{};
+    if (handle_ < 0 || ::fstat(static_cast<int>(handle_), &st) != 0)
+        throw IoError("reading", path_, Reason(handle_ < 0 ? EBADF : errno));
+    return static_cast<std::uint64_t>(st.st_size);
 }
 
 InputFile::~InputFile() { CloseQuietly(handle_); }
 
-std::size_t InputFile::Read(char* buffer, std::size_t size) {
+std::size_t InputFile::ReadSome(char* buffer, std::size_t size) {
     if (handle_ < 0) throw IoError("reading", path_, Reason(EBADF));
     for (;;) {
         ssize_t n = ::read(static_cast<int>(handle_), buffer, size);

@@ -284,7 +284,9 @@ Place Locate(const std::string& path) {
 class Reader final : public ReadStream {
 public:
     Reader(const std::string& path, int fd, FileIdentity identity, std::shared_ptr<int> inUse = nullptr)
-        : file_(path, fd), identity_(identity), inUse_(std::move(inUse)) {}
+        : file_(path, fd), identity_(identity), inUse_(std::move(inUse)) {
+        if (identity.known) EndAtSizeAsOpened(file_, identity.size);
+    }
     std::size_t Read(char* buffer, std::size_t size) override { return file_.Read(buffer, size); }
     void Close() override { file_.Close(); }
     const std::string& Path() const override { return file_.Path(); }
@@ -540,7 +542,7 @@ std::unique_ptr<ReadStream> OpenForReading(const std::string& path) {
     }
     if (static_cast<std::uint64_t>(st.st_size) > kLargestFormFile) {
         ::close(fd);
-        throw RefusedOpen(path, "larger than " + std::to_string(kLargestFormFile >> 20) + " MB, which no form file is");
+        throw RefusedOpen(path, LargerThanAnyForm());
     }
     return std::make_unique<Reader>(path, fd, IdentityOf(st));
 }

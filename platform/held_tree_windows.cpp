@@ -384,7 +384,9 @@ Place Locate(const std::string& path) {
 class Reader final : public ReadStream {
 public:
     Reader(const std::string& path, HANDLE handle, FileIdentity identity)
-        : file_(path, reinterpret_cast<std::intptr_t>(handle)), identity_(identity) {}
+        : file_(path, reinterpret_cast<std::intptr_t>(handle)), identity_(identity) {
+        if (identity.known) EndAtSizeAsOpened(file_, identity.size);
+    }
     std::size_t Read(char* buffer, std::size_t size) override { return file_.Read(buffer, size); }
     void Close() override { file_.Close(); }
     const std::string& Path() const override { return file_.Path(); }
@@ -612,7 +614,7 @@ std::unique_ptr<ReadStream> OpenForReading(const std::string& path) {
     }
     if (f.identity.size > kLargestFormFile) {
         ::CloseHandle(h);
-        throw RefusedOpen(path, "larger than " + std::to_string(kLargestFormFile >> 20) + " MB, which no form file is");
+        throw RefusedOpen(path, LargerThanAnyForm());
     }
     return std::make_unique<Reader>(path, h, f.identity);
 }

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #ifndef _WIN32
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/file.h>
 #include <unistd.h>
 #endif
 
@@ -623,6 +626,87 @@ TEST_F(RunOnTree, FolderHeldByAnotherRunRefusesThisOneAtOnce) {
     EXPECT_EQ(observer.events, std::vector<std::string>{});
     EXPECT_EQ(files.Log(), (std::vector<std::string>{"exists " + languageFile, "hold " + tree.Root()}));
 }
+
+// Runs in folders of one tree: one on a folder below or above a folder where
+// another works is refused at once, touching nothing, the other's unfinished
+// new file among it; runs side by side go together; and a folder that
+// someone holds locked when the run comes to it stops the run there, naming
+// the holder.
+struct Overlap {
+    const char* name;
+    const char* other;  // the other run's folder, relative to the tree
+    const char* mine;   // this run's
+    bool midway;        // the other takes its folder only as this run comes to it
+    std::function<std::string(const RunOnTree& t)> message;  // null: completes
+};
+
+std::string Spelt(const std::string& folder) { return fs::canonical(folder).string(); }
+
+const Overlap kOverlaps[] = {
+    {"BelowAWorkingRun", "", "a/", false,
+     [](const RunOnTree& t) { return "Another translation run is working in " + Spelt(t.tree.Root()); }},
+    {"AboveAWorkingRun", "a/", "", false,
+     [](const RunOnTree& t) {
+         std::string root = t.tree.Root();
+         return "Another translation run is working in a folder below " + root.substr(0, root.size() - 1);
+     }},
+    {"FarAboveAWorkingRun", "a/b/", "", false,
+     [](const RunOnTree& t) {
+         std::string root = t.tree.Root();
+         return "Another translation run is working in a folder below " + root.substr(0, root.size() - 1);
+     }},
+    {"BesideAWorkingRun", "a/b/", "c/", false, nullptr},
+    {"EnteringAFolderLockedMeanwhile", "a/b/", "", true,
+     [](const RunOnTree& t) { return "Another translation run is working in " + t.tree.Path("a/b"); }},
+};
+
+class RunsOverlapping : public RunOnTree, public ::testing::WithParamInterface<Overlap> {};
+
+TEST_P(RunsOverlapping, OneRunPerFolderAndNoneAboveOrBelowIt) {
+    VSK_SKIP_ON_WINDOWS("there only the folder a run starts in is locked");
+    const Overlap& c = GetParam();
+    tree.Write("c/4.DFM", originals[2]);
+    const std::string theirs = tree.Path(std::string(c.other) + "UNFINISHED.DFM.vsknew-0123456789");
+    tree.Write(std::string(c.other) + "UNFINISHED.DFM.vsknew-0123456789", "the other run's new file");
+    const auto before = test::Snapshot(tree.Root());
+    std::unique_ptr<platform::TreeHold> other;
+    int locked = -1;
+    if (!c.midway) {
+        other = platform::NativeFileSystem().HoldTree(tree.Path(c.other), true);
+    } else {
+        files.BeforeEachCall([&](const std::string& call) {
+            if (call != "list " + tree.Path(c.other) || locked >= 0) return;
+            // As anyone who may open the folder can: a lock of their own.
+            locked = ::open(tree.Path(c.other).c_str(), O_RDONLY | O_DIRECTORY);
+            ASSERT_EQ(::flock(locked, LOCK_EX | LOCK_NB), 0);
+        });
+    }
+    settings.tempFolder = tree.Path(c.mine);
+    try {
+        RunTranslation(languageFile, tree.Path(c.mine), settings, observer);
+        EXPECT_FALSE(c.message) << "the run completed";
+        EXPECT_NE(formfile::FormFileToText(tree.Read("c/4.DFM")).find("Caption = 'Translated caption 2'"),
+                  std::string::npos)
+            << "its form translated";
+    } catch (const EFolderInUse& e) {
+        ASSERT_TRUE(c.message) << e.what();
+        EXPECT_EQ(e.Message(), c.message(*this));
+        EXPECT_EQ(e.reason, "process " + std::to_string(::getpid()) + " (engine_tests) of user " +
+                                ::getpwuid(::getuid())->pw_name)
+            << "the lock's holder";
+        if (!c.midway) {
+            EXPECT_EQ(test::Snapshot(tree.Root()), before) << "refused before anything is touched";
+            EXPECT_EQ(observer.events, std::vector<std::string>{});
+        }
+    }
+    if (locked >= 0) ::close(locked);
+    EXPECT_EQ(tree.Read(std::string(c.other) + "UNFINISHED.DFM.vsknew-0123456789"), "the other run's new file")
+        << theirs;
+    EXPECT_EQ(tree.Read("a/b/3.DFM"), originals[2]);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachPlace, RunsOverlapping, ::testing::ValuesIn(kOverlaps),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RunOnTree, TemporaryFilesAreReadBackThroughTheirOwnHandles) {
     // Whatever is put under their names just before they are read again

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -17,6 +18,7 @@
 #include "platform/file_errors.h"
 #include "platform/files.h"
 #include "platform/folder_entries.h"
+#include "platform/folder_lock.h"
 #include "platform/held_tree.h"
 
 namespace vsk::platform::held {
@@ -65,7 +67,7 @@ void Flush(int fd, bool& replacedInto, const std::string& folder) {
 
 class Tree {
 public:
-    Tree(std::string root, int fd) : root_(std::move(root)), rootFd_(fd) {
+    Tree(std::string root, int fd, bool exclusive) : root_(std::move(root)), rootFd_(fd), exclusive_(exclusive) {
         struct stat st{};
         if (fd >= 0 && ::fstat(fd, &st) == 0) {
             device_ = st.st_dev;
@@ -73,6 +75,7 @@ public:
         }
     }
     ~Tree() {
+        for (Ancestor& a : ancestors_) CloseQuietly(a.fd);
         for (auto& [path, kept] : scratch_) CloseQuietly(kept.fd);
         // A failed run still flushes what it replaced; nobody is told of a
         // flush that fails here, as nothing more can be done about it.
@@ -94,6 +97,44 @@ public:
 
     const std::string& Root() const { return root_; }
     int RootFd() const { return rootFd_; }
+
+    // One run per folder, and none in a folder above or below another's:
+    // the held folder locked alone, every folder above it shared (runs in
+    // folders side by side go together), and every folder the run enters
+    // locked alone as it enters it (Folder()). A run's new files are made
+    // and its leftovers removed only in folders it holds so.
+    // Two holds in one process are two runs too (a second start from the
+    // windows while a run lets their events through).
+    void Lock(const std::string& folderPath) {
+        if (rootFd_ < 0) return;
+        if (!TryLockFolder(rootFd_, FolderLock::Shared))
+            throw FolderInUseError(folderPath, FolderLockHolder(rootFd_));
+        if (!TryLockFolder(rootFd_, FolderLock::Exclusive))
+            throw FolderBelowInUseError(folderPath, FolderLockHolder(rootFd_));
+        std::string above = AbsoluteSpelling(folderPath);
+        int current = rootFd_;
+        dev_t device = device_;
+        ino_t inode = inode_;
+        for (;;) {
+            int up = ::openat(current, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (up < 0) return;  // closed to us: as far as we can tell
+            struct stat st{};
+            if (::fstat(up, &st) != 0 || (st.st_dev == device && st.st_ino == inode)) {
+                ::close(up);
+                return;  // the top
+            }
+            above = ParentSpelling(above);
+            if (!TryLockFolder(up, FolderLock::Shared)) {
+                std::string holder = FolderLockHolder(up);
+                ::close(up);
+                throw FolderInUseError(above, holder);
+            }
+            ancestors_.push_back({up, st.st_dev, st.st_ino});
+            current = up;
+            device = st.st_dev;
+            inode = st.st_ino;
+        }
+    }
 
     // The parts of `path` below the root; "." and ".." are refused, as no
     // path the walk makes holds them and they could lead out of the tree.
@@ -139,6 +180,11 @@ public:
                     throw FolderChangedError(Spell(parts, i + 1), "a link");
                 errno = err;
                 return -1;
+            }
+            if (exclusive_ && !TryLockFolder(fd, FolderLock::Exclusive)) {
+                std::string holder = FolderLockHolder(fd);
+                ::close(fd);
+                throw FolderInUseError(Spell(parts, i + 1), holder);
             }
             struct stat st{};
             ::fstat(fd, &st);
@@ -236,8 +282,33 @@ private:
         return path;
     }
 
+    // For messages: the folder spelt from the file system's top, and its
+    // parent's spelling.
+    static std::string AbsoluteSpelling(const std::string& folderPath) {
+        std::string dir = folderPath.empty() ? "." : folderPath;
+        if (char* real = ::realpath(dir.c_str(), nullptr)) {
+            dir = real;
+            std::free(real);
+        }
+        return dir;
+    }
+    static std::string ParentSpelling(const std::string& path) {
+        std::string p = path;
+        while (p.size() > 1 && p.back() == '/') p.pop_back();
+        auto slash = p.rfind('/');
+        return slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : p.substr(0, slash);
+    }
+
+    struct Ancestor {
+        int fd;
+        dev_t device;
+        ino_t inode;
+    };
+
     std::string root_;
     int rootFd_;
+    bool exclusive_;
+    std::vector<Ancestor> ancestors_;  // shared-locked, the nearest first
     dev_t device_ = 0;
     ino_t inode_ = 0;
     bool rootReplacedInto_ = false;
@@ -507,12 +578,11 @@ std::unique_ptr<TreeHold> Hold(const std::string& folderPath, bool exclusive) {
     while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
     // The held folder itself may be a link; nothing below it may.
     int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    auto tree = std::make_unique<Tree>(root, fd);
-    // The lock belongs to this open descriptor: a second hold, in another
+    auto tree = std::make_unique<Tree>(root, fd, exclusive);
+    // The locks belong to these open descriptors: a second hold, in another
     // process or in this one (a second start from the windows while a run
     // lets their events through), is refused alike.
-    if (fd >= 0 && exclusive && ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
-        throw FolderInUseError(folderPath);
+    if (exclusive) tree->Lock(folderPath);
     return std::make_unique<Holding>(std::move(tree));
 }
 

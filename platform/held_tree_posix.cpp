@@ -48,6 +48,7 @@ struct Level {
     dev_t device = 0;
     ino_t inode = 0;
     bool replacedInto = false;  // a form was renamed into it since its last flush
+    std::size_t end = 0;        // where its spelling ends in the chain of open levels
 };
 
 std::function<std::string(const std::string&)>& FlushFault() {
@@ -136,28 +137,19 @@ public:
         }
     }
 
-    // The parts of `path` below the root; "." and ".." are refused, as no
-    // path the walk makes holds them and they could lead out of the tree.
-    std::vector<std::string> Parts(const std::string& path) const {
-        std::vector<std::string> parts;
-        std::string rest = path.substr(root_.size());
-        std::string::size_type at = 0;
-        while (at <= rest.size()) {
-            std::string::size_type slash = rest.find('/', at);
-            if (slash == std::string::npos) slash = rest.size();
-            std::string part = rest.substr(at, slash - at);
-            if (part == "." || part == "..") throw OpenError(path, "outside the folder of the run");
-            if (!part.empty()) parts.push_back(part);
-            at = slash + 1;
-        }
-        return parts;
-    }
-
-    // The folder of `count` first parts opened, every level checked to be
-    // still the folder that was opened under its name. -1 with errno when
-    // it is missing or not a folder; EFolderChanged when a level is now a
-    // link or another folder.
-    int Folder(const std::vector<std::string>& parts, std::size_t count) {
+    // The folder at `folderPath` (a path in the tree, ending in "/" or at
+    // the held folder) opened, -1 with errno when it is missing or not a
+    // folder; EFolderChanged when a folder on the way is now a link, or the
+    // open folder reused is no longer the one under its name.
+    //
+    // The open levels are reused as far as the path agrees with them; only
+    // the deepest one reused is checked, and each one left is checked as it
+    // is left, so that the work per call does not grow with the depth (a
+    // tree thousands of folders deep took the square of its depth). A
+    // folder above the one in hand that is moved meanwhile is seen when the
+    // walk comes back to it; until then the run works on in the folders it
+    // holds open, the very ones it entered, wherever they were moved.
+    int Folder(const std::string& folderPath) {
         if (rootFd_ < 0) {
             errno = ENOENT;
             return -1;
@@ -165,50 +157,79 @@ public:
         CheckRoot();
         // The held folder's own files (the temporary files) leave the open
         // levels below it as they are.
-        if (count == 0) return rootFd_;
-        std::size_t i = 0;
-        for (; i < count && i < levels_.size() && levels_[i].name == parts[i]; ++i) Check(i, parts);
-        while (levels_.size() > i) DropLast();
-        for (; i < count; ++i) {
-            int parent = i == 0 ? rootFd_ : levels_[i - 1].fd;
-            int fd = ::openat(parent, parts[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (IsRoot(folderPath)) return rootFd_;
+        // How many open levels the path keeps: those spelt whole before the
+        // first byte in which it differs from the open chain.
+        const std::size_t limit = std::min(folderPath.size(), chain_.size());
+        std::size_t common = root_.size();
+        while (common < limit && folderPath[common] == chain_[common]) ++common;
+        std::size_t keep = static_cast<std::size_t>(
+            std::upper_bound(levels_.begin(), levels_.end(), common,
+                             [](std::size_t at, const Level& l) { return at < l.end; }) -
+            levels_.begin());
+        while (levels_.size() > keep) {
+            Check(levels_.size() - 1);  // left: still where it was?
+            DropLast();
+        }
+        if (keep > 0) Check(keep - 1);
+        std::size_t at = keep > 0 ? levels_[keep - 1].end : root_.size();
+        while (at < folderPath.size()) {
+            std::size_t slash = folderPath.find('/', at);
+            if (slash == std::string::npos) slash = folderPath.size();
+            const std::string name = folderPath.substr(at, slash - at);
+            at = slash + 1;
+            if (name.empty()) continue;
+            if (name == "." || name == "..") throw OpenError(folderPath, "outside the folder of the run");
+            int parent = levels_.empty() ? rootFd_ : levels_.back().fd;
+            int fd = ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            const std::string spelled = chain_ + name + "/";
             if (fd < 0) {
                 int err = errno;
                 struct stat st{};
-                if ((err == ELOOP || err == ENOTDIR) && ::fstatat(parent, parts[i].c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                if ((err == ELOOP || err == ENOTDIR) && ::fstatat(parent, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
                     S_ISLNK(st.st_mode))
-                    throw FolderChangedError(Spell(parts, i + 1), "a link");
+                    throw FolderChangedError(spelled, "a link");
                 errno = err;
                 return -1;
             }
             if (exclusive_ && !TryLockFolder(fd, FolderLock::Exclusive)) {
                 std::string holder = FolderLockHolder(fd);
                 ::close(fd);
-                throw FolderInUseError(Spell(parts, i + 1), holder);
+                throw FolderInUseError(spelled, holder);
             }
             struct stat st{};
             ::fstat(fd, &st);
-            levels_.push_back({parts[i], fd, st.st_dev, st.st_ino, false});
+            chain_ = spelled;
+            levels_.push_back({name, fd, st.st_dev, st.st_ino, false, chain_.size()});
         }
-        return levels_[count - 1].fd;
+        return levels_.empty() ? rootFd_ : levels_.back().fd;
     }
 
-    // Marks the folder of `count` first parts, open now, as changed.
-    void Replaced(std::size_t count) {
-        if (count == 0)
+    bool IsRoot(const std::string& folderPath) const {
+        for (std::size_t i = root_.size(); i < folderPath.size(); ++i)
+            if (folderPath[i] != '/') return false;
+        return true;
+    }
+
+    // Marks the folder at `folderPath`, just given by Folder(), as changed.
+    void Replaced(const std::string& folderPath) {
+        if (IsRoot(folderPath))
             rootReplacedInto_ = true;
         else
-            levels_[count - 1].replacedInto = true;
+            levels_.back().replacedInto = true;
     }
 
-    void FlushFolder(const std::vector<std::string>& parts) {
-        int fd = Folder(parts, parts.size());
+    void FlushFolder(const std::string& folderPath) {
+        int fd = Folder(folderPath);
         if (fd < 0) return;
-        if (parts.empty())
+        if (IsRoot(folderPath))
             Flush(fd, rootReplacedInto_, root_);
         else
-            Flush(fd, levels_[parts.size() - 1].replacedInto, Spell(parts, parts.size()));
+            Flush(fd, levels_.back().replacedInto, chain_);
     }
+
+    // The deepest open folder's path, as Folder() was last given it.
+    const std::string& Chain() const { return chain_; }
 
     // A scratch file this hold made, kept open so that the next one of its
     // name can be the same file emptied. Creating and removing a file for
@@ -237,13 +258,6 @@ public:
         scratch_.erase(it);
     }
 
-    // The path of the first `count` parts, for messages.
-    std::string Spell(const std::vector<std::string>& parts, std::size_t count) const {
-        std::string path = root_;
-        for (std::size_t i = 0; i < count; ++i) path += parts[i] + "/";
-        return path;
-    }
-
 private:
     // The held folder itself may be reached through a link (an installation
     // linked into place), but must stay the one that was held.
@@ -253,20 +267,21 @@ private:
             throw FolderChangedError(root_.empty() ? "." : root_);
     }
 
-    void Check(std::size_t i, const std::vector<std::string>& parts) const {
+    void Check(std::size_t i) const {
         int parent = i == 0 ? rootFd_ : levels_[i - 1].fd;
         struct stat st{};
         if (::fstatat(parent, levels_[i].name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode) ||
             st.st_dev != levels_[i].device || st.st_ino != levels_[i].inode)
-            throw FolderChangedError(Spell(parts, i + 1), S_ISLNK(st.st_mode) ? "a link" : "");
+            throw FolderChangedError(chain_.substr(0, levels_[i].end), S_ISLNK(st.st_mode) ? "a link" : "");
     }
 
     // Closes and drops the deepest level, flushed first when a form was
     // put into it; dropped also when the flush fails.
     void DropLast() {
         Level last = std::move(levels_.back());
-        std::string spelled = last.replacedInto ? SpellLevels(levels_.size()) : std::string();
+        const std::string spelled = chain_;
         levels_.pop_back();
+        chain_.resize(levels_.empty() ? root_.size() : levels_.back().end);
         try {
             Flush(last.fd, last.replacedInto, spelled);
         } catch (...) {
@@ -274,12 +289,6 @@ private:
             throw;
         }
         CloseQuietly(last.fd);
-    }
-
-    std::string SpellLevels(std::size_t count) const {
-        std::string path = root_;
-        for (std::size_t i = 0; i < count; ++i) path += levels_[i].name + "/";
-        return path;
     }
 
     // For messages: the folder spelt from the file system's top, and its
@@ -313,6 +322,7 @@ private:
     ino_t inode_ = 0;
     bool rootReplacedInto_ = false;
     std::vector<Level> levels_;
+    std::string chain_ = root_;  // the root and the open levels' names, each with its "/"
     std::map<std::string, KeptScratch> scratch_;  // by path
 };
 
@@ -333,22 +343,37 @@ Tree* TreeOf(const std::string& path) {
     return best;
 }
 
+// A path split into its folder's path (ending in "/") and its last part.
+struct Split {
+    std::string folder, name;
+};
+
+Split SplitPath(const Tree& tree, const std::string& path) {
+    std::size_t slash = path.rfind('/');
+    Split split;
+    if (slash == std::string::npos || slash + 1 < tree.Root().size()) {
+        split.folder = tree.Root();
+        split.name = path.substr(tree.Root().size());
+    } else {
+        split.folder = path.substr(0, slash + 1);
+        split.name = path.substr(slash + 1);
+    }
+    if (split.name.empty() || split.name == "." || split.name == "..") throw OpenError(path, "not a file");
+    return split;
+}
+
 // A path split into its folder (opened) and its last part.
 struct Place {
     Tree* tree;
-    std::vector<std::string> parts;  // the folder's
     std::string name;
     int folder;  // -1 with errno when the folder is missing
 };
 
 Place Locate(const std::string& path) {
-    Place p{TreeOf(path), {}, {}, -1};
-    p.parts = p.tree->Parts(path);
-    if (p.parts.empty()) throw OpenError(path, "not a file");
-    p.name = p.parts.back();
-    p.parts.pop_back();
-    p.folder = p.tree->Folder(p.parts, p.parts.size());
-    return p;
+    Tree* tree = TreeOf(path);
+    Split split = SplitPath(*tree, path);
+    int folder = tree->Folder(split.folder);
+    return {tree, std::move(split.name), folder};
 }
 
 // An open form read as any input file is, with what it was when opened.
@@ -461,10 +486,10 @@ std::string NamesRefusal(nlink_t links) {
 
 class NewContent final : public Replacement {
 public:
-    NewContent(Tree& tree, std::vector<std::string> parts, std::string name, std::string target,
-               const FileIdentity& asRead)
-        : tree_(tree), parts_(std::move(parts)), name_(std::move(name)), target_(std::move(target)), asRead_(asRead) {
-        int folder = tree_.Folder(parts_, parts_.size());
+    NewContent(Tree& tree, std::string folderPath, std::string name, std::string target, const FileIdentity& asRead)
+        : tree_(tree), folderPath_(std::move(folderPath)), name_(std::move(name)), target_(std::move(target)),
+          asRead_(asRead) {
+        int folder = tree_.Folder(folderPath_);
         if (folder < 0) throw CreateError(target_, Reason(errno));
         struct stat st{};
         if (::fstatat(folder, name_.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) throw CreateError(target_, Reason(errno));
@@ -481,7 +506,6 @@ public:
             ::close(old);
             throw FileChangedError(target_);
         }
-        const std::string folderPath = tree_.Spell(parts_, parts_.size());
         for (int attempt = 0; attempt < 16 && fd_ < 0; ++attempt) {
             newName_ = NewReplacementName(name_);
             fd_ = ::openat(folder, newName_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -495,7 +519,7 @@ public:
             ::close(old);
             throw CreateError(target_, Reason(EEXIST));
         }
-        path_ = folderPath + newName_;
+        path_ = folderPath_ + newName_;
         try {
             folderFd_ = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
             if (folderFd_ < 0) throw CreateError(target_, Reason(errno));
@@ -524,8 +548,8 @@ public:
     void Commit() override {
         if (fd_ < 0 || ::fsync(fd_) != 0) throw IoError("flushing", path_, Reason(fd_ < 0 ? EBADF : errno));
         Close();
-        int folder = tree_.Folder(parts_, parts_.size());
-        if (folder < 0) throw FolderChangedError(tree_.Spell(parts_, parts_.size()), Reason(errno));
+        int folder = tree_.Folder(folderPath_);
+        if (folder < 0) throw FolderChangedError(folderPath_, Reason(errno));
         struct stat st{};
         if (::fstatat(folder, name_.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
             throw FileChangedError(target_);
@@ -538,7 +562,7 @@ public:
         if (::renameat(folder, newName_.c_str(), folder, name_.c_str()) != 0)
             throw IoError("replacing", target_, Reason(errno));
         committed_ = true;
-        tree_.Replaced(parts_.size());
+        tree_.Replaced(folderPath_);
     }
 
 private:
@@ -549,8 +573,7 @@ private:
     }
 
     Tree& tree_;
-    std::vector<std::string> parts_;
-    std::string name_, target_, newName_, path_;
+    std::string folderPath_, name_, target_, newName_, path_;
     FileIdentity asRead_;
     int fd_ = -1;
     int folderFd_ = -1;
@@ -590,8 +613,7 @@ bool Covers(const std::string& path) { return TreeOf(path) != nullptr; }
 
 std::vector<FolderEntry> ListFolder(const std::string& folderPath) {
     Tree& tree = *TreeOf(folderPath);
-    std::vector<std::string> parts = tree.Parts(folderPath);
-    int folder = tree.Folder(parts, parts.size());
+    int folder = tree.Folder(folderPath);
     if (folder < 0) return {};  // missing, not a folder, no access
     int fd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return {};
@@ -660,11 +682,13 @@ std::unique_ptr<ScratchFile> CreateScratchFile(const std::string& path) {
 
 std::unique_ptr<Replacement> BeginReplacement(const std::string& target, const FileIdentity& asRead) {
     Tree& tree = *TreeOf(target);
-    std::vector<std::string> parts = tree.Parts(target);
-    if (parts.empty()) throw CreateError(target, "not a file");
-    std::string name = parts.back();
-    parts.pop_back();
-    return std::make_unique<NewContent>(tree, std::move(parts), std::move(name), target, asRead);
+    Split split;
+    try {
+        split = SplitPath(tree, target);
+    } catch (const EFOpenError&) {
+        throw CreateError(target, "not a file");
+    }
+    return std::make_unique<NewContent>(tree, std::move(split.folder), std::move(split.name), target, asRead);
 }
 
 void RemoveFile(const std::string& path) {
@@ -677,8 +701,7 @@ void RemoveFile(const std::string& path) {
 }
 
 void FlushFolder(const std::string& folderPath) {
-    Tree& tree = *TreeOf(folderPath);
-    tree.FlushFolder(tree.Parts(folderPath));
+    TreeOf(folderPath)->FlushFolder(folderPath);
 }
 
 void SetFlushFault(std::function<std::string(const std::string&)> fault) { FlushFault() = std::move(fault); }

@@ -75,8 +75,18 @@ public:
         if (held::Covers(folderPath)) held::FlushFolder(folderPath);
     }
 
+    bool CanListFolder(const std::string& folderPath) override {
+        if (held::Covers(folderPath)) return held::CanListFolder(folderPath);
+        return platform::CanListFolder(folderPath);
+    }
+
     void ProbeScratchFile(const std::string& path) override { platform::ProbeScratchFile(path); }
-    void ProbeReplacement(const std::string& target) override { platform::ProbeReplacement(target); }
+    void ProbeReplacement(const std::string& target) override {
+        if (held::Covers(target))
+            held::ProbeReplacement(target);
+        else
+            platform::ProbeReplacement(target);
+    }
 };
 
 }  // namespace

@@ -28,6 +28,8 @@ std::unique_ptr<ScratchFile> CreateScratchFile(const std::string& path);
 std::unique_ptr<Replacement> BeginReplacement(const std::string& target, const FileIdentity& asRead);
 void RemoveFile(const std::string& path);  // FileSystem::DeleteFile
 void FlushFolder(const std::string& folderPath);
+bool CanListFolder(const std::string& folderPath);
+void ProbeReplacement(const std::string& target);
 
 // For tests (FailingFileSystem::FailFlush): asked with a folder's path just
 // before that folder of a held tree is flushed to the disk, wherever the

@@ -2,6 +2,7 @@
 // descriptor down, O_NOFOLLOW at every level, and a flock on that descriptor
 // as the one-run-per-folder lock (it goes with the process, however it ends).
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <fcntl.h>
@@ -594,7 +595,21 @@ private:
 
 }  // namespace
 
+// A held tree keeps a descriptor open for each level of the folder it is
+// in: the usual first limit of 1024 would end a tree's walk about a
+// thousand folders down. Raised once to what the system allows.
+void AllowAllOpenFiles() {
+    static const bool raised = [] {
+        struct rlimit limit{};
+        if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= limit.rlim_max) return false;
+        limit.rlim_cur = limit.rlim_max;
+        return ::setrlimit(RLIMIT_NOFILE, &limit) == 0;
+    }();
+    static_cast<void>(raised);
+}
+
 std::unique_ptr<TreeHold> Hold(const std::string& folderPath, bool exclusive) {
+    AllowAllOpenFiles();
     std::string root = folderPath;
     if (!root.empty() && root.back() != '/') root += '/';
     std::string dir = root;
@@ -702,6 +717,28 @@ void RemoveFile(const std::string& path) {
 
 void FlushFolder(const std::string& folderPath) {
     TreeOf(folderPath)->FlushFolder(folderPath);
+}
+
+bool CanListFolder(const std::string& folderPath) {
+    int folder = TreeOf(folderPath)->Folder(folderPath);
+    if (folder < 0) return false;
+    int fd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
+}
+
+// As the native probe (files_posix.cpp) tells it, through the folder's
+// handle: a path past the system's length limit is no reason to refuse.
+void ProbeReplacement(const std::string& target) {
+    Place p = Locate(target);
+    if (p.folder < 0) throw CreateError(target, Reason(errno));
+    struct stat st{};
+    if (::fstatat(p.folder, p.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) throw CreateError(target, Reason(errno));
+    if (!S_ISREG(st.st_mode)) throw CreateError(target, "not a regular file");
+    if ((st.st_mode & S_IWUSR) == 0) throw CreateError(target, "read-only");
+    if (st.st_nlink > 1) throw RefusedCreate(target, NamesRefusal(st.st_nlink));
+    if (::faccessat(p.folder, ".", W_OK | X_OK, 0) != 0) throw CreateError(target, Reason(errno));
 }
 
 void SetFlushFault(std::function<std::string(const std::string&)> fault) { FlushFault() = std::move(fault); }

@@ -13,6 +13,7 @@
 #include "platform/errors.h"
 #include "platform/file_errors.h"
 #include "platform/files.h"
+#include "platform/folder_probe.h"
 #include "platform/held_tree.h"
 #include "platform/windows_text.h"
 
@@ -678,5 +679,10 @@ void FlushFolder(const std::string& folderPath) {
 }
 
 void SetFlushFault(std::function<std::string(const std::string&)> fault) { FlushFault() = std::move(fault); }
+
+// Windows takes long paths whole (the \\?\ form): the path-based answers
+// hold there.
+bool CanListFolder(const std::string& folderPath) { return platform::CanListFolder(folderPath); }
+void ProbeReplacement(const std::string& target) { platform::ProbeReplacement(target); }
 
 }  // namespace vsk::platform::held

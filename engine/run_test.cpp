@@ -6,11 +6,15 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <climits>
 #endif
 
 #include <cerrno>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <chrono>
 #include <filesystem>
@@ -707,6 +711,102 @@ TEST_P(RunsOverlapping, OneRunPerFolderAndNoneAboveOrBelowIt) {
 
 INSTANTIATE_TEST_SUITE_P(EachPlace, RunsOverlapping, ::testing::ValuesIn(kOverlaps),
                          [](const auto& info) { return std::string(info.param.name); });
+
+#ifndef _WIN32
+// A chain of folders "d" below a tree, deeper than the longest path the
+// system takes, made and read one level at a time through folder handles.
+class DeepChain {
+public:
+    DeepChain(const std::string& root, int depth) : root_(root), depth_(depth) {
+        int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY);
+        for (int i = 0; i < depth && fd >= 0; ++i) {
+            ::mkdirat(fd, "d", 0755);
+            int below = ::openat(fd, "d", O_RDONLY | O_DIRECTORY);
+            ::close(fd);
+            fd = below;
+        }
+        if (fd < 0) throw std::runtime_error("cannot make the chain");
+        ::mkdirat(fd, "empty", 0755);
+        ::close(fd);
+    }
+    ~DeepChain() {
+        // Past the path limit the library's removal gives up; rm walks by handles.
+        std::system(("rm -rf '" + root_ + "d'").c_str());
+    }
+    void Write(const std::string& name, const std::string& content) const {
+        int fd = Bottom();
+        int out = ::openat(fd, name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::close(fd);
+        ASSERT_GE(out, 0);
+        ASSERT_EQ(::write(out, content.data(), content.size()), static_cast<ssize_t>(content.size()));
+        ::close(out);
+    }
+    std::string Read(const std::string& name) const {
+        int fd = Bottom();
+        int in = ::openat(fd, name.c_str(), O_RDONLY);
+        ::close(fd);
+        std::string data;
+        char buffer[4096];
+        for (ssize_t n; in >= 0 && (n = ::read(in, buffer, sizeof buffer)) > 0;) data.append(buffer, static_cast<std::size_t>(n));
+        if (in >= 0) ::close(in);
+        return data;
+    }
+    std::string Path(const std::string& name) const {
+        std::string path = root_;
+        for (int i = 0; i < depth_; ++i) path += "d/";
+        return path + name;
+    }
+
+private:
+    int Bottom() const {
+        int fd = ::open(root_.c_str(), O_RDONLY | O_DIRECTORY);
+        for (int i = 0; i < depth_ && fd >= 0; ++i) {
+            int below = ::openat(fd, "d", O_RDONLY | O_DIRECTORY);
+            ::close(fd);
+            fd = below;
+        }
+        return fd;
+    }
+    std::string root_;
+    int depth_;
+};
+
+class NotListedCounter : public RecordingObserver {
+public:
+    std::vector<std::string> notListed;
+    void FolderNotListed(const std::string& path) override { notListed.push_back(path); }
+};
+#endif
+
+// A tree deeper than the longest path the system takes: the run works by its
+// folder handles down there as anywhere, a form it changes and a form it
+// leaves as it was (no path-based check refuses it), and an empty folder
+// that is listed, not reported as closed.
+TEST_F(RunOnTree, WorksPastTheLongestPathTheSystemTakes) {
+#ifdef _WIN32
+    GTEST_SKIP() << "not on Windows: it takes paths past the old limit whole";
+#else
+    const int depth = PATH_MAX / 2 + 100;
+    struct rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_max < static_cast<rlim_t>(depth) + 100)
+        GTEST_SKIP() << "the system lets a process open only " << limit.rlim_max << " files, fewer than the depth";
+    DeepChain chain(tree.Root(), depth);
+    chain.Write("DEEP.DFM", originals[0]);
+    const std::string unchanged = formfile::TextToFormFile("object Lone: TForm\r\n  Caption = 'no section'\r\nend\r\n");
+    chain.Write("SAME.DFM", unchanged);
+    ASSERT_GT(chain.Path("DEEP.DFM").size(), static_cast<std::size_t>(PATH_MAX));
+    NotListedCounter counting;
+    ASSERT_EQ(RunTranslation(languageFile, tree.Root(), settings, counting), RunResult::Completed);
+    EXPECT_EQ(counting.notListed, std::vector<std::string>{});
+    const std::vector<std::string> forms = counting.Forms();
+    EXPECT_NE(std::find(forms.begin(), forms.end(), chain.Path("DEEP.DFM")), forms.end());
+    EXPECT_NE(formfile::FormFileToText(chain.Read("DEEP.DFM")).find("Caption = 'Translated caption 0'"),
+              std::string::npos);
+    EXPECT_EQ(chain.Read("SAME.DFM"), unchanged);
+    EXPECT_TRUE(Translated(0));
+    EXPECT_FALSE(RegularFileAt(tempText));
+#endif
+}
 
 TEST_F(RunOnTree, TemporaryFilesAreReadBackThroughTheirOwnHandles) {
     // Whatever is put under their names just before they are read again

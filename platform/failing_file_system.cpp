@@ -187,6 +187,8 @@ std::vector<FolderEntry> FailingFileSystem::ListFolder(const std::string& folder
     return inner_.ListFolder(folderPath, links);
 }
 
+bool FailingFileSystem::CanListFolder(const std::string& folderPath) { return inner_.CanListFolder(folderPath); }
+
 std::unique_ptr<ReadStream> FailingFileSystem::OpenForReading(const std::string& path) {
     Call("open " + path);
     if (auto f = failOpen_.find(path); f != failOpen_.end()) throw OpenError(path, f->second);

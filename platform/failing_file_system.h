@@ -73,6 +73,7 @@ public:
 
     bool FileExists(const std::string& path) override;
     std::vector<FolderEntry> ListFolder(const std::string& folderPath, Links links) override;
+    bool CanListFolder(const std::string& folderPath) override;
     std::unique_ptr<ReadStream> OpenForReading(const std::string& path) override;
     std::unique_ptr<ScratchFile> CreateScratchFile(const std::string& path) override;
     std::unique_ptr<Replacement> BeginReplacement(const std::string& target, const FileIdentity& asRead) override;

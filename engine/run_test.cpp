@@ -7,6 +7,7 @@
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
@@ -22,6 +23,7 @@
 #include <functional>
 #include <map>
 #include <regex>
+#include <thread>
 
 #include "formfile/form_file_to_text.h"
 #include "formfile/text_to_form_file.h"
@@ -805,6 +807,71 @@ TEST_F(RunOnTree, WorksPastTheLongestPathTheSystemTakes) {
     EXPECT_EQ(chain.Read("SAME.DFM"), unchanged);
     EXPECT_TRUE(Translated(0));
     EXPECT_FALSE(RegularFileAt(tempText));
+#endif
+}
+
+// Another program edits the form while the run translates it and puts its
+// size and time back (as a program writing through a shared memory map
+// leaves them): the identity check cannot see it. The run holds the form
+// against writers: the writer waits in its open, the run stops as the form
+// was changed, and then the edit lands in the form, not in a file the run
+// put aside.
+TEST_F(RunOnTree, AnEditWithSizeAndTimePutBackIsNotLost) {
+#ifdef _WIN32
+    GTEST_SKIP() << "not on Windows: the form is open shared with nobody there, no program may write it";
+#else
+    {
+        int probe = ::open(paths[1].c_str(), O_RDONLY);
+        const bool leases = ::fcntl(probe, F_SETLEASE, F_RDLCK) == 0;
+        if (leases) ::fcntl(probe, F_SETLEASE, F_UNLCK);
+        ::close(probe);
+        if (!leases) GTEST_SKIP() << "no file leases here: " << std::strerror(errno);
+    }
+    std::string edited = originals[1];
+    const std::size_t at = edited.find("TPF0") + 8;
+    edited[at] ^= 0x01;  // a byte of a name: the same size
+    pid_t writer = -1;
+    files.BeforeEachCall([&](const std::string& call) {
+        if (call != "commit " + paths[1] || writer >= 0) return;
+        struct stat before{};
+        ::stat(paths[1].c_str(), &before);
+        writer = ::fork();
+        if (writer == 0) {
+            // Another program: none of the run's descriptors (a copy of
+            // its hold on the form would keep the form held against us).
+            for (int fd = 3; fd < 65536; ++fd) ::close(fd);
+            int fd = ::open(paths[1].c_str(), O_WRONLY);
+            bool ok = fd >= 0 && ::pwrite(fd, edited.data() + at, 1, static_cast<off_t>(at)) == 1;
+            const struct timespec times[2] = {before.st_atim, before.st_mtim};
+            ok = ok && ::futimens(fd, times) == 0;
+            ::_exit(ok ? 0 : 1);
+        }
+        // Time to come to its open and, where nothing holds it back, to write.
+        for (int i = 0; i < 50; ++i) {
+            int status = 0;
+            if (::waitpid(writer, &status, WNOHANG) == writer) {
+                writer = -writer - 2;  // finished (and reaped) before the commit
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+    bool stopped = false;
+    try {
+        Run();
+    } catch (const EFileChanged& e) {
+        stopped = true;
+        EXPECT_EQ(e.Message(), "The form file " + paths[1] + " was changed by another program during the translation");
+    }
+    ASSERT_NE(writer, -1) << "the commit was not reached";
+    if (writer >= 0) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    EXPECT_TRUE(stopped) << "the run put its translation over the edit";
+    EXPECT_EQ(Current(1), edited) << "the edit is in the form";
+    EXPECT_TRUE(Leftovers().empty());
 #endif
 }
 

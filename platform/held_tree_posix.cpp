@@ -21,6 +21,7 @@
 #include "platform/folder_entries.h"
 #include "platform/folder_lock.h"
 #include "platform/held_tree.h"
+#include "platform/read_lease.h"
 
 namespace vsk::platform::held {
 namespace {
@@ -77,6 +78,7 @@ public:
         }
     }
     ~Tree() {
+        Unlease();
         for (Ancestor& a : ancestors_) CloseQuietly(a.fd);
         for (auto& [path, kept] : scratch_) CloseQuietly(kept.fd);
         // A failed run still flushes what it replaced; nobody is told of a
@@ -229,6 +231,30 @@ public:
             Flush(fd, levels_.back().replacedInto, chain_);
     }
 
+    bool Exclusive() const { return exclusive_; }
+
+    // A run holds the form it translates against writers (read_lease.h),
+    // from its open to its replacement, through a descriptor of its own
+    // (the reader may be closed meanwhile): one form at a time.
+    void HoldAgainstWriters(int fd, const struct stat& st, const std::string& path) {
+        Unlease();
+        switch (TakeReadLease(fd)) {
+        case Lease::Held:
+            lease_ = {::fcntl(fd, F_DUPFD_CLOEXEC, 0), st.st_dev, st.st_ino};
+            break;
+        case Lease::OpenForWriting:
+            throw RefusedOpen(path, "another program has it open for writing and may change it meanwhile");
+        case Lease::Unavailable:
+            break;
+        }
+    }
+    // Whether a writer came for the form of this identity since its open.
+    bool LeaseBroken(const FileIdentity& form) const {
+        return lease_.fd >= 0 && form.device == lease_.device && form.file == lease_.inode &&
+               platform::LeaseBroken(lease_.fd);
+    }
+    void Unlease() { CloseQuietly(lease_.fd); }
+
     // The deepest open folder's path, as Folder() was last given it.
     const std::string& Chain() const { return chain_; }
 
@@ -325,6 +351,10 @@ private:
     std::vector<Level> levels_;
     std::string chain_ = root_;  // the root and the open levels' names, each with its "/"
     std::map<std::string, KeptScratch> scratch_;  // by path
+    struct Leased {
+        int fd = -1;
+        std::uint64_t device = 0, inode = 0;
+    } lease_;
 };
 
 std::vector<Tree*>& Trees() {
@@ -558,10 +588,15 @@ public:
             FileIdentity now = IdentityOf(st);
             if (!(now == asRead_)) throw FileChangedError(target_);
         }
+        // Written to meanwhile, through a memory map or with its size and
+        // time put back: the writer waits in its open for the form until
+        // the run lets it go, and then must find the form it opened.
+        if (tree_.LeaseBroken(asRead_)) throw FileChangedError(target_);
         if ((st.st_mode & S_IWUSR) == 0) throw CreateError(target_, "read-only");
         if (st.st_nlink > 1) throw RefusedCreate(target_, NamesRefusal(st.st_nlink));
         if (::renameat(folder, newName_.c_str(), folder, name_.c_str()) != 0)
             throw IoError("replacing", target_, Reason(errno));
+        tree_.Unlease();
         committed_ = true;
         tree_.Replaced(folderPath_);
     }
@@ -650,6 +685,14 @@ std::unique_ptr<ReadStream> OpenForReading(const std::string& path) {
     if (static_cast<std::uint64_t>(st.st_size) > kLargestFormFile) {
         ::close(fd);
         throw RefusedOpen(path, LargerThanAnyForm());
+    }
+    if (p.tree->Exclusive()) {
+        try {
+            p.tree->HoldAgainstWriters(fd, st, path);
+        } catch (...) {
+            ::close(fd);
+            throw;
+        }
     }
     return std::make_unique<Reader>(path, fd, IdentityOf(st));
 }

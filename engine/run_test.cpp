@@ -571,6 +571,7 @@ const GrowthAfterTheOpen kGrowthsAfterTheOpen[] = {
 class RunMeetsAGrowingForm : public RunOnTree, public ::testing::WithParamInterface<GrowthAfterTheOpen> {};
 
 TEST_P(RunMeetsAGrowingForm, StopsWithoutReadingPastTheSizeAtTheOpen) {
+    VSK_SKIP_ON_WINDOWS("the form is open shared with nobody there: no program can extend it");
     const GrowthAfterTheOpen& g = GetParam();
     bool opened = false, grown = false;
     files.BeforeEachCall([&](const std::string& call) {
@@ -669,7 +670,9 @@ const Overlap kOverlaps[] = {
 class RunsOverlapping : public RunOnTree, public ::testing::WithParamInterface<Overlap> {};
 
 TEST_P(RunsOverlapping, OneRunPerFolderAndNoneAboveOrBelowIt) {
-    VSK_SKIP_ON_WINDOWS("there only the folder a run starts in is locked");
+#ifdef _WIN32
+    GTEST_SKIP() << "not on Windows: there only the folder a run starts in is locked";
+#else
     const Overlap& c = GetParam();
     tree.Write("c/4.DFM", originals[2]);
     const std::string theirs = tree.Path(std::string(c.other) + "UNFINISHED.DFM.vsknew-0123456789");
@@ -709,6 +712,7 @@ TEST_P(RunsOverlapping, OneRunPerFolderAndNoneAboveOrBelowIt) {
     EXPECT_EQ(tree.Read(std::string(c.other) + "UNFINISHED.DFM.vsknew-0123456789"), "the other run's new file")
         << theirs;
     EXPECT_EQ(tree.Read("a/b/3.DFM"), originals[2]);
+#endif
 }
 
 INSTANTIATE_TEST_SUITE_P(EachPlace, RunsOverlapping, ::testing::ValuesIn(kOverlaps),

@@ -51,6 +51,7 @@ class FormGrowingWhileRead : public ::testing::TestWithParam<Growth> {};
 
 TEST_P(FormGrowingWhileRead, IsReadNoFurtherThanItsSizeAtTheOpen) {
     const Growth& g = GetParam();
+    if (g.grownTo) VSK_SKIP_ON_WINDOWS("the form is open shared with nobody there: no program can extend it");
     test::TempTree tree;
     const std::string path = tree.Path("GROWS.DFM");
     const std::string content(600 * 1024, 'k');

@@ -816,10 +816,9 @@ TEST_F(RunOnTree, WorksPastTheLongestPathTheSystemTakes) {
 
 // Another program edits the form while the run translates it and puts its
 // size and time back (as a program writing through a shared memory map
-// leaves them): the identity check cannot see it. The run holds the form
-// against writers: the writer waits in its open, the run stops as the form
-// was changed, and then the edit lands in the form, not in a file the run
-// put aside.
+// leaves them): the identity check cannot see it. The run's lease on the
+// form tells it: the run stops as the form was changed, and the edit stays
+// in the form, not in a file the run put aside.
 TEST_F(RunOnTree, AnEditWithSizeAndTimePutBackIsNotLost) {
 #ifdef _WIN32
     GTEST_SKIP() << "not on Windows: the form is open shared with nobody there, no program may write it";

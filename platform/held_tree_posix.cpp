@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -236,24 +237,34 @@ public:
     // A run holds the form it translates against writers (read_lease.h),
     // from its open to its replacement, through a descriptor of its own
     // (the reader may be closed meanwhile): one form at a time.
+    // The lease is taken through that descriptor, which the system names
+    // when a writer comes.
     void HoldAgainstWriters(int fd, const struct stat& st, const std::string& path) {
         Unlease();
-        switch (TakeReadLease(fd)) {
+        int own = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+        if (own < 0) return;
+        switch (TakeReadLease(own)) {
         case Lease::Held:
-            lease_ = {::fcntl(fd, F_DUPFD_CLOEXEC, 0), st.st_dev, st.st_ino};
-            break;
+            lease_ = {own, st.st_dev, st.st_ino};
+            return;
         case Lease::OpenForWriting:
+            ::close(own);
             throw RefusedOpen(path, "another program has it open for writing and may change it meanwhile");
         case Lease::Unavailable:
-            break;
+            ::close(own);
+            return;
         }
     }
-    // Whether a writer came for the form of this identity since its open.
-    bool LeaseBroken(const FileIdentity& form) const {
-        return lease_.fd >= 0 && form.device == lease_.device && form.file == lease_.inode &&
-               platform::LeaseBroken(lease_.fd);
+    bool Leased(const FileIdentity& form) const {
+        return lease_.fd >= 0 && form.device == lease_.device && form.file == lease_.inode;
     }
-    void Unlease() { CloseQuietly(lease_.fd); }
+    // Whether a writer came for the form of this identity since its open.
+    bool LeaseBroken(const FileIdentity& form) const { return Leased(form) && platform::LeaseBroken(lease_.fd); }
+    // Given up before its descriptor goes: the reader's may still be open.
+    void Unlease() {
+        if (lease_.fd >= 0) ReleaseLease(lease_.fd);
+        CloseQuietly(lease_.fd);
+    }
 
     // The deepest open folder's path, as Folder() was last given it.
     const std::string& Chain() const { return chain_; }
@@ -588,14 +599,29 @@ public:
             FileIdentity now = IdentityOf(st);
             if (!(now == asRead_)) throw FileChangedError(target_);
         }
-        // Written to meanwhile, through a memory map or with its size and
-        // time put back: the writer waits in its open for the form until
-        // the run lets it go, and then must find the form it opened.
+        // Opened for writing meanwhile (a memory map, an edit that puts size
+        // and time back): the form is the writer's, its edit must stay.
         if (tree_.LeaseBroken(asRead_)) throw FileChangedError(target_);
         if ((st.st_mode & S_IWUSR) == 0) throw CreateError(target_, "read-only");
         if (st.st_nlink > 1) throw RefusedCreate(target_, NamesRefusal(st.st_nlink));
-        if (::renameat(folder, newName_.c_str(), folder, name_.c_str()) != 0)
+        // With a lease, exchanged rather than renamed over: a writer that
+        // opened the old form just before the exchange is seen after it,
+        // and the old form, with the edit, goes back under its name.
+        if (tree_.Leased(asRead_) &&
+            ::renameat2(folder, newName_.c_str(), folder, name_.c_str(), RENAME_EXCHANGE) == 0) {
+            if (tree_.LeaseBroken(asRead_)) {
+                if (::renameat2(folder, newName_.c_str(), folder, name_.c_str(), RENAME_EXCHANGE) != 0) {
+                    committed_ = true;  // the old form is under the new file's name now: kept
+                    throw IoError("replacing", target_,
+                                  "changed by another program meanwhile; its content is kept as " + path_ + " (" +
+                                      Reason(errno) + ")");
+                }
+                throw FileChangedError(target_);
+            }
+            ::unlinkat(folder, newName_.c_str(), 0);  // the old form
+        } else if (::renameat(folder, newName_.c_str(), folder, name_.c_str()) != 0) {
             throw IoError("replacing", target_, Reason(errno));
+        }
         tree_.Unlease();
         committed_ = true;
         tree_.Replaced(folderPath_);

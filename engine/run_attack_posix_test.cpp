@@ -6,6 +6,8 @@
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -265,6 +267,49 @@ TEST_F(AttackedRun, ReplacedFormKeepsOwnerModeAccessListAndAttributes) {
     EXPECT_EQ(std::string(value, n > 0 ? static_cast<std::size_t>(n) : 0), acl) << "the access list, mask and all";
     n = ::getxattr(path.c_str(), "user.vesko", value, sizeof value);
     EXPECT_EQ(std::string(value, n > 0 ? static_cast<std::size_t>(n) : 0), "kept");
+}
+
+// The user locks the folder (anyone who may open it may): every run there is
+// refused while the lock is held, and the refusal names the user's process
+// as the holder, so that the administrator knows whom to ask.
+TEST_F(AttackedRun, AFolderLockedByAUserRefusesTheRunAndNamesTheUser) {
+    int ready[2], done[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(done), 0);
+    const passwd* nobody = ::getpwnam("nobody");
+    const std::string root = tree.Root();
+    pid_t holder = ::fork();
+    if (holder == 0) {
+        ::close(ready[0]);
+        ::close(done[1]);  // else its end never comes
+        if (::setgroups(0, nullptr) != 0 || ::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0) ::_exit(2);
+        int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY);
+        char ok = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 'y' : 'n';
+        if (::write(ready[1], &ok, 1) != 1) ::_exit(3);
+        char end;
+        static_cast<void>(::read(done[0], &end, 1));  // until the test is done
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    ::close(done[0]);
+    char ok = 'n';
+    ASSERT_EQ(::read(ready[0], &ok, 1), 1);
+    const auto before = Snapshot(tree.Root());
+    EXPECT_EQ(ok, 'y') << "the user could not lock the folder";
+    try {
+        if (ok == 'y') {
+            Run();
+            ADD_FAILURE() << "the run completed";
+        }
+    } catch (const EFolderInUse& e) {
+        EXPECT_EQ(e.Message(), "Another translation run is working in " + root.substr(0, root.size() - 1));
+        EXPECT_EQ(e.reason, "process " + std::to_string(holder) + " (engine_tests) of user nobody");
+    }
+    ::close(done[1]);
+    ::close(ready[0]);
+    ::waitpid(holder, nullptr, 0);
+    EXPECT_EQ(Snapshot(tree.Root()), before) << "refused before anything is touched";
+    EXPECT_EQ(Run(), RunResult::Completed) << "the lock gone, the run goes through";
 }
 
 // An access list in its extended attribute's form: entries of (tag,

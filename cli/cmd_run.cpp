@@ -83,6 +83,12 @@ int CmdRun(const std::vector<std::string>& givenArgs, Streams io) {
                << "; the temporary files are removed"
                << (e.file.empty() ? std::string() : "; the first form file left as it was: " + engine::EscapeName(e.file)) << "\n";
         return kFailure;
+    } catch (const EFolderInUse& e) {
+        // Anyone who may open a folder may hold its lock: the administrator
+        // must learn who does.
+        io.err << FailureText(e, observer.Current()) << "\n";
+        if (!e.reason.empty()) io.err << "vsktrans run: the folder's lock is held by " << e.reason << "\n";
+        return kFailure;
     } catch (const Exception& e) {
         io.err << FailureText(e, observer.Current()) << "\n";
         return kFailure;

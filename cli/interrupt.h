@@ -1,7 +1,7 @@
 #pragma once
-// Ctrl-C and SIGTERM during `vsktrans run`: killed at once, the run would
-// leave its temporary files and perhaps a half-written replacement beside a
-// form. While an InterruptWatch lives, those only set a flag; the run looks
+// Ctrl-C, SIGTERM, a closed terminal (SIGHUP) and SIGQUIT during `vsktrans
+// run`: killed at once, the run would leave its temporary files and perhaps a
+// half-written replacement beside a form. While an InterruptWatch lives, those only set a flag; the run looks
 // at it between two form files and ends through its failure path.
 #include <atomic>
 
@@ -15,7 +15,7 @@ public:
     InterruptWatch& operator=(const InterruptWatch&) = delete;
 
     const std::atomic<bool>& Flag() const;
-    // What was received, for the message: "SIGINT", "SIGTERM", "Ctrl-C", ...
+    // What was received, for the message: "SIGINT", "SIGTERM", "SIGHUP", "Ctrl-C", ...
     const char* What() const;
 };
 

@@ -1,5 +1,7 @@
 #include <signal.h>
 
+#include <iterator>
+
 #include "cli/interrupt.h"
 
 namespace vsk::cli {
@@ -8,7 +10,10 @@ namespace {
 // Lock-free, so setting it is safe in a signal handler.
 std::atomic<bool> gInterrupted{false};
 volatile sig_atomic_t gSignal = 0;
-struct sigaction gPreviousInt, gPreviousTerm;
+// A closed terminal (SIGHUP: an administrator's remote session dropped) and
+// Ctrl-\ (SIGQUIT) too: killed at once, they would leave the same files.
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+struct sigaction gPrevious[std::size(kSignals)];
 
 extern "C" void OnSignal(int signal) {
     gSignal = signal;
@@ -25,13 +30,11 @@ InterruptWatch::InterruptWatch() {
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;  // the file calls of the form in hand go on
-    ::sigaction(SIGINT, &action, &gPreviousInt);
-    ::sigaction(SIGTERM, &action, &gPreviousTerm);
+    for (std::size_t i = 0; i < std::size(kSignals); ++i) ::sigaction(kSignals[i], &action, &gPrevious[i]);
 }
 
 InterruptWatch::~InterruptWatch() {
-    ::sigaction(SIGINT, &gPreviousInt, nullptr);
-    ::sigaction(SIGTERM, &gPreviousTerm, nullptr);
+    for (std::size_t i = 0; i < std::size(kSignals); ++i) ::sigaction(kSignals[i], &gPrevious[i], nullptr);
 }
 
 const std::atomic<bool>& InterruptWatch::Flag() const { return gInterrupted; }
@@ -40,6 +43,8 @@ const char* InterruptWatch::What() const {
     switch (gSignal) {
     case SIGINT: return "SIGINT";
     case SIGTERM: return "SIGTERM";
+    case SIGHUP: return "SIGHUP";
+    case SIGQUIT: return "SIGQUIT";
     default: return "a signal";
     }
 }

@@ -7,6 +7,9 @@
 TEST(RunInterrupted, TheFormInHandIsFinishedAndNothingIsLeftBehind) {
     GTEST_SKIP() << "not on Windows: the console control event cannot be sent to a child under Wine's headless console";
 }
+TEST(RunInterrupted, AClosedTerminalOrAQuitEndsItTheSameWay) {
+    GTEST_SKIP() << "not on Windows: there are no POSIX signals";
+}
 #else
 #include <fcntl.h>
 #include <signal.h>
@@ -76,45 +79,61 @@ Finished RunAndSignal(const std::string& languageFile, const std::string& folder
     return f;
 }
 
-TEST(RunInterrupted, TheFormInHandIsFinishedAndNothingIsLeftBehind) {
-    test::TempTree work;
-    FormTreeSpec treeSpec;
-    treeSpec.folder = work.Path("pristine-with-a-long-name-so-that-the-lines-fill-the-pipe-sooner");
-    treeSpec.languageFile = work.Path("VSKLANG.TST");
-    treeSpec.forms = 200;
-    treeSpec.formsPerFolder = 10;
-    MakeFormTree(treeSpec);
-    const auto oldForms = Files(treeSpec.folder);
+// A tree of forms, and what a complete run makes of it.
+class RunInterrupted : public ::testing::Test {
+protected:
+    void SetUp() override {
+        treeSpec.folder = work.Path("pristine-with-a-long-name-so-that-the-lines-fill-the-pipe-sooner");
+        treeSpec.languageFile = work.Path("VSKLANG.TST");
+        treeSpec.forms = 200;
+        treeSpec.formsPerFolder = 10;
+        MakeFormTree(treeSpec);
+        oldForms = Files(treeSpec.folder);
 
-    const std::string full = work.Path("full");
-    fs::copy(treeSpec.folder, full, fs::copy_options::recursive);
-    Finished complete = RunAndSignal(treeSpec.languageFile, full, 0);  // signal 0: nothing sent
-    ASSERT_TRUE(WIFEXITED(complete.status) && WEXITSTATUS(complete.status) == 0) << complete.err;
-    const auto newForms = Files(full);
+        const std::string full = work.Path("full");
+        fs::copy(treeSpec.folder, full, fs::copy_options::recursive);
+        Finished complete = RunAndSignal(treeSpec.languageFile, full, 0);  // signal 0: nothing sent
+        ASSERT_TRUE(WIFEXITED(complete.status) && WEXITSTATUS(complete.status) == 0) << complete.err;
+        newForms = Files(full);
+    }
 
-    for (int signal : {SIGINT, SIGTERM}) {
-        SCOPED_TRACE(signal == SIGINT ? "SIGINT" : "SIGTERM");
+    // A run on a fresh copy of the tree, stopped by `signal` midway.
+    void ExpectStoppedCleanly(int signal, const std::string& name) {
+        SCOPED_TRACE(name);
         const std::string tree = work.Path(std::to_string(signal));
         fs::copy(treeSpec.folder, tree, fs::copy_options::recursive);
         Finished f = RunAndSignal(treeSpec.languageFile, tree, signal);
         ASSERT_TRUE(WIFEXITED(f.status)) << "ended by the signal itself";
         EXPECT_EQ(WEXITSTATUS(f.status), 1);
-        EXPECT_NE(f.err.find(std::string("vsktrans run: stopped by ") + (signal == SIGINT ? "SIGINT" : "SIGTERM")),
-                  std::string::npos)
-            << f.err;
+        EXPECT_NE(f.err.find("vsktrans run: stopped by " + name), std::string::npos) << f.err;
         int translated = 0, untouched = 0;
         const auto now = Files(tree);
         EXPECT_EQ(now.size(), oldForms.size()) << "no temporary file, no replacement left";
-        for (const auto& [name, content] : now) {
-            ASSERT_TRUE(oldForms.count(name)) << name;
-            const bool isOld = content == oldForms.at(name), isNew = content == newForms.at(name);
-            EXPECT_TRUE(isOld || isNew) << name;
+        for (const auto& [file, content] : now) {
+            ASSERT_TRUE(oldForms.count(file)) << file;
+            const bool isOld = content == oldForms.at(file), isNew = content == newForms.at(file);
+            EXPECT_TRUE(isOld || isNew) << file;
             translated += !isOld;
             untouched += isOld && !isNew;
         }
         EXPECT_GT(translated, 0);
         EXPECT_GT(untouched, 0) << "stopped midway";
     }
+
+    test::TempTree work;
+    FormTreeSpec treeSpec;
+    std::map<std::string, std::string> oldForms, newForms;
+};
+
+TEST_F(RunInterrupted, TheFormInHandIsFinishedAndNothingIsLeftBehind) {
+    for (int signal : {SIGINT, SIGTERM}) ExpectStoppedCleanly(signal, signal == SIGINT ? "SIGINT" : "SIGTERM");
+}
+
+// The terminal the run was started from closes (an administrator's remote
+// session drops), or Ctrl-\ is pressed: the same as SIGTERM.
+TEST_F(RunInterrupted, AClosedTerminalOrAQuitEndsItTheSameWay) {
+    ExpectStoppedCleanly(SIGHUP, "SIGHUP");
+    ExpectStoppedCleanly(SIGQUIT, "SIGQUIT");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@ TEST(RunKilled, EveryFormFileHoldsItsOldOrItsNewContent) {
 #else
 #include <fcntl.h>
 #include <signal.h>
+#include <pwd.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -177,7 +178,11 @@ TEST(RunBesideAnother, IsRefusedAtOnceAndChangesNothing) {
         int status = Wait(StartRun(treeSpec.languageFile, treeSpec.folder, errors));
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), 1);
-        EXPECT_EQ(platform::ReadWholeFile(errors), "Another translation run is working in " + treeSpec.folder + ".\n");
+        // Naming who holds the lock: this test's process.
+        EXPECT_EQ(platform::ReadWholeFile(errors), "Another translation run is working in " + treeSpec.folder +
+                                                       ".\nvsktrans run: the folder's lock is held by process " +
+                                                       std::to_string(::getpid()) + " (cli_tests) of user " +
+                                                       ::getpwuid(::getuid())->pw_name + "\n");
         EXPECT_EQ(FormFiles(treeSpec.folder), before);
     }
     EXPECT_TRUE(CompletedNormally(Wait(StartRun(treeSpec.languageFile, treeSpec.folder))));

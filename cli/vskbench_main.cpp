@@ -13,6 +13,9 @@
 //       the least any safe in-place rewrite of every form file does: read it,
 //       write the same bytes to a new file beside it, flush that to disk and
 //       rename it over the original. The run's yardstick.
+//   vskbench make-chain FOLDER DEPTH FORM
+//       a chain of DEPTH folders with FORM at its bottom, past the system's
+//       path length limit too.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -156,6 +159,29 @@ int MakeFlood(int argc, char** argv) {
     return 0;
 }
 
+// A chain of DEPTH folders "d" in FOLDER with the form file FORM at its
+// bottom, made one level at a time through folder handles: the bottom's
+// path may be longer than the system takes.
+int MakeChain(const std::string& folder, int depth, const std::string& form) {
+    const std::string data = vsk::platform::ReadWholeFile(form);
+    Check(::mkdir(folder.c_str(), 0755) == 0, "making " + folder);
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    Check(fd >= 0, "opening " + folder);
+    for (int i = 0; i < depth; ++i) {
+        Check(::mkdirat(fd, "d", 0755) == 0, "making a level");
+        int below = ::openat(fd, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        Check(below >= 0, "opening a level");
+        ::close(fd);
+        fd = below;
+    }
+    int out = ::openat(fd, "F.DFM", O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    Check(out >= 0, "creating the form");
+    Check(::write(out, data.data(), data.size()) == static_cast<ssize_t>(data.size()), "writing the form");
+    ::close(out);
+    ::close(fd);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -165,10 +191,12 @@ int main(int argc, char** argv) {
         if (mode == "make-big" && argc >= 4) return MakeBig(argc, argv);
         if (mode == "rewrite" && argc == 3) return Rewrite(argv[2]);
         if (mode == "make-flood" && argc >= 3) return MakeFlood(argc, argv);
+        if (mode == "make-chain" && argc == 5) return MakeChain(argv[2], std::stoi(argv[3]), argv[4]);
         std::cerr << "usage: vskbench make-tree FOLDER LANGUAGE_FILE [FORMS [SEED [CORPUS_FOLDER]]]\n"
                      "       vskbench make-big TEXT_FILE LANGUAGE_FILE [COMPONENTS [SEED]]\n"
                      "       vskbench make-flood LANGUAGE_FILE [KEYS]\n"
-                     "       vskbench rewrite FOLDER\n";
+                     "       vskbench rewrite FOLDER\n"
+                     "       vskbench make-chain FOLDER DEPTH FORM\n";
         return 2;
     } catch (const std::exception& e) {
         std::cerr << "vskbench: " << e.what() << "\n";

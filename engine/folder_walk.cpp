@@ -13,37 +13,46 @@ bool PassedOver(const FolderEntry& e) { return e.hidden || e.system || e.link; }
 
 char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-void Walk(FileSystem& files, const std::string& folderPath, Links links,
+// `folderPath` is one buffer for the whole walk, the subfolder's name
+// appended on the way down and taken off on the way back: a path per level
+// kept while the levels below are walked took memory growing with the
+// square of the depth, which anyone who may make folders could choose.
+void Walk(FileSystem& files, std::string& folderPath, Links links,
           const std::function<void(const std::string&)>& translateForm,
           const std::function<void(const std::string&)>& notListed) {
     // Pass 1: the form files. A folder named like one is left to pass 2, so
     // that its forms are not translated twice.
-    // In the order Windows lists the folder, on every system.
-    std::vector<FolderEntry> entries = files.ListFolder(folderPath, links);
-    SortAsWindowsLists(entries);
-    if (entries.empty() && notListed && !files.CanListFolder(folderPath)) {
-        notListed(folderPath);
-        return;
-    }
-    for (const FolderEntry& e : entries) {
-        if (PassedOver(e) || e.directory) continue;
-        std::string_view target;
-        if (platform::IsReplacementLeftover(e.name, &target) && IsFormFileName(target)) {
-            files.DeleteFile(folderPath + e.name);
-            continue;
+    {
+        // In the order Windows lists the folder, on every system.
+        std::vector<FolderEntry> entries = files.ListFolder(folderPath, links);
+        SortAsWindowsLists(entries);
+        if (entries.empty() && notListed && !files.CanListFolder(folderPath)) {
+            notListed(folderPath);
+            return;
         }
-        if (IsFormFileName(e.name)) translateForm(folderPath + e.name);
+        for (const FolderEntry& e : entries) {
+            if (PassedOver(e) || e.directory) continue;
+            std::string_view target;
+            if (platform::IsReplacementLeftover(e.name, &target) && IsFormFileName(target)) {
+                files.DeleteFile(folderPath + e.name);
+                continue;
+            }
+            if (IsFormFileName(e.name)) translateForm(folderPath + e.name);
+        }
     }
     // Its forms are replaced: the replacements made to last before the walk
     // goes on, so that a run that reports success has them all on the disk.
     files.FlushFolder(folderPath);
     // Pass 2: the subfolders, each finished before the next. A second
     // listing, as the folder may have changed under pass 1.
+    const std::size_t length = folderPath.size();
     std::vector<FolderEntry> again = files.ListFolder(folderPath, links);
     SortAsWindowsLists(again);
     for (const FolderEntry& e : again) {
         if (PassedOver(e) || !e.directory) continue;
-        Walk(files, folderPath + e.name + platform::kPathSeparator, Links::Refuse, translateForm, notListed);
+        folderPath.append(e.name).push_back(platform::kPathSeparator);
+        Walk(files, folderPath, Links::Refuse, translateForm, notListed);
+        folderPath.resize(length);
     }
 }
 
@@ -68,7 +77,8 @@ void TranslateFolder(platform::FileSystem& files, const std::string& folderPath,
                      const std::function<void(const std::string& folderPath)>& notListed) {
     // The start folder may itself be a link (an installation reached through
     // one); only links met inside the tree are passed over.
-    Walk(files, folderPath, Links::Follow, translateForm, notListed);
+    std::string path = folderPath;
+    Walk(files, path, Links::Follow, translateForm, notListed);
 }
 
 }  // namespace vsk::engine

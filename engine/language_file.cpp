@@ -345,6 +345,25 @@ std::optional<std::string_view> LanguageFile::RecordedSource(const Entry& entry)
     return it->second;
 }
 
+namespace {
+
+std::string Grouped(std::uint64_t n) {
+    std::string digits = std::to_string(n), grouped;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ',';
+        grouped += digits[i];
+    }
+    return grouped;
+}
+
+std::string TooLarge(std::uint64_t size) {
+    if (size == 0) return "it grew while it was read";
+    return "its size, " + Grouped(size) + " bytes, is over the " + Grouped(kLargestLanguageFile) + " bytes (" +
+           std::to_string(kLargestLanguageFile >> 20) + " MB) a language file may have";
+}
+
+}  // namespace
+
 LanguageFile LanguageFile::Load(const std::string& path) { return Load(path, ReadOptions{}); }
 
 LanguageFile LanguageFile::Load(const std::string& path, CodePage codePage) {
@@ -354,7 +373,7 @@ LanguageFile LanguageFile::Load(const std::string& path, CodePage codePage) {
 LanguageFile LanguageFile::Load(const std::string& path, const ReadOptions& reading) {
     // Read whole first: the file is small next to the forms, and one pass
     // over memory keeps the parser independent of where the bytes came from.
-    return Decode(platform::ReadWholeFile(path), path, reading);
+    return Decode(platform::ReadWholeFile(path, kLargestLanguageFile, TooLarge), path, reading);
 }
 
 LanguageFile LanguageFile::Decode(std::string&& bytes, const std::string& path, const ReadOptions& reading) {

@@ -37,6 +37,11 @@ namespace vsk::engine {
 // What follows ";~" in the comment that records an entry's source.
 inline constexpr std::string_view kSourceComment = "source:";
 
+// Real language files have a few hundred kilobytes; a bigger one than this is
+// refused before it is read, so that a planted or runaway file cannot fill
+// the memory (it takes about twice its size once parsed).
+inline constexpr std::uint64_t kLargestLanguageFile = 256ull << 20;
+
 class LanguageFile {
 public:
     // Keys and values are views into the file's text, which the LanguageFile
@@ -64,7 +69,8 @@ public:
         bool keepProblems = false;
     };
 
-    // EFOpenError when the file is missing or cannot be opened, EInOutError
+    // EFOpenError when the file is missing, cannot be opened or is larger
+    // than kLargestLanguageFile (also when it grows while read), EInOutError
     // when reading it fails. The file is decoded into `codePage` (by default
     // the code page of the language its name names; language_file_text.h):
     // EEncodingError, naming every line, when it holds a character that code

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <random>
@@ -134,6 +135,29 @@ TEST(LanguageFile, LoadReadsAFileAndFailsForAMissingOne) {
         EXPECT_EQ(e.Message(), "Cannot open file " + path);
     }
     EXPECT_THROW(LanguageFile::Load(VSK_BINARY_DIR), EFOpenError) << "a folder is no language file";
+}
+
+// A language file far bigger than any real one (sparse: it takes no room) is
+// refused before it is read, its size against the largest one allowed.
+TEST(LanguageFile, OneOverTheLimitIsRefusedUnreadWithItsSize) {
+    const std::string path = std::string(VSK_BINARY_DIR) + "/language_file_test_huge.ini";
+    {
+        platform::OutputFile f(path);
+        f.Write("[F]\r\nK=v\r\n");
+        f.Close();
+    }
+    std::error_code ec;
+    std::filesystem::resize_file(path, (4ull << 30) + 1, ec);
+    ASSERT_FALSE(ec) << ec.message();
+    try {
+        LanguageFile::Load(path);
+        FAIL() << "loaded";
+    } catch (const EFOpenError& e) {
+        EXPECT_EQ(e.Message(), "Cannot open file " + path +
+                                   ": its size, 4,294,967,297 bytes, is over the 268,435,456 bytes (256 MB) a "
+                                   "language file may have");
+    }
+    platform::DeleteFileIfExists(path);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -266,6 +268,131 @@ TEST_F(AttackedRun, ReplacedFormKeepsOwnerModeAccessListAndAttributes) {
     n = ::getxattr(path.c_str(), "user.vesko", value, sizeof value);
     EXPECT_EQ(std::string(value, n > 0 ? static_cast<std::size_t>(n) : 0), "kept");
 }
+
+// The user locks the folder (anyone who may open it may): every run there is
+// refused while the lock is held, and the refusal names the user's process
+// as the holder, so that the administrator knows whom to ask.
+TEST_F(AttackedRun, AFolderLockedByAUserRefusesTheRunAndNamesTheUser) {
+    int ready[2], done[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(done), 0);
+    const passwd* nobody = ::getpwnam("nobody");
+    const std::string root = tree.Root();
+    pid_t holder = ::fork();
+    if (holder == 0) {
+        ::close(ready[0]);
+        ::close(done[1]);  // else its end never comes
+        if (::setgroups(0, nullptr) != 0 || ::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0) ::_exit(2);
+        int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY);
+        char ok = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 'y' : 'n';
+        if (::write(ready[1], &ok, 1) != 1) ::_exit(3);
+        char end;
+        static_cast<void>(::read(done[0], &end, 1));  // until the test is done
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    ::close(done[0]);
+    char ok = 'n';
+    ASSERT_EQ(::read(ready[0], &ok, 1), 1);
+    const auto before = Snapshot(tree.Root());
+    EXPECT_EQ(ok, 'y') << "the user could not lock the folder";
+    try {
+        if (ok == 'y') {
+            Run();
+            ADD_FAILURE() << "the run completed";
+        }
+    } catch (const EFolderInUse& e) {
+        EXPECT_EQ(e.Message(), "Another translation run is working in " + root.substr(0, root.size() - 1));
+        EXPECT_EQ(e.reason, "process " + std::to_string(holder) + " (engine_tests) of user nobody");
+    }
+    ::close(done[1]);
+    ::close(ready[0]);
+    ::waitpid(holder, nullptr, 0);
+    EXPECT_EQ(Snapshot(tree.Root()), before) << "refused before anything is touched";
+    EXPECT_EQ(Run(), RunResult::Completed) << "the lock gone, the run goes through";
+}
+
+// An access list in its extended attribute's form: entries of (tag,
+// permissions, id), the id ~0 for the entries without one.
+struct AclEntry {
+    std::uint16_t tag, perm;
+    std::uint32_t id;
+};
+
+std::string AccessList(std::initializer_list<AclEntry> entries) {
+    std::string acl("\x02\0\0\0", 4);
+    for (const AclEntry& e : entries) acl.append(reinterpret_cast<const char*>(&e), sizeof e);
+    return acl;
+}
+
+std::string AccessListOf(const std::string& path) {
+    char value[256];
+    ssize_t n = ::getxattr(path.c_str(), "system.posix_acl_access", value, sizeof value);
+    return n > 0 ? std::string(value, static_cast<std::size_t>(n)) : std::string();
+}
+
+// The user's own folder gets a default access list granting the user read
+// and write, and a form of root's (no access list, or one of its own) is
+// moved into it. The new form must carry exactly the old one's access list
+// and mode, never what the folder hands to new files.
+struct InheritedAcl {
+    const char* name;
+    mode_t mode;
+    bool ownList;  // the form carries an access list of its own: the owning group may write
+};
+
+class FolderDefaultAccessList : public AttackedRun, public ::testing::WithParamInterface<InheritedAcl> {};
+
+TEST_P(FolderDefaultAccessList, NewFormCarriesOnlyTheOldFormsAccessList) {
+    const InheritedAcl& c = GetParam();
+    const passwd* nobody = ::getpwnam("nobody");
+    const std::string folder = tree.Path("shared/mine"), path = tree.Path("shared/mine/ROOTS.DFM");
+    const std::string defaults =
+        AccessList({{0x01, 7, ~0u}, {0x02, 6, nobody->pw_uid}, {0x04, 5, ~0u}, {0x10, 7, ~0u}, {0x20, 5, ~0u}});
+    const bool set = AsNobody([&] {
+        if (::setxattr(folder.c_str(), "system.posix_acl_default", defaults.data(), defaults.size(), 0) != 0)
+            throw std::runtime_error(std::strerror(errno));
+    });
+    if (!set) GTEST_SKIP() << "no default access lists on this file system";
+    tree.Write("shared/mine/ROOTS.DFM", form);  // root's, as moved in
+    ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
+    // What the folder gives a new file here, for a file made by root now.
+    ASSERT_NE(AccessListOf(path), "") << "the folder hands its list to new files";
+    ASSERT_EQ(::removexattr(path.c_str(), "system.posix_acl_access"), 0);
+    ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
+    std::string own;
+    if (c.ownList) {
+        own = AccessList({{0x01, 6, ~0u}, {0x04, 6, ~0u}, {0x10, 6, ~0u}, {0x20, 0, ~0u}});
+        ASSERT_EQ(::setxattr(path.c_str(), "system.posix_acl_access", own.data(), own.size(), 0), 0);
+    }
+    struct stat before{};
+    ::stat(path.c_str(), &before);
+    auto userReads = [&] {
+        return AsNobody([&] {
+            std::ifstream in(path, std::ios::binary);
+            if (!in || in.get() == EOF) throw std::runtime_error("cannot read");
+        });
+    };
+    ASSERT_FALSE(userReads()) << "closed to the user before";
+
+    ASSERT_EQ(Run(), RunResult::Completed);
+    ASSERT_TRUE(TranslatedByRoot("shared/mine/ROOTS.DFM"));
+    struct stat after{};
+    ::stat(path.c_str(), &after);
+    EXPECT_NE(after.st_ino, before.st_ino) << "a new file was put in place";
+    EXPECT_EQ(after.st_mode & 07777, before.st_mode & 07777);
+    EXPECT_EQ(AccessListOf(path), own);
+    EXPECT_FALSE(userReads()) << "the user reads root's form";
+    EXPECT_FALSE(AsNobody([&] {
+        std::ofstream out(path, std::ios::binary | std::ios::app);
+        if (!(out << "x").flush()) throw std::runtime_error("cannot write");
+    })) << "the user writes root's form";
+}
+
+INSTANTIATE_TEST_SUITE_P(EachForm, FolderDefaultAccessList,
+                         ::testing::Values(InheritedAcl{"Mode0640", 0640, false}, InheritedAcl{"Mode0660", 0660, false},
+                                           InheritedAcl{"OwnListGroupWrites", 0660, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace vsk::engine

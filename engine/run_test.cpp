@@ -3,11 +3,19 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #ifndef _WIN32
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <climits>
 #endif
 
 #include <cerrno>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <chrono>
 #include <filesystem>
@@ -15,6 +23,7 @@
 #include <functional>
 #include <map>
 #include <regex>
+#include <thread>
 
 #include "formfile/form_file_to_text.h"
 #include "formfile/text_to_form_file.h"
@@ -125,6 +134,7 @@ public:
     RunSettings settings;
     std::string languageFile, tempText, tempTranslated;
     std::vector<std::string> paths, originals;
+    std::atomic<bool> stop{false};
 };
 
 TEST_F(RunOnTree, TranslatesEveryFormInPlaceAndCleansUp) {
@@ -540,6 +550,56 @@ TEST_F(RunOnTree, HugeFormIsRefusedBeforeItIsRead) {
     EXPECT_EQ(files.OpenStreams(), 0);
 }
 
+// The form's owner extends it between its open and its reading: the run
+// reads no further than the size it found at the open and stops, the form
+// as its owner left it.
+struct GrowthAfterTheOpen {
+    const char* name;
+    std::uint64_t grownTo;
+    std::function<std::string(const std::string& form)> message;
+};
+
+const GrowthAfterTheOpen kGrowthsAfterTheOpen[] = {
+    {"WithinTheLimit", 1 << 20,
+     [](const std::string& form) {
+         return "The form file " + form + " was changed by another program during the translation";
+     }},
+    {"PastTheLimit", 8ull << 30,
+     [](const std::string& form) { return "Cannot open file " + form + ": larger than 256 MB, which no form file is"; }},
+};
+
+class RunMeetsAGrowingForm : public RunOnTree, public ::testing::WithParamInterface<GrowthAfterTheOpen> {};
+
+TEST_P(RunMeetsAGrowingForm, StopsWithoutReadingPastTheSizeAtTheOpen) {
+    VSK_SKIP_ON_WINDOWS("the form is open shared with nobody there: no program can extend it");
+    const GrowthAfterTheOpen& g = GetParam();
+    bool opened = false, grown = false;
+    files.BeforeEachCall([&](const std::string& call) {
+        if (call == "open " + paths[1]) opened = true;
+        if (opened && !grown && call == "create " + tempText) {
+            std::error_code ec;
+            fs::resize_file(paths[1], g.grownTo, ec);  // sparse: no room taken
+            grown = !ec;
+        }
+    });
+    try {
+        Run();
+        FAIL() << "the run completed";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), g.message(paths[1]));
+    }
+    ASSERT_TRUE(grown);
+    EXPECT_EQ(fs::file_size(paths[1]), g.grownTo) << "left as its owner made it";
+    EXPECT_TRUE(Translated(0));
+    EXPECT_EQ(Current(2), originals[2]);
+    EXPECT_FALSE(RegularFileAt(tempText));
+    EXPECT_TRUE(Leftovers().empty());
+    EXPECT_EQ(files.OpenStreams(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachSize, RunMeetsAGrowingForm, ::testing::ValuesIn(kGrowthsAfterTheOpen),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(RunOnTree, SecondStartWhileTheRunWorksIsRefusedAndDisturbsNothing) {
     std::string refusal;
     RecordingObserver second;
@@ -572,6 +632,250 @@ TEST_F(RunOnTree, FolderHeldByAnotherRunRefusesThisOneAtOnce) {
     }
     EXPECT_EQ(observer.events, std::vector<std::string>{});
     EXPECT_EQ(files.Log(), (std::vector<std::string>{"exists " + languageFile, "hold " + tree.Root()}));
+}
+
+// Runs in folders of one tree: one on a folder below or above a folder where
+// another works is refused at once, touching nothing, the other's unfinished
+// new file among it; runs side by side go together; and a folder that
+// someone holds locked when the run comes to it stops the run there, naming
+// the holder.
+struct Overlap {
+    const char* name;
+    const char* other;  // the other run's folder, relative to the tree
+    const char* mine;   // this run's
+    bool midway;        // the other takes its folder only as this run comes to it
+    std::function<std::string(const RunOnTree& t)> message;  // null: completes
+};
+
+std::string Spelt(const std::string& folder) { return fs::canonical(folder).string(); }
+
+const Overlap kOverlaps[] = {
+    {"BelowAWorkingRun", "", "a/", false,
+     [](const RunOnTree& t) { return "Another translation run is working in " + Spelt(t.tree.Root()); }},
+    {"AboveAWorkingRun", "a/", "", false,
+     [](const RunOnTree& t) {
+         std::string root = t.tree.Root();
+         return "Another translation run is working in a folder below " + root.substr(0, root.size() - 1);
+     }},
+    {"FarAboveAWorkingRun", "a/b/", "", false,
+     [](const RunOnTree& t) {
+         std::string root = t.tree.Root();
+         return "Another translation run is working in a folder below " + root.substr(0, root.size() - 1);
+     }},
+    {"BesideAWorkingRun", "a/b/", "c/", false, nullptr},
+    {"EnteringAFolderLockedMeanwhile", "a/b/", "", true,
+     [](const RunOnTree& t) { return "Another translation run is working in " + t.tree.Path("a/b"); }},
+};
+
+class RunsOverlapping : public RunOnTree, public ::testing::WithParamInterface<Overlap> {};
+
+TEST_P(RunsOverlapping, OneRunPerFolderAndNoneAboveOrBelowIt) {
+#ifdef _WIN32
+    GTEST_SKIP() << "not on Windows: there only the folder a run starts in is locked";
+#else
+    const Overlap& c = GetParam();
+    tree.Write("c/4.DFM", originals[2]);
+    const std::string theirs = tree.Path(std::string(c.other) + "UNFINISHED.DFM.vsknew-0123456789");
+    tree.Write(std::string(c.other) + "UNFINISHED.DFM.vsknew-0123456789", "the other run's new file");
+    const auto before = test::Snapshot(tree.Root());
+    std::unique_ptr<platform::TreeHold> other;
+    int locked = -1;
+    if (!c.midway) {
+        other = platform::NativeFileSystem().HoldTree(tree.Path(c.other), true);
+    } else {
+        files.BeforeEachCall([&](const std::string& call) {
+            if (call != "list " + tree.Path(c.other) || locked >= 0) return;
+            // As anyone who may open the folder can: a lock of their own.
+            locked = ::open(tree.Path(c.other).c_str(), O_RDONLY | O_DIRECTORY);
+            ASSERT_EQ(::flock(locked, LOCK_EX | LOCK_NB), 0);
+        });
+    }
+    settings.tempFolder = tree.Path(c.mine);
+    try {
+        RunTranslation(languageFile, tree.Path(c.mine), settings, observer);
+        EXPECT_FALSE(c.message) << "the run completed";
+        EXPECT_NE(formfile::FormFileToText(tree.Read("c/4.DFM")).find("Caption = 'Translated caption 2'"),
+                  std::string::npos)
+            << "its form translated";
+    } catch (const EFolderInUse& e) {
+        ASSERT_TRUE(c.message) << e.what();
+        EXPECT_EQ(e.Message(), c.message(*this));
+        EXPECT_EQ(e.reason, "process " + std::to_string(::getpid()) + " (engine_tests) of user " +
+                                ::getpwuid(::getuid())->pw_name)
+            << "the lock's holder";
+        if (!c.midway) {
+            EXPECT_EQ(test::Snapshot(tree.Root()), before) << "refused before anything is touched";
+            EXPECT_EQ(observer.events, std::vector<std::string>{});
+        }
+    }
+    if (locked >= 0) ::close(locked);
+    EXPECT_EQ(tree.Read(std::string(c.other) + "UNFINISHED.DFM.vsknew-0123456789"), "the other run's new file")
+        << theirs;
+    EXPECT_EQ(tree.Read("a/b/3.DFM"), originals[2]);
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(EachPlace, RunsOverlapping, ::testing::ValuesIn(kOverlaps),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+#ifndef _WIN32
+// A chain of folders "d" below a tree, deeper than the longest path the
+// system takes, made and read one level at a time through folder handles.
+class DeepChain {
+public:
+    DeepChain(const std::string& root, int depth) : root_(root), depth_(depth) {
+        int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY);
+        for (int i = 0; i < depth && fd >= 0; ++i) {
+            ::mkdirat(fd, "d", 0755);
+            int below = ::openat(fd, "d", O_RDONLY | O_DIRECTORY);
+            ::close(fd);
+            fd = below;
+        }
+        if (fd < 0) throw std::runtime_error("cannot make the chain");
+        ::mkdirat(fd, "empty", 0755);
+        ::close(fd);
+    }
+    ~DeepChain() {
+        // Past the path limit the library's removal gives up; rm walks by handles.
+        std::system(("rm -rf '" + root_ + "d'").c_str());
+    }
+    void Write(const std::string& name, const std::string& content) const {
+        int fd = Bottom();
+        int out = ::openat(fd, name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::close(fd);
+        ASSERT_GE(out, 0);
+        ASSERT_EQ(::write(out, content.data(), content.size()), static_cast<ssize_t>(content.size()));
+        ::close(out);
+    }
+    std::string Read(const std::string& name) const {
+        int fd = Bottom();
+        int in = ::openat(fd, name.c_str(), O_RDONLY);
+        ::close(fd);
+        std::string data;
+        char buffer[4096];
+        for (ssize_t n; in >= 0 && (n = ::read(in, buffer, sizeof buffer)) > 0;) data.append(buffer, static_cast<std::size_t>(n));
+        if (in >= 0) ::close(in);
+        return data;
+    }
+    std::string Path(const std::string& name) const {
+        std::string path = root_;
+        for (int i = 0; i < depth_; ++i) path += "d/";
+        return path + name;
+    }
+
+private:
+    int Bottom() const {
+        int fd = ::open(root_.c_str(), O_RDONLY | O_DIRECTORY);
+        for (int i = 0; i < depth_ && fd >= 0; ++i) {
+            int below = ::openat(fd, "d", O_RDONLY | O_DIRECTORY);
+            ::close(fd);
+            fd = below;
+        }
+        return fd;
+    }
+    std::string root_;
+    int depth_;
+};
+
+class NotListedCounter : public RecordingObserver {
+public:
+    std::vector<std::string> notListed;
+    void FolderNotListed(const std::string& path) override { notListed.push_back(path); }
+};
+#endif
+
+// A tree deeper than the longest path the system takes: the run works by its
+// folder handles down there as anywhere, a form it changes and a form it
+// leaves as it was (no path-based check refuses it), and an empty folder
+// that is listed, not reported as closed.
+TEST_F(RunOnTree, WorksPastTheLongestPathTheSystemTakes) {
+#ifdef _WIN32
+    GTEST_SKIP() << "not on Windows: it takes paths past the old limit whole";
+#else
+    const int depth = PATH_MAX / 2 + 100;
+    struct rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_max < static_cast<rlim_t>(depth) + 100)
+        GTEST_SKIP() << "the system lets a process open only " << limit.rlim_max << " files, fewer than the depth";
+    DeepChain chain(tree.Root(), depth);
+    chain.Write("DEEP.DFM", originals[0]);
+    const std::string unchanged = formfile::TextToFormFile("object Lone: TForm\r\n  Caption = 'no section'\r\nend\r\n");
+    chain.Write("SAME.DFM", unchanged);
+    ASSERT_GT(chain.Path("DEEP.DFM").size(), static_cast<std::size_t>(PATH_MAX));
+    NotListedCounter counting;
+    ASSERT_EQ(RunTranslation(languageFile, tree.Root(), settings, counting), RunResult::Completed);
+    EXPECT_EQ(counting.notListed, std::vector<std::string>{});
+    const std::vector<std::string> forms = counting.Forms();
+    EXPECT_NE(std::find(forms.begin(), forms.end(), chain.Path("DEEP.DFM")), forms.end());
+    EXPECT_NE(formfile::FormFileToText(chain.Read("DEEP.DFM")).find("Caption = 'Translated caption 0'"),
+              std::string::npos);
+    EXPECT_EQ(chain.Read("SAME.DFM"), unchanged);
+    EXPECT_TRUE(Translated(0));
+    EXPECT_FALSE(RegularFileAt(tempText));
+#endif
+}
+
+// Another program edits the form while the run translates it and puts its
+// size and time back (as a program writing through a shared memory map
+// leaves them): the identity check cannot see it. The run's lease on the
+// form tells it: the run stops as the form was changed, and the edit stays
+// in the form, not in a file the run put aside.
+TEST_F(RunOnTree, AnEditWithSizeAndTimePutBackIsNotLost) {
+#ifdef _WIN32
+    GTEST_SKIP() << "not on Windows: the form is open shared with nobody there, no program may write it";
+#else
+    {
+        int probe = ::open(paths[1].c_str(), O_RDONLY);
+        const bool leases = ::fcntl(probe, F_SETLEASE, F_RDLCK) == 0;
+        if (leases) ::fcntl(probe, F_SETLEASE, F_UNLCK);
+        ::close(probe);
+        if (!leases) GTEST_SKIP() << "no file leases here: " << std::strerror(errno);
+    }
+    std::string edited = originals[1];
+    const std::size_t at = edited.find("TPF0") + 8;
+    edited[at] ^= 0x01;  // a byte of a name: the same size
+    pid_t writer = -1;
+    files.BeforeEachCall([&](const std::string& call) {
+        if (call != "commit " + paths[1] || writer >= 0) return;
+        struct stat before{};
+        ::stat(paths[1].c_str(), &before);
+        writer = ::fork();
+        if (writer == 0) {
+            // Another program: none of the run's descriptors (a copy of
+            // its hold on the form would keep the form held against us).
+            for (int fd = 3; fd < 65536; ++fd) ::close(fd);
+            int fd = ::open(paths[1].c_str(), O_WRONLY);
+            bool ok = fd >= 0 && ::pwrite(fd, edited.data() + at, 1, static_cast<off_t>(at)) == 1;
+            const struct timespec times[2] = {before.st_atim, before.st_mtim};
+            ok = ok && ::futimens(fd, times) == 0;
+            ::_exit(ok ? 0 : 1);
+        }
+        // Time to come to its open and, where nothing holds it back, to write.
+        for (int i = 0; i < 50; ++i) {
+            int status = 0;
+            if (::waitpid(writer, &status, WNOHANG) == writer) {
+                writer = -writer - 2;  // finished (and reaped) before the commit
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+    bool stopped = false;
+    try {
+        Run();
+    } catch (const EFileChanged& e) {
+        stopped = true;
+        EXPECT_EQ(e.Message(), "The form file " + paths[1] + " was changed by another program during the translation");
+    }
+    ASSERT_NE(writer, -1) << "the commit was not reached";
+    if (writer >= 0) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    EXPECT_TRUE(stopped) << "the run put its translation over the edit";
+    EXPECT_EQ(Current(1), edited) << "the edit is in the form";
+    EXPECT_TRUE(Leftovers().empty());
+#endif
 }
 
 TEST_F(RunOnTree, TemporaryFilesAreReadBackThroughTheirOwnHandles) {
@@ -619,6 +923,89 @@ TEST_F(RunOnTree, FolderMovedAwayWhileTheRunWorksInItStopsIt) {
         EXPECT_TRUE(Leftovers().empty());
     }
 }
+
+// The flush of a folder to the disk fails (a disk gone read-only) after a
+// form of it was replaced: alone, or after the run was stopped in that
+// folder, where the flush then comes at the hold's end. The first failure is
+// the one reported, the process lives to report it, and nothing is left
+// behind: no temporary file, no new file, each form old or new and whole.
+struct FlushFailure {
+    const char* name;
+    // Arms the stop on the folder's second form; none for the flush alone.
+    std::function<void(RunOnTree& t, const std::string& first, const std::string& second)> stop;
+    std::function<std::string(const RunOnTree& t, const std::string& second)> message;
+};
+
+const FlushFailure kFlushFailures[] = {
+    {"FlushAlone", nullptr,
+     [](const RunOnTree& t, const std::string&) {
+         return "I/O error: flushing " + t.tree.Path("a/") + ": " + std::strerror(EIO);
+     }},
+    {"AfterAReadOnlyForm",
+     [](RunOnTree& t, const std::string&, const std::string& second) {
+         t.files.BeforeEachCall([&t, second](const std::string& call) {
+             if (call == "open " + second) ::chmod(second.c_str(), 0444);
+         });
+     },
+     [](const RunOnTree&, const std::string& second) { return "Cannot create file " + second; }},
+    {"AfterAFullDisk",
+     [](RunOnTree& t, const std::string&, const std::string& second) { t.files.DiskFullAfter(second, 100); },
+     [](const RunOnTree&, const std::string& second) {
+         return "I/O error: writing " + second + ".vsknew-";  // then its random tag
+     }},
+    {"AfterAStop",
+     [](RunOnTree& t, const std::string& first, const std::string&) {
+         t.files.BeforeEachCall([&t, first](const std::string& call) {
+             if (call == "commit " + first) t.stop = true;
+         });
+     },
+     [](const RunOnTree&, const std::string&) { return std::string("Operation aborted"); }},
+};
+
+class RunFlushFails : public RunOnTree, public ::testing::WithParamInterface<FlushFailure> {};
+
+TEST_P(RunFlushFails, ReportsTheFirstFailureAndLeavesNothingBehind) {
+    const FlushFailure& c = GetParam();
+    if (std::string(c.name) == "AfterAReadOnlyForm") VSK_SKIP_ON_WINDOWS("mode bits make no form read-only there");
+    // A second form in "a/": the one the walk meets first there is replaced,
+    // the other is where the run stops.
+    tree.Write("a/4.DFM", originals[1]);
+    const std::string other = tree.Path("a/4.DFM");
+    std::string first, second;
+    observer.onForm = [&](const std::string& form) {
+        if (form != paths[1] && form != other) return;
+        if (first.empty()) {
+            first = form;
+            second = form == paths[1] ? other : paths[1];
+            if (c.stop) c.stop(*this, first, second);
+        }
+    };
+    settings.stop = &stop;
+    files.FailFlush(tree.Path("a/"));
+    try {
+        Run();
+        FAIL() << "the run completed";
+    } catch (const Exception& e) {
+        EXPECT_EQ(std::string(e.what()).substr(0, c.message(*this, second).size()), c.message(*this, second));
+    }
+    ::chmod(second.c_str(), 0644);
+    ASSERT_FALSE(first.empty());
+    EXPECT_TRUE(Translated(0));
+    EXPECT_NE(formfile::FormFileToText(platform::ReadWholeFile(first)).find("Caption = 'Translated caption 1'"),
+              std::string::npos)
+        << "replaced, whole, before the flush failed";
+    if (std::string(c.name) != "FlushAlone") {
+        EXPECT_EQ(platform::ReadWholeFile(second), originals[1]);
+    }
+    EXPECT_EQ(Current(2), originals[2]) << "the walk goes no further";
+    EXPECT_FALSE(RegularFileAt(tempText));
+    EXPECT_FALSE(RegularFileAt(tempTranslated));
+    EXPECT_TRUE(Leftovers().empty());
+    EXPECT_EQ(files.OpenStreams(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachWayToGetThere, RunFlushFails, ::testing::ValuesIn(kFlushFailures),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RunOnTree, EachFolderIsFlushedAfterItsFormsAreReplaced) {
     ASSERT_EQ(Run(), RunResult::Completed);

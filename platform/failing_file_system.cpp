@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/file_errors.h"
+#include "platform/held_tree.h"
 
 namespace vsk::platform {
 namespace {
@@ -137,6 +138,10 @@ private:
 
 FailingFileSystem::FailingFileSystem(FileSystem& inner) : inner_(inner) {}
 
+FailingFileSystem::~FailingFileSystem() {
+    if (!failFlush_.empty()) held::SetFlushFault({});
+}
+
 void FailingFileSystem::FailOpen(const std::string& path, std::string reason) { failOpen_[path] = std::move(reason); }
 void FailingFileSystem::FailCreate(const std::string& path, std::string reason) { failCreate_[path] = std::move(reason); }
 void FailingFileSystem::FailReplacement(const std::string& target, std::string reason) {
@@ -150,6 +155,13 @@ void FailingFileSystem::FailCommit(const std::string& target) { failCommit_.push
 std::size_t FailingFileSystem::Limit(const std::map<std::string, std::size_t>& limits, const std::string& path) {
     auto it = limits.find(path);
     return it == limits.end() ? kNever : it->second;
+}
+
+void FailingFileSystem::FailFlush(const std::string& folderPath) {
+    failFlush_.push_back(folderPath);
+    held::SetFlushFault([this](const std::string& folder) {
+        return Contains(failFlush_, folder) ? std::string(std::strerror(EIO)) : std::string();
+    });
 }
 
 void FailingFileSystem::FailHold(const std::string& folderPath) { failHold_.push_back(folderPath); }
@@ -174,6 +186,8 @@ std::vector<FolderEntry> FailingFileSystem::ListFolder(const std::string& folder
     Call("list " + folderPath);
     return inner_.ListFolder(folderPath, links);
 }
+
+bool FailingFileSystem::CanListFolder(const std::string& folderPath) { return inner_.CanListFolder(folderPath); }
 
 std::unique_ptr<ReadStream> FailingFileSystem::OpenForReading(const std::string& path) {
     Call("open " + path);

@@ -19,6 +19,9 @@ namespace vsk::platform {
 class FailingFileSystem : public FileSystem {
 public:
     explicit FailingFileSystem(FileSystem& inner = NativeFileSystem());
+    ~FailingFileSystem() override;
+    FailingFileSystem(const FailingFileSystem&) = delete;
+    FailingFileSystem& operator=(const FailingFileSystem&) = delete;
 
     // The words Windows gives for a file that another program holds open.
     static constexpr const char* kHeldOpen =
@@ -45,6 +48,12 @@ public:
     // EInOutError "Input/output error".
     void FailCommit(const std::string& target);
 
+    // The flush to the disk of the folder `folderPath` fails with "Input/output
+    // error" (a disk gone read-only), wherever a held tree of the native
+    // layer flushes it: after its forms, when the walk leaves it, or when a
+    // failed run's hold ends.
+    void FailFlush(const std::string& folderPath);
+
     // HoldTree of this folder fails with EFolderInUse, as when another run
     // holds it.
     void FailHold(const std::string& folderPath);
@@ -64,6 +73,7 @@ public:
 
     bool FileExists(const std::string& path) override;
     std::vector<FolderEntry> ListFolder(const std::string& folderPath, Links links) override;
+    bool CanListFolder(const std::string& folderPath) override;
     std::unique_ptr<ReadStream> OpenForReading(const std::string& path) override;
     std::unique_ptr<ScratchFile> CreateScratchFile(const std::string& path) override;
     std::unique_ptr<Replacement> BeginReplacement(const std::string& target, const FileIdentity& asRead) override;
@@ -88,7 +98,7 @@ private:
 
     FileSystem& inner_;
     std::map<std::string, std::string> failOpen_, failCreate_, failReplacement_;
-    std::vector<std::string> failCommit_, failHold_;
+    std::vector<std::string> failCommit_, failHold_, failFlush_;
     std::function<void(const std::string&)> hook_;
     std::map<std::string, std::size_t> diskFullAfter_, readErrorAfter_;
     std::map<std::string, std::string> readsAs_;

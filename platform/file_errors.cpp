@@ -32,12 +32,30 @@ EFCreateError RefusedCreate(const std::string& path, const std::string& why) {
     return e;
 }
 
-EFolderInUse FolderInUseError(const std::string& folder) {
+namespace {
+
+std::string FolderNamed(const std::string& folder) {
     std::string named = folder.empty() ? std::string(".") : folder;
     while (named.size() > 1 && IsPathSeparator(named.back()) && named[named.size() - 2] != ':') named.pop_back();
+    return named;
+}
+
+}  // namespace
+
+EFolderInUse FolderInUseError(const std::string& folder, const std::string& holder) {
+    const std::string named = FolderNamed(folder);
     EFolderInUse e("Another translation run is working in " + named);
     // Named as the message names it, so that no caller names it twice.
     e.file = named;
+    e.reason = holder;
+    return e;
+}
+
+EFolderInUse FolderBelowInUseError(const std::string& folder, const std::string& holder) {
+    const std::string named = FolderNamed(folder);
+    EFolderInUse e("Another translation run is working in a folder below " + named);
+    e.file = named;
+    e.reason = holder;
     return e;
 }
 

@@ -17,8 +17,12 @@ EFCreateError CreateError(const std::string& path, const std::string& reason = {
 // rather than for what the system said; the user must learn why.
 EFOpenError RefusedOpen(const std::string& path, const std::string& why);
 EFCreateError RefusedCreate(const std::string& path, const std::string& why);
-// "Another translation run is working in %s"
-EFolderInUse FolderInUseError(const std::string& folder);
+// "Another translation run is working in %s"; `holder`, where the system
+// tells who holds the folder's lock ("process 1234 (vsktrans) of user root"),
+// kept as the reason.
+EFolderInUse FolderInUseError(const std::string& folder, const std::string& holder = {});
+// "Another translation run is working in a folder below %s"
+EFolderInUse FolderBelowInUseError(const std::string& folder, const std::string& holder = {});
 // "The folder %s was moved or replaced during the translation"
 EFolderChanged FolderChangedError(const std::string& folder, const std::string& reason = {});
 // "The form file %s was changed by another program during the translation"

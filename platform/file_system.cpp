@@ -75,6 +75,12 @@ public:
         if (held::Covers(folderPath)) held::FlushFolder(folderPath);
     }
 
+    bool CanListFolder(const std::string& folderPath) override {
+        if (held::Covers(folderPath)) return held::CanListFolder(folderPath);
+        return platform::CanListFolder(folderPath);
+    }
+
+
     void ProbeScratchFile(const std::string& path) override {
         if (held::Covers(path))
             held::ProbeScratchFile(path);

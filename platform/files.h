@@ -5,6 +5,7 @@
 // tools use them directly.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -41,10 +42,41 @@ public:
     // Takes over an open handle (a scratch file read back).
     InputFile(std::string path, std::intptr_t handle) : path_(std::move(path)), handle_(handle) {}
 
+    // From here on the file ends, for its reader, at `size` (the size found
+    // when it was opened): a file that holds more by then grew after the
+    // open, and Read() calls `grew` with its size now, which throws. Its
+    // owner could extend it without end while it is read; no byte past
+    // `size` is ever taken.
+    void EndAt(std::uint64_t size, std::function<void(std::uint64_t sizeNow)> grew);
+    // The file's size now; EInOutError when the system cannot tell.
+    std::uint64_t SizeNow() const;
+
 private:
+    std::size_t ReadSome(char* buffer, std::size_t size);  // the system's read
+
     std::string path_;
     std::intptr_t handle_ = -1;  // a file descriptor, or a HANDLE on Windows
+    std::uint64_t end_ = ~std::uint64_t{0};
+    std::uint64_t done_ = 0;
+    std::function<void(std::uint64_t)> grew_;
 };
+
+// Reads a whole file of at most `largest` bytes, and no more than the size
+// found when it was opened: a bigger file is refused before it is read
+// (EFOpenError "Cannot open file %s: <why>", `why` given the size it has);
+// one that grows past that size while it is read, likewise with its size
+// then, or, within the limit, with `why` given no size (0).
+std::string ReadWholeFile(const std::string& path, std::uint64_t largest,
+                          const std::function<std::string(std::uint64_t size)>& why);
+
+// The refusal of a form that holds more than any form file: "larger than
+// 256 MB, which no form file is".
+std::string LargerThanAnyForm();
+
+// A form read no further than `size`, its size at the open: one that grew
+// past the limit meanwhile is refused as a bigger one is at the open, one
+// that grew within it as changed by another program (EFileChanged).
+void EndAtSizeAsOpened(InputFile& form, std::uint64_t size);
 
 // A file created (or emptied) for writing, closed by the destructor. With
 // Links::Refuse an existing file is replaced by a new one, and only when it

@@ -2,6 +2,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include "platform/errors.h"
@@ -23,6 +24,17 @@ std::string WithoutTrailingSeparators(const std::string& path) {
     std::string p = path;
     while (p.size() > 1 && p.back() == '/') p.pop_back();
     return p;
+}
+
+constexpr const char* kAccessList = "system.posix_acl_access";
+
+// The access list of the file at `from`, if it has one, onto `to`; false
+// with errno when it cannot be read or set.
+bool CopyAccessList(const std::string& from, int to) {
+    char value[4096];
+    ssize_t n = ::lgetxattr(from.c_str(), kAccessList, value, sizeof value);
+    if (n < 0) return errno == ENODATA || errno == ENOTSUP;
+    return ::fsetxattr(to, kAccessList, value, static_cast<std::size_t>(n), 0) == 0;
 }
 
 }  // namespace
@@ -53,16 +65,27 @@ InputFile::InputFile(const std::string& path, Links links) : path_(path) {
         CloseQuietly(handle_);
         throw OpenError(path, "not a regular file");
     }
-    // A form's open (a dry run's): a size no form has is refused unread.
-    if (links == Links::Refuse && static_cast<std::uint64_t>(st.st_size) > kLargestFormFile) {
-        CloseQuietly(handle_);
-        throw RefusedOpen(path, "larger than " + std::to_string(kLargestFormFile >> 20) + " MB, which no form file is");
+    // A form's open (a dry run's): a size no form has is refused unread,
+    // and so is a form that grows past the size it had.
+    if (links == Links::Refuse) {
+        if (static_cast<std::uint64_t>(st.st_size) > kLargestFormFile) {
+            CloseQuietly(handle_);
+            throw RefusedOpen(path, LargerThanAnyForm());
+        }
+        EndAtSizeAsOpened(*this, static_cast<std::uint64_t>(st.st_size));
     }
+}
+
+std::uint64_t InputFile::SizeNow() const {
+    struct stat st{};
+    if (handle_ < 0 || ::fstat(static_cast<int>(handle_), &st) != 0)
+        throw IoError("reading", path_, Reason(handle_ < 0 ? EBADF : errno));
+    return static_cast<std::uint64_t>(st.st_size);
 }
 
 InputFile::~InputFile() { CloseQuietly(handle_); }
 
-std::size_t InputFile::Read(char* buffer, std::size_t size) {
+std::size_t InputFile::ReadSome(char* buffer, std::size_t size) {
     if (handle_ < 0) throw IoError("reading", path_, Reason(EBADF));
     for (;;) {
         ssize_t n = ::read(static_cast<int>(handle_), buffer, size);
@@ -137,7 +160,8 @@ void OutputFile::Close() {
 
 ReplacementFile::ReplacementFile(const std::string& target, IfMissing ifMissing) : target_(target) {
     struct stat st{};
-    if (::lstat(target.c_str(), &st) != 0) {
+    const bool existing = ::lstat(target.c_str(), &st) == 0;
+    if (!existing) {
         if (errno != ENOENT || ifMissing == IfMissing::Refuse) throw CreateError(target, Reason(errno));
         // A new file gets the permissions a plainly created file would get.
         mode_t mask = ::umask(0);
@@ -164,7 +188,16 @@ ReplacementFile::ReplacementFile(const std::string& target, IfMissing ifMissing)
             if (::fchown(fd, st.st_uid, st.st_gid) != 0) {
                 // Not ours to give: the new file stays ours, as a copy would.
             }
-            if (::fchmod(fd, st.st_mode & 07777) != 0) {
+            // An existing target keeps its own access list, if any, never
+            // the one a default list of the folder hands to new files (with
+            // its mask widened by the mode set next).
+            if (existing && ::fremovexattr(fd, kAccessList) != 0 && errno != ENODATA && errno != ENOTSUP) {
+                int err = errno;
+                CloseQuietly(handle_);
+                ::unlink(path_.c_str());
+                throw CreateError(target, Reason(err));
+            }
+            if (::fchmod(fd, st.st_mode & 07777) != 0 || (existing && !CopyAccessList(target, fd))) {
                 int err = errno;
                 CloseQuietly(handle_);
                 ::unlink(path_.c_str());

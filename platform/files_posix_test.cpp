@@ -1,8 +1,11 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <array>
+#include <cstring>
 #include <filesystem>
 
 #include "platform/errors.h"
@@ -135,6 +138,45 @@ TEST(ReplacementFile, CommitPutsTheNewContentInPlaceKeepingPermissionBits) {
     EXPECT_EQ(tree.Read("F.DFM"), "new content");
     EXPECT_EQ(ModeOf(tree.Path("F.DFM")), 0640u);
     EXPECT_EQ(Names(tree.Root()), (std::vector<std::string>{"F.DFM"}));
+}
+
+// The folder's default access list grants another user reading and writing
+// its new files: a replaced file keeps exactly its own list (here: none, or
+// one letting the owning group write), never the folder's.
+TEST(ReplacementFile, KeepsTheTargetsAccessListNotTheFoldersDefault) {
+    test::TempTree tree;
+    auto list = [](std::initializer_list<std::array<std::uint32_t, 3>> entries) {
+        std::string acl("\x02\0\0\0", 4);
+        for (const auto& e : entries) {
+            std::uint16_t tag = static_cast<std::uint16_t>(e[0]), perm = static_cast<std::uint16_t>(e[1]);
+            acl.append(reinterpret_cast<const char*>(&tag), 2).append(reinterpret_cast<const char*>(&perm), 2);
+            acl.append(reinterpret_cast<const char*>(&e[2]), 4);
+        }
+        return acl;
+    };
+    const std::string defaults = list({{0x01, 7, ~0u}, {0x02, 6, 4242}, {0x04, 5, ~0u}, {0x10, 7, ~0u}, {0x20, 5, ~0u}});
+    if (::setxattr(tree.Root().c_str(), "system.posix_acl_default", defaults.data(), defaults.size(), 0) != 0)
+        GTEST_SKIP() << "no default access lists here: " << std::strerror(errno);
+    const std::string own = list({{0x01, 6, ~0u}, {0x04, 6, ~0u}, {0x10, 6, ~0u}, {0x20, 0, ~0u}});
+    for (const std::string& kept : {std::string(), own}) {
+        SCOPED_TRACE(kept.empty() ? "no list" : "a list of its own");
+        const std::string target = tree.Path(kept.empty() ? "plain.txt" : "listed.txt");
+        tree.Write(kept.empty() ? "plain.txt" : "listed.txt", "old");
+        ::removexattr(target.c_str(), "system.posix_acl_access");
+        ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+        if (!kept.empty()) {
+            ASSERT_EQ(::setxattr(target.c_str(), "system.posix_acl_access", own.data(), own.size(), 0), 0);
+        }
+        const mode_t mode = ModeOf(target);
+        ReplacementFile file(target);
+        file.Write("new");
+        file.Commit();
+        EXPECT_EQ(tree.Read(kept.empty() ? "plain.txt" : "listed.txt"), "new");
+        char value[256];
+        ssize_t n = ::getxattr(target.c_str(), "system.posix_acl_access", value, sizeof value);
+        EXPECT_EQ(std::string(value, n > 0 ? static_cast<std::size_t>(n) : 0), kept);
+        EXPECT_EQ(ModeOf(target), mode);
+    }
 }
 
 TEST(ReplacementFile, MissingTargetIsCreatedOnlyWhenAskedFor) {

@@ -158,11 +158,12 @@ InputFile::InputFile(const std::string& path, Links links) : path_(path) {
     }
     // A form's open (a dry run's): a size no form has is refused unread.
     LARGE_INTEGER size{};
-    if (links == Links::Refuse && ::GetFileSizeEx(handle, &size) &&
-        static_cast<std::uint64_t>(size.QuadPart) > kLargestFormFile) {
+    const bool sized = links == Links::Refuse && ::GetFileSizeEx(handle, &size);
+    if (sized && static_cast<std::uint64_t>(size.QuadPart) > kLargestFormFile) {
         CloseQuietly(handle_);
-        throw RefusedOpen(path, "larger than " + std::to_string(kLargestFormFile >> 20) + " MB, which no form file is");
+        throw RefusedOpen(path, LargerThanAnyForm());
     }
+    if (sized) EndAtSizeAsOpened(*this, static_cast<std::uint64_t>(size.QuadPart));
     if (links == Links::Refuse && facts.reparse) {
         CloseQuietly(handle_);
         if (IsLinkTag(facts.reparseTag)) throw OpenError(path, "a link");
@@ -175,7 +176,13 @@ InputFile::InputFile(const std::string& path, Links links) : path_(path) {
 
 InputFile::~InputFile() { CloseQuietly(handle_); }
 
-std::size_t InputFile::Read(char* buffer, std::size_t size) {
+std::uint64_t InputFile::SizeNow() const {
+    LARGE_INTEGER size{};
+    if (handle_ == -1 || !::GetFileSizeEx(AsHandle(handle_), &size)) throw IoError("reading", path_, LastReason());
+    return static_cast<std::uint64_t>(size.QuadPart);
+}
+
+std::size_t InputFile::ReadSome(char* buffer, std::size_t size) {
     if (handle_ == -1) throw IoError("reading", path_, Reason(ERROR_INVALID_HANDLE));
     DWORD want = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
     DWORD got = 0;

@@ -6,6 +6,7 @@
 // administrator: a path looked up anew at every step would let such a user
 // swap a folder for a link between two steps and have the run read or write
 // elsewhere. Built from held_tree_posix.cpp or held_tree_windows.cpp.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,8 +30,17 @@ void RemoveFile(const std::string& path);  // FileSystem::DeleteFile
 void FlushFolder(const std::string& folderPath);
 // FileSystem::ProbeScratchFile and ProbeReplacement, asked of the held
 // folders: a folder replaced on the way stops the probe with EFolderChanged
-// instead of letting it answer for a file elsewhere.
+// instead of letting it answer for a file elsewhere; a path past the
+// system's length limit is no reason to refuse.
 void ProbeScratchFile(const std::string& path);
 void ProbeReplacement(const std::string& target);
+bool CanListFolder(const std::string& folderPath);
+
+// For tests (FailingFileSystem::FailFlush): asked with a folder's path just
+// before that folder of a held tree is flushed to the disk, wherever the
+// flush comes from (a FlushFolder call, leaving a folder, the hold's end); a
+// non-empty answer makes that flush fail with it as the system's reason. An
+// empty function asks nothing.
+void SetFlushFault(std::function<std::string(const std::string& folderPath)> fault);
 
 }  // namespace vsk::platform::held

@@ -2,6 +2,7 @@
 // descriptor down, O_NOFOLLOW at every level, and a flock on that descriptor
 // as the one-run-per-folder lock (it goes with the process, however it ends).
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <fcntl.h>
@@ -9,14 +10,19 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 
 #include "platform/errors.h"
 #include "platform/file_errors.h"
 #include "platform/files.h"
 #include "platform/folder_entries.h"
+#include "platform/folder_lock.h"
 #include "platform/held_tree.h"
+#include "platform/read_lease.h"
 
 namespace vsk::platform::held {
 namespace {
@@ -45,17 +51,27 @@ struct Level {
     dev_t device = 0;
     ino_t inode = 0;
     bool replacedInto = false;  // a form was renamed into it since its last flush
+    std::size_t end = 0;        // where its spelling ends in the chain of open levels
 };
+
+std::function<std::string(const std::string&)>& FlushFault() {
+    static std::function<std::string(const std::string&)> fault;
+    return fault;
+}
 
 void Flush(int fd, bool& replacedInto, const std::string& folder) {
     if (!replacedInto) return;
-    if (::fsync(fd) != 0) throw IoError("flushing", folder, Reason(errno));
+    // Asked once: a folder whose flush failed is not flushed again.
     replacedInto = false;
+    if (FlushFault()) {
+        if (std::string why = FlushFault()(folder); !why.empty()) throw IoError("flushing", folder, why);
+    }
+    if (::fsync(fd) != 0) throw IoError("flushing", folder, Reason(errno));
 }
 
 class Tree {
 public:
-    Tree(std::string root, int fd) : root_(std::move(root)), rootFd_(fd) {
+    Tree(std::string root, int fd, bool exclusive) : root_(std::move(root)), rootFd_(fd), exclusive_(exclusive) {
         struct stat st{};
         if (fd >= 0 && ::fstat(fd, &st) == 0) {
             device_ = st.st_dev;
@@ -63,18 +79,22 @@ public:
         }
     }
     ~Tree() {
+        Unlease();
+        for (Ancestor& a : ancestors_) CloseQuietly(a.fd);
         for (auto& [path, kept] : scratch_) CloseQuietly(kept.fd);
         // A failed run still flushes what it replaced; nobody is told of a
         // flush that fails here, as nothing more can be done about it.
+        // DropLast() has closed and dropped its level also when it fails.
         while (!levels_.empty()) {
             try {
                 DropLast();
             } catch (const Exception&) {
-                CloseQuietly(levels_.back().fd);
-                levels_.pop_back();
             }
         }
-        if (rootReplacedInto_) ::fsync(rootFd_);
+        try {
+            Flush(rootFd_, rootReplacedInto_, root_);
+        } catch (const Exception&) {
+        }
         CloseQuietly(rootFd_);
     }
     Tree(const Tree&) = delete;
@@ -83,28 +103,57 @@ public:
     const std::string& Root() const { return root_; }
     int RootFd() const { return rootFd_; }
 
-    // The parts of `path` below the root; "." and ".." are refused, as no
-    // path the walk makes holds them and they could lead out of the tree.
-    std::vector<std::string> Parts(const std::string& path) const {
-        std::vector<std::string> parts;
-        std::string rest = path.substr(root_.size());
-        std::string::size_type at = 0;
-        while (at <= rest.size()) {
-            std::string::size_type slash = rest.find('/', at);
-            if (slash == std::string::npos) slash = rest.size();
-            std::string part = rest.substr(at, slash - at);
-            if (part == "." || part == "..") throw OpenError(path, "outside the folder of the run");
-            if (!part.empty()) parts.push_back(part);
-            at = slash + 1;
+    // One run per folder, and none in a folder above or below another's:
+    // the held folder locked alone, every folder above it shared (runs in
+    // folders side by side go together), and every folder the run enters
+    // locked alone as it enters it (Folder()). A run's new files are made
+    // and its leftovers removed only in folders it holds so.
+    // Two holds in one process are two runs too (a second start from the
+    // windows while a run lets their events through).
+    void Lock(const std::string& folderPath) {
+        if (rootFd_ < 0) return;
+        if (!TryLockFolder(rootFd_, FolderLock::Shared))
+            throw FolderInUseError(folderPath, FolderLockHolder(rootFd_));
+        if (!TryLockFolder(rootFd_, FolderLock::Exclusive))
+            throw FolderBelowInUseError(folderPath, FolderLockHolder(rootFd_));
+        std::string above = AbsoluteSpelling(folderPath);
+        int current = rootFd_;
+        dev_t device = device_;
+        ino_t inode = inode_;
+        for (;;) {
+            int up = ::openat(current, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (up < 0) return;  // closed to us: as far as we can tell
+            struct stat st{};
+            if (::fstat(up, &st) != 0 || (st.st_dev == device && st.st_ino == inode)) {
+                ::close(up);
+                return;  // the top
+            }
+            above = ParentSpelling(above);
+            if (!TryLockFolder(up, FolderLock::Shared)) {
+                std::string holder = FolderLockHolder(up);
+                ::close(up);
+                throw FolderInUseError(above, holder);
+            }
+            ancestors_.push_back({up, st.st_dev, st.st_ino});
+            current = up;
+            device = st.st_dev;
+            inode = st.st_ino;
         }
-        return parts;
     }
 
-    // The folder of `count` first parts opened, every level checked to be
-    // still the folder that was opened under its name. -1 with errno when
-    // it is missing or not a folder; EFolderChanged when a level is now a
-    // link or another folder.
-    int Folder(const std::vector<std::string>& parts, std::size_t count) {
+    // The folder at `folderPath` (a path in the tree, ending in "/" or at
+    // the held folder) opened, -1 with errno when it is missing or not a
+    // folder; EFolderChanged when a folder on the way is now a link, or the
+    // open folder reused is no longer the one under its name.
+    //
+    // The open levels are reused as far as the path agrees with them; only
+    // the deepest one reused is checked, and each one left is checked as it
+    // is left, so that the work per call does not grow with the depth (a
+    // tree thousands of folders deep took the square of its depth). A
+    // folder above the one in hand that is moved meanwhile is seen when the
+    // walk comes back to it; until then the run works on in the folders it
+    // holds open, the very ones it entered, wherever they were moved.
+    int Folder(const std::string& folderPath) {
         if (rootFd_ < 0) {
             errno = ENOENT;
             return -1;
@@ -112,45 +161,113 @@ public:
         CheckRoot();
         // The held folder's own files (the temporary files) leave the open
         // levels below it as they are.
-        if (count == 0) return rootFd_;
-        std::size_t i = 0;
-        for (; i < count && i < levels_.size() && levels_[i].name == parts[i]; ++i) Check(i, parts);
-        while (levels_.size() > i) DropLast();
-        for (; i < count; ++i) {
-            int parent = i == 0 ? rootFd_ : levels_[i - 1].fd;
-            int fd = ::openat(parent, parts[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (IsRoot(folderPath)) return rootFd_;
+        // How many open levels the path keeps: those spelt whole before the
+        // first byte in which it differs from the open chain.
+        const std::size_t limit = std::min(folderPath.size(), chain_.size());
+        std::size_t common = root_.size();
+        while (common < limit && folderPath[common] == chain_[common]) ++common;
+        std::size_t keep = static_cast<std::size_t>(
+            std::upper_bound(levels_.begin(), levels_.end(), common,
+                             [](std::size_t at, const Level& l) { return at < l.end; }) -
+            levels_.begin());
+        while (levels_.size() > keep) {
+            Check(levels_.size() - 1);  // left: still where it was?
+            DropLast();
+        }
+        if (keep > 0) Check(keep - 1);
+        std::size_t at = keep > 0 ? levels_[keep - 1].end : root_.size();
+        while (at < folderPath.size()) {
+            std::size_t slash = folderPath.find('/', at);
+            if (slash == std::string::npos) slash = folderPath.size();
+            const std::string name = folderPath.substr(at, slash - at);
+            at = slash + 1;
+            if (name.empty()) continue;
+            if (name == "." || name == "..") throw OpenError(folderPath, "outside the folder of the run");
+            int parent = levels_.empty() ? rootFd_ : levels_.back().fd;
+            int fd = ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            const std::string spelled = chain_ + name + "/";
             if (fd < 0) {
                 int err = errno;
                 struct stat st{};
-                if ((err == ELOOP || err == ENOTDIR) && ::fstatat(parent, parts[i].c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                if ((err == ELOOP || err == ENOTDIR) && ::fstatat(parent, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
                     S_ISLNK(st.st_mode))
-                    throw FolderChangedError(Spell(parts, i + 1), "a link");
+                    throw FolderChangedError(spelled, "a link");
                 errno = err;
                 return -1;
             }
+            if (exclusive_ && !TryLockFolder(fd, FolderLock::Exclusive)) {
+                std::string holder = FolderLockHolder(fd);
+                ::close(fd);
+                throw FolderInUseError(spelled, holder);
+            }
             struct stat st{};
             ::fstat(fd, &st);
-            levels_.push_back({parts[i], fd, st.st_dev, st.st_ino, false});
+            chain_ = spelled;
+            levels_.push_back({name, fd, st.st_dev, st.st_ino, false, chain_.size()});
         }
-        return levels_[count - 1].fd;
+        return levels_.empty() ? rootFd_ : levels_.back().fd;
     }
 
-    // Marks the folder of `count` first parts, open now, as changed.
-    void Replaced(std::size_t count) {
-        if (count == 0)
+    bool IsRoot(const std::string& folderPath) const {
+        for (std::size_t i = root_.size(); i < folderPath.size(); ++i)
+            if (folderPath[i] != '/') return false;
+        return true;
+    }
+
+    // Marks the folder at `folderPath`, just given by Folder(), as changed.
+    void Replaced(const std::string& folderPath) {
+        if (IsRoot(folderPath))
             rootReplacedInto_ = true;
         else
-            levels_[count - 1].replacedInto = true;
+            levels_.back().replacedInto = true;
     }
 
-    void FlushFolder(const std::vector<std::string>& parts) {
-        int fd = Folder(parts, parts.size());
+    void FlushFolder(const std::string& folderPath) {
+        int fd = Folder(folderPath);
         if (fd < 0) return;
-        if (parts.empty())
+        if (IsRoot(folderPath))
             Flush(fd, rootReplacedInto_, root_);
         else
-            Flush(fd, levels_[parts.size() - 1].replacedInto, Spell(parts, parts.size()));
+            Flush(fd, levels_.back().replacedInto, chain_);
     }
+
+    bool Exclusive() const { return exclusive_; }
+
+    // A run holds the form it translates against writers (read_lease.h),
+    // from its open to its replacement, through a descriptor of its own
+    // (the reader may be closed meanwhile): one form at a time.
+    // The lease is taken through that descriptor, which the system names
+    // when a writer comes.
+    void HoldAgainstWriters(int fd, const struct stat& st, const std::string& path) {
+        Unlease();
+        int own = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+        if (own < 0) return;
+        switch (TakeReadLease(own)) {
+        case Lease::Held:
+            lease_ = {own, st.st_dev, st.st_ino};
+            return;
+        case Lease::OpenForWriting:
+            ::close(own);
+            throw RefusedOpen(path, "another program has it open for writing and may change it meanwhile");
+        case Lease::Unavailable:
+            ::close(own);
+            return;
+        }
+    }
+    bool Leased(const FileIdentity& form) const {
+        return lease_.fd >= 0 && form.device == lease_.device && form.file == lease_.inode;
+    }
+    // Whether a writer came for the form of this identity since its open.
+    bool LeaseBroken(const FileIdentity& form) const { return Leased(form) && platform::LeaseBroken(lease_.fd); }
+    // Given up before its descriptor goes: the reader's may still be open.
+    void Unlease() {
+        if (lease_.fd >= 0) ReleaseLease(lease_.fd);
+        CloseQuietly(lease_.fd);
+    }
+
+    // The deepest open folder's path, as Folder() was last given it.
+    const std::string& Chain() const { return chain_; }
 
     // A scratch file this hold made, kept open so that the next one of its
     // name can be the same file emptied. Creating and removing a file for
@@ -179,13 +296,6 @@ public:
         scratch_.erase(it);
     }
 
-    // The path of the first `count` parts, for messages.
-    std::string Spell(const std::vector<std::string>& parts, std::size_t count) const {
-        std::string path = root_;
-        for (std::size_t i = 0; i < count; ++i) path += parts[i] + "/";
-        return path;
-    }
-
 private:
     // The held folder itself may be reached through a link (an installation
     // linked into place), but must stay the one that was held.
@@ -195,36 +305,67 @@ private:
             throw FolderChangedError(root_.empty() ? "." : root_);
     }
 
-    void Check(std::size_t i, const std::vector<std::string>& parts) const {
+    void Check(std::size_t i) const {
         int parent = i == 0 ? rootFd_ : levels_[i - 1].fd;
         struct stat st{};
         if (::fstatat(parent, levels_[i].name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode) ||
             st.st_dev != levels_[i].device || st.st_ino != levels_[i].inode)
-            throw FolderChangedError(Spell(parts, i + 1), S_ISLNK(st.st_mode) ? "a link" : "");
+            throw FolderChangedError(chain_.substr(0, levels_[i].end), S_ISLNK(st.st_mode) ? "a link" : "");
     }
 
+    // Closes and drops the deepest level, flushed first when a form was
+    // put into it; dropped also when the flush fails.
     void DropLast() {
-        Level& last = levels_.back();
-        std::vector<std::string> names;
-        for (const Level& l : levels_) names.push_back(l.name);
+        Level last = std::move(levels_.back());
+        const std::string spelled = chain_;
+        levels_.pop_back();
+        chain_.resize(levels_.empty() ? root_.size() : levels_.back().end);
         try {
-            Flush(last.fd, last.replacedInto, Spell(names, names.size()));
+            Flush(last.fd, last.replacedInto, spelled);
         } catch (...) {
             CloseQuietly(last.fd);
-            levels_.pop_back();
             throw;
         }
         CloseQuietly(last.fd);
-        levels_.pop_back();
     }
+
+    // For messages: the folder spelt from the file system's top, and its
+    // parent's spelling.
+    static std::string AbsoluteSpelling(const std::string& folderPath) {
+        std::string dir = folderPath.empty() ? "." : folderPath;
+        if (char* real = ::realpath(dir.c_str(), nullptr)) {
+            dir = real;
+            std::free(real);
+        }
+        return dir;
+    }
+    static std::string ParentSpelling(const std::string& path) {
+        std::string p = path;
+        while (p.size() > 1 && p.back() == '/') p.pop_back();
+        auto slash = p.rfind('/');
+        return slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : p.substr(0, slash);
+    }
+
+    struct Ancestor {
+        int fd;
+        dev_t device;
+        ino_t inode;
+    };
 
     std::string root_;
     int rootFd_;
+    bool exclusive_;
+    std::vector<Ancestor> ancestors_;  // shared-locked, the nearest first
     dev_t device_ = 0;
     ino_t inode_ = 0;
     bool rootReplacedInto_ = false;
     std::vector<Level> levels_;
+    std::string chain_ = root_;  // the root and the open levels' names, each with its "/"
     std::map<std::string, KeptScratch> scratch_;  // by path
+    struct Leased {
+        int fd = -1;
+        std::uint64_t device = 0, inode = 0;
+    } lease_;
 };
 
 std::vector<Tree*>& Trees() {
@@ -244,29 +385,46 @@ Tree* TreeOf(const std::string& path) {
     return best;
 }
 
+// A path split into its folder's path (ending in "/") and its last part.
+struct Split {
+    std::string folder, name;
+};
+
+Split SplitPath(const Tree& tree, const std::string& path) {
+    std::size_t slash = path.rfind('/');
+    Split split;
+    if (slash == std::string::npos || slash + 1 < tree.Root().size()) {
+        split.folder = tree.Root();
+        split.name = path.substr(tree.Root().size());
+    } else {
+        split.folder = path.substr(0, slash + 1);
+        split.name = path.substr(slash + 1);
+    }
+    if (split.name.empty() || split.name == "." || split.name == "..") throw OpenError(path, "not a file");
+    return split;
+}
+
 // A path split into its folder (opened) and its last part.
 struct Place {
     Tree* tree;
-    std::vector<std::string> parts;  // the folder's
     std::string name;
     int folder;  // -1 with errno when the folder is missing
 };
 
 Place Locate(const std::string& path) {
-    Place p{TreeOf(path), {}, {}, -1};
-    p.parts = p.tree->Parts(path);
-    if (p.parts.empty()) throw OpenError(path, "not a file");
-    p.name = p.parts.back();
-    p.parts.pop_back();
-    p.folder = p.tree->Folder(p.parts, p.parts.size());
-    return p;
+    Tree* tree = TreeOf(path);
+    Split split = SplitPath(*tree, path);
+    int folder = tree->Folder(split.folder);
+    return {tree, std::move(split.name), folder};
 }
 
 // An open form read as any input file is, with what it was when opened.
 class Reader final : public ReadStream {
 public:
     Reader(const std::string& path, int fd, FileIdentity identity, std::shared_ptr<int> inUse = nullptr)
-        : file_(path, fd), identity_(identity), inUse_(std::move(inUse)) {}
+        : file_(path, fd), identity_(identity), inUse_(std::move(inUse)) {
+        if (identity.known) EndAtSizeAsOpened(file_, identity.size);
+    }
     std::size_t Read(char* buffer, std::size_t size) override { return file_.Read(buffer, size); }
     void Close() override { file_.Close(); }
     const std::string& Path() const override { return file_.Path(); }
@@ -330,6 +488,12 @@ void KeepMetadata(int from, const struct stat& st, int to, const std::string& ta
         if (mine.st_uid != st.st_uid || mine.st_gid != st.st_gid)
             throw RefusedCreate(target, "its owner cannot be kept (" + Reason(errno) + ")");
     }
+    // A folder with a default access list hands it to every file made in it,
+    // the new one too, and the mode set below would widen its mask: whoever
+    // may change that folder's list could read or write the form. The new
+    // file starts without one; the old form's own, if any, is copied below.
+    if (::fremovexattr(to, "system.posix_acl_access") != 0 && errno != ENODATA && errno != ENOTSUP)
+        throw RefusedCreate(target, "the access list its folder gives it cannot be removed (" + Reason(errno) + ")");
     if (::fchmod(to, st.st_mode & 07777) != 0) throw CreateError(target, Reason(errno));
     ssize_t size = ::flistxattr(from, nullptr, 0);
     if (size < 0) {
@@ -364,10 +528,10 @@ std::string NamesRefusal(nlink_t links) {
 
 class NewContent final : public Replacement {
 public:
-    NewContent(Tree& tree, std::vector<std::string> parts, std::string name, std::string target,
-               const FileIdentity& asRead)
-        : tree_(tree), parts_(std::move(parts)), name_(std::move(name)), target_(std::move(target)), asRead_(asRead) {
-        int folder = tree_.Folder(parts_, parts_.size());
+    NewContent(Tree& tree, std::string folderPath, std::string name, std::string target, const FileIdentity& asRead)
+        : tree_(tree), folderPath_(std::move(folderPath)), name_(std::move(name)), target_(std::move(target)),
+          asRead_(asRead) {
+        int folder = tree_.Folder(folderPath_);
         if (folder < 0) throw CreateError(target_, Reason(errno));
         struct stat st{};
         if (::fstatat(folder, name_.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) throw CreateError(target_, Reason(errno));
@@ -384,7 +548,6 @@ public:
             ::close(old);
             throw FileChangedError(target_);
         }
-        const std::string folderPath = tree_.Spell(parts_, parts_.size());
         for (int attempt = 0; attempt < 16 && fd_ < 0; ++attempt) {
             newName_ = NewReplacementName(name_);
             fd_ = ::openat(folder, newName_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -398,8 +561,10 @@ public:
             ::close(old);
             throw CreateError(target_, Reason(EEXIST));
         }
-        path_ = folderPath + newName_;
+        path_ = folderPath_ + newName_;
         try {
+            folderFd_ = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
+            if (folderFd_ < 0) throw CreateError(target_, Reason(errno));
             KeepMetadata(old, oldSt, fd_, target_);
         } catch (...) {
             ::close(old);
@@ -409,15 +574,13 @@ public:
         ::close(old);
     }
 
+    // Removed through the folder it was made in, kept open for that: the
+    // way down the tree may be failing (the folder moved, a flush of a
+    // folder left on the way failed) and the file must go all the same.
     ~NewContent() override {
-        if (committed_) return;
         CloseQuietly(fd_);
-        try {
-            int folder = tree_.Folder(parts_, parts_.size());
-            if (folder >= 0) ::unlinkat(folder, newName_.c_str(), 0);
-        } catch (const Exception&) {
-            // The folder moved: its leftover is removed by the next run there.
-        }
+        if (!committed_ && folderFd_ >= 0) ::unlinkat(folderFd_, newName_.c_str(), 0);
+        CloseQuietly(folderFd_);
     }
 
     void Write(std::string_view data) override { WriteAll(fd_, data, path_); }
@@ -427,8 +590,8 @@ public:
     void Commit() override {
         if (fd_ < 0 || ::fsync(fd_) != 0) throw IoError("flushing", path_, Reason(fd_ < 0 ? EBADF : errno));
         Close();
-        int folder = tree_.Folder(parts_, parts_.size());
-        if (folder < 0) throw FolderChangedError(tree_.Spell(parts_, parts_.size()), Reason(errno));
+        int folder = tree_.Folder(folderPath_);
+        if (folder < 0) throw FolderChangedError(folderPath_, Reason(errno));
         struct stat st{};
         if (::fstatat(folder, name_.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
             throw FileChangedError(target_);
@@ -436,25 +599,46 @@ public:
             FileIdentity now = IdentityOf(st);
             if (!(now == asRead_)) throw FileChangedError(target_);
         }
+        // Opened for writing meanwhile (a memory map, an edit that puts size
+        // and time back): the form is the writer's, its edit must stay.
+        if (tree_.LeaseBroken(asRead_)) throw FileChangedError(target_);
         if ((st.st_mode & S_IWUSR) == 0) throw CreateError(target_, "read-only");
         if (st.st_nlink > 1) throw RefusedCreate(target_, NamesRefusal(st.st_nlink));
-        if (::renameat(folder, newName_.c_str(), folder, name_.c_str()) != 0)
+        // With a lease, exchanged rather than renamed over: a writer that
+        // opened the old form just before the exchange is seen after it,
+        // and the old form, with the edit, goes back under its name.
+        if (tree_.Leased(asRead_) &&
+            ::renameat2(folder, newName_.c_str(), folder, name_.c_str(), RENAME_EXCHANGE) == 0) {
+            if (tree_.LeaseBroken(asRead_)) {
+                if (::renameat2(folder, newName_.c_str(), folder, name_.c_str(), RENAME_EXCHANGE) != 0) {
+                    committed_ = true;  // the old form is under the new file's name now: kept
+                    throw IoError("replacing", target_,
+                                  "changed by another program meanwhile; its content is kept as " + path_ + " (" +
+                                      Reason(errno) + ")");
+                }
+                throw FileChangedError(target_);
+            }
+            ::unlinkat(folder, newName_.c_str(), 0);  // the old form
+        } else if (::renameat(folder, newName_.c_str(), folder, name_.c_str()) != 0) {
             throw IoError("replacing", target_, Reason(errno));
+        }
+        tree_.Unlease();
         committed_ = true;
-        tree_.Replaced(parts_.size());
+        tree_.Replaced(folderPath_);
     }
 
 private:
     void Remove(int folder) {
         CloseQuietly(fd_);
+        CloseQuietly(folderFd_);
         ::unlinkat(folder, newName_.c_str(), 0);
     }
 
     Tree& tree_;
-    std::vector<std::string> parts_;
-    std::string name_, target_, newName_, path_;
+    std::string folderPath_, name_, target_, newName_, path_;
     FileIdentity asRead_;
     int fd_ = -1;
+    int folderFd_ = -1;
     bool committed_ = false;
 };
 
@@ -472,19 +656,32 @@ private:
 
 }  // namespace
 
+// A held tree keeps a descriptor open for each level of the folder it is
+// in: the usual first limit of 1024 would end a tree's walk about a
+// thousand folders down. Raised once to what the system allows.
+void AllowAllOpenFiles() {
+    static const bool raised = [] {
+        struct rlimit limit{};
+        if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= limit.rlim_max) return false;
+        limit.rlim_cur = limit.rlim_max;
+        return ::setrlimit(RLIMIT_NOFILE, &limit) == 0;
+    }();
+    static_cast<void>(raised);
+}
+
 std::unique_ptr<TreeHold> Hold(const std::string& folderPath, bool exclusive) {
+    AllowAllOpenFiles();
     std::string root = folderPath;
     if (!root.empty() && root.back() != '/') root += '/';
     std::string dir = root;
     while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
     // The held folder itself may be a link; nothing below it may.
     int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    auto tree = std::make_unique<Tree>(root, fd);
-    // The lock belongs to this open descriptor: a second hold, in another
+    auto tree = std::make_unique<Tree>(root, fd, exclusive);
+    // The locks belong to these open descriptors: a second hold, in another
     // process or in this one (a second start from the windows while a run
     // lets their events through), is refused alike.
-    if (fd >= 0 && exclusive && ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
-        throw FolderInUseError(folderPath);
+    if (exclusive) tree->Lock(folderPath);
     return std::make_unique<Holding>(std::move(tree));
 }
 
@@ -492,8 +689,7 @@ bool Covers(const std::string& path) { return TreeOf(path) != nullptr; }
 
 std::vector<FolderEntry> ListFolder(const std::string& folderPath) {
     Tree& tree = *TreeOf(folderPath);
-    std::vector<std::string> parts = tree.Parts(folderPath);
-    int folder = tree.Folder(parts, parts.size());
+    int folder = tree.Folder(folderPath);
     if (folder < 0) return {};  // missing, not a folder, no access
     int fd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return {};
@@ -514,7 +710,15 @@ std::unique_ptr<ReadStream> OpenForReading(const std::string& path) {
     }
     if (static_cast<std::uint64_t>(st.st_size) > kLargestFormFile) {
         ::close(fd);
-        throw RefusedOpen(path, "larger than " + std::to_string(kLargestFormFile >> 20) + " MB, which no form file is");
+        throw RefusedOpen(path, LargerThanAnyForm());
+    }
+    if (p.tree->Exclusive()) {
+        try {
+            p.tree->HoldAgainstWriters(fd, st, path);
+        } catch (...) {
+            ::close(fd);
+            throw;
+        }
     }
     return std::make_unique<Reader>(path, fd, IdentityOf(st));
 }
@@ -562,11 +766,13 @@ std::unique_ptr<ScratchFile> CreateScratchFile(const std::string& path) {
 
 std::unique_ptr<Replacement> BeginReplacement(const std::string& target, const FileIdentity& asRead) {
     Tree& tree = *TreeOf(target);
-    std::vector<std::string> parts = tree.Parts(target);
-    if (parts.empty()) throw CreateError(target, "not a file");
-    std::string name = parts.back();
-    parts.pop_back();
-    return std::make_unique<NewContent>(tree, std::move(parts), std::move(name), target, asRead);
+    Split split;
+    try {
+        split = SplitPath(tree, target);
+    } catch (const EFOpenError&) {
+        throw CreateError(target, "not a file");
+    }
+    return std::make_unique<NewContent>(tree, std::move(split.folder), std::move(split.name), target, asRead);
 }
 
 void RemoveFile(const std::string& path) {
@@ -579,8 +785,7 @@ void RemoveFile(const std::string& path) {
 }
 
 void FlushFolder(const std::string& folderPath) {
-    Tree& tree = *TreeOf(folderPath);
-    tree.FlushFolder(tree.Parts(folderPath));
+    TreeOf(folderPath)->FlushFolder(folderPath);
 }
 
 // As platform::ProbeScratchFile and ProbeReplacement answer by path, here
@@ -599,6 +804,17 @@ void ProbeScratchFile(const std::string& path) {
     if (::faccessat(p.folder, p.name.c_str(), W_OK, 0) != 0) throw CreateError(path, Reason(errno));
 }
 
+bool CanListFolder(const std::string& folderPath) {
+    int folder = TreeOf(folderPath)->Folder(folderPath);
+    if (folder < 0) return false;
+    int fd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
+}
+
+// As the native probe (files_posix.cpp) tells it, through the folder's
+// handle: a path past the system's length limit is no reason to refuse.
 void ProbeReplacement(const std::string& target) {
     Place p = Locate(target);
     if (p.folder < 0) throw CreateError(target, Reason(errno));
@@ -609,5 +825,7 @@ void ProbeReplacement(const std::string& target) {
     if (st.st_nlink > 1) throw RefusedCreate(target, NamesRefusal(st.st_nlink));
     if (::faccessat(p.folder, ".", W_OK | X_OK, 0) != 0) throw CreateError(target, Reason(errno));
 }
+
+void SetFlushFault(std::function<std::string(const std::string&)> fault) { FlushFault() = std::move(fault); }
 
 }  // namespace vsk::platform::held

@@ -13,6 +13,7 @@
 #include "platform/errors.h"
 #include "platform/file_errors.h"
 #include "platform/files.h"
+#include "platform/folder_probe.h"
 #include "platform/held_tree.h"
 #include "platform/windows_text.h"
 
@@ -154,8 +155,19 @@ struct Level {
 // A folder's own entries flushed to the disk, where the system lets a
 // program ask for it. The folder is `name` in `parent`, or with no parent
 // the folder at the path `folder`.
+std::function<std::string(const std::string&)>& FlushFault() {
+    static std::function<std::string(const std::string&)> fault;
+    return fault;
+}
+
 void FlushEntries(HANDLE parent, const std::wstring& name, bool& replacedInto, const std::string& folder) {
     if (!replacedInto) return;
+    if (FlushFault()) {
+        if (std::string why = FlushFault()(folder); !why.empty()) {
+            replacedInto = false;
+            throw IoError("flushing", folder, why);
+        }
+    }
     DWORD error = 0;
     HANDLE h = parent != INVALID_HANDLE_VALUE
                    ? OpenIn(parent, name, GENERIC_READ | GENERIC_WRITE, kShareAll, kOpen, FILE_DIRECTORY_FILE, error)
@@ -179,12 +191,11 @@ public:
         if (handle != INVALID_HANDLE_VALUE) identity_ = FactsOf(handle).identity;
     }
     ~Tree() {
+        // DropLast() has closed and dropped its level also when it fails.
         while (!levels_.empty()) {
             try {
                 DropLast();
             } catch (const Exception&) {
-                CloseQuietly(levels_.back().handle);
-                levels_.pop_back();
             }
         }
         CloseQuietly(lock_);
@@ -374,7 +385,9 @@ Place Locate(const std::string& path) {
 class Reader final : public ReadStream {
 public:
     Reader(const std::string& path, HANDLE handle, FileIdentity identity)
-        : file_(path, reinterpret_cast<std::intptr_t>(handle)), identity_(identity) {}
+        : file_(path, reinterpret_cast<std::intptr_t>(handle)), identity_(identity) {
+        if (identity.known) EndAtSizeAsOpened(file_, identity.size);
+    }
     std::size_t Read(char* buffer, std::size_t size) override { return file_.Read(buffer, size); }
     void Close() override { file_.Close(); }
     const std::string& Path() const override { return file_.Path(); }
@@ -602,7 +615,7 @@ std::unique_ptr<ReadStream> OpenForReading(const std::string& path) {
     }
     if (f.identity.size > kLargestFormFile) {
         ::CloseHandle(h);
-        throw RefusedOpen(path, "larger than " + std::to_string(kLargestFormFile >> 20) + " MB, which no form file is");
+        throw RefusedOpen(path, LargerThanAnyForm());
     }
     return std::make_unique<Reader>(path, h, f.identity);
 }
@@ -669,6 +682,12 @@ void FlushFolder(const std::string& folderPath) {
 // way can be renamed or replaced while they are held: the path answers for
 // the file in the tree.
 void ProbeScratchFile(const std::string& path) { platform::ProbeScratchFile(path); }
+
+void SetFlushFault(std::function<std::string(const std::string&)> fault) { FlushFault() = std::move(fault); }
+
+// Windows takes long paths whole (the \\?\ form): the path-based answers
+// hold there.
+bool CanListFolder(const std::string& folderPath) { return platform::CanListFolder(folderPath); }
 void ProbeReplacement(const std::string& target) { platform::ProbeReplacement(target); }
 
 }  // namespace vsk::platform::held

@@ -21,35 +21,16 @@
 #include "platform/failing_file_system.h"
 #include "platform/files.h"
 #include "platform/test_tree.h"
+#include "platform/test_unprivileged_user.h"
 
 namespace vsk::engine {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string WhyNoUnprivilegedUser() {
-    if (::geteuid() != 0) return "needs root, to act as the unprivileged user \"nobody\" beside root's command";
-    if (!::getpwnam("nobody")) return "there is no user \"nobody\"";
-    return {};
-}
+using test::AsNobody;
 
-// Runs `act` as "nobody" in a child process; true when it did all it meant to.
-bool AsNobody(const std::function<void()>& act) {
-    const passwd* nobody = ::getpwnam("nobody");
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        if (::setgroups(0, nullptr) != 0 || ::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0) ::_exit(2);
-        try {
-            act();
-        } catch (...) {
-            ::_exit(1);
-        }
-        ::_exit(0);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
+std::string WhyNoUnprivilegedUser() { return test::WhyNoUnprivilegedUser("root's command"); }
 
 std::string FormWithCaption(const std::string& name, const std::string& caption) {
     return formfile::TextToFormFile("object " + name + ": T" + name + "\r\n  Caption = '" + caption + "'\r\nend\r\n");

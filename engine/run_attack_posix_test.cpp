@@ -26,6 +26,7 @@
 #include "platform/failing_file_system.h"
 #include "platform/files.h"
 #include "platform/test_tree.h"
+#include "platform/test_unprivileged_user.h"
 
 namespace vsk::engine {
 namespace {
@@ -43,30 +44,9 @@ public:
     void LanguageFileNotFound() override {}
 };
 
-// Why the machine cannot play an unprivileged user beside root; empty when it can.
-std::string WhyNoUnprivilegedUser() {
-    if (::geteuid() != 0) return "needs root, to act as the unprivileged user \"nobody\" beside a run of root's";
-    if (!::getpwnam("nobody")) return "there is no user \"nobody\"";
-    return {};
-}
+using test::AsNobody;
 
-// Runs `act` as "nobody" in a child process; true when it did all it meant to.
-bool AsNobody(const std::function<void()>& act) {
-    const passwd* nobody = ::getpwnam("nobody");
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        if (::setgroups(0, nullptr) != 0 || ::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0) ::_exit(2);
-        try {
-            act();
-        } catch (...) {
-            ::_exit(1);
-        }
-        ::_exit(0);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
+std::string WhyNoUnprivilegedUser() { return test::WhyNoUnprivilegedUser("a run of root's"); }
 
 std::string TextOf(const std::string& form) { return formfile::FormFileToText(form); }
 
@@ -276,13 +256,12 @@ TEST_F(AttackedRun, AFolderLockedByAUserRefusesTheRunAndNamesTheUser) {
     int ready[2], done[2];
     ASSERT_EQ(::pipe(ready), 0);
     ASSERT_EQ(::pipe(done), 0);
-    const passwd* nobody = ::getpwnam("nobody");
     const std::string root = tree.Root();
     pid_t holder = ::fork();
     if (holder == 0) {
         ::close(ready[0]);
         ::close(done[1]);  // else its end never comes
-        if (::setgroups(0, nullptr) != 0 || ::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0) ::_exit(2);
+        if (!test::BecomeNobody()) ::_exit(2);
         int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY);
         char ok = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 'y' : 'n';
         if (::write(ready[1], &ok, 1) != 1) ::_exit(3);

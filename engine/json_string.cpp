@@ -1,5 +1,7 @@
 #include "engine/json_string.h"
 
+#include "engine/code_page_utf8.h"
+
 namespace vsk::engine {
 
 std::string JsonString(std::string_view bytes) {
@@ -30,26 +32,9 @@ std::string JsonString(std::string_view bytes) {
 }
 
 std::size_t Utf8CharLength(std::string_view s, std::size_t at) {
-    const unsigned char b0 = static_cast<unsigned char>(s[at]);
-    if (b0 < 0x80) return 1;
-    std::size_t n;
-    char32_t c, min;
-    if ((b0 & 0xE0) == 0xC0)
-        n = 2, min = 0x80, c = b0 & 0x1F;
-    else if ((b0 & 0xF0) == 0xE0)
-        n = 3, min = 0x800, c = b0 & 0x0F;
-    else if ((b0 & 0xF8) == 0xF0)
-        n = 4, min = 0x10000, c = b0 & 0x07;
-    else
-        return 0;
-    if (s.size() - at < n) return 0;
-    for (std::size_t k = 1; k < n; ++k) {
-        const unsigned char b = static_cast<unsigned char>(s[at + k]);
-        if ((b & 0xC0) != 0x80) return 0;
-        c = (c << 6) | (b & 0x3F);
-    }
-    if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
-    return n;
+    std::size_t next = at;
+    char32_t c;
+    return NextUtf8(s, next, c) ? next - at : 0;
 }
 
 std::string JsonText(std::string_view text) {

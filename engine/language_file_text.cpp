@@ -11,39 +11,6 @@
 namespace vsk::engine {
 namespace {
 
-bool IsContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
-
-// One character of strict UTF-8 at `i` (no overlong forms, no surrogates,
-// nothing above U+10FFFF); false, `i` unmoved, when there is none.
-bool NextUtf8(std::string_view s, std::size_t& i, char32_t& c) {
-    const unsigned char b0 = static_cast<unsigned char>(s[i]);
-    if (b0 < 0x80) {
-        c = b0;
-        ++i;
-        return true;
-    }
-    std::size_t n;
-    char32_t min;
-    if ((b0 & 0xE0) == 0xC0) {
-        n = 2, min = 0x80, c = b0 & 0x1F;
-    } else if ((b0 & 0xF0) == 0xE0) {
-        n = 3, min = 0x800, c = b0 & 0x0F;
-    } else if ((b0 & 0xF8) == 0xF0) {
-        n = 4, min = 0x10000, c = b0 & 0x07;
-    } else {
-        return false;
-    }
-    if (s.size() - i < n) return false;
-    for (std::size_t k = 1; k < n; ++k) {
-        const unsigned char b = static_cast<unsigned char>(s[i + k]);
-        if (!IsContinuation(b)) return false;
-        c = (c << 6) | (b & 0x3F);
-    }
-    if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
-    i += n;
-    return true;
-}
-
 // What the bytes beyond ASCII of a text without a byte-order mark make of
 // it as UTF-8: how many characters of more than one byte, and how many
 // places (runs of bytes) that are no UTF-8.

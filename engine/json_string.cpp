@@ -4,27 +4,44 @@
 
 namespace vsk::engine {
 
+namespace {
+
+const char kHex[] = "0123456789abcdef";
+
+// An ASCII byte as JSON writes it inside a string: its short escape, \u00XX
+// for the other controls and DEL, else itself.
+void AppendAscii(std::string& out, unsigned char c) {
+    switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (c < 0x20 || c == 0x7f) {
+                out += "\\u00";
+                out += kHex[c >> 4];
+                out += kHex[c & 15];
+            } else {
+                out += static_cast<char>(c);
+            }
+    }
+}
+
+}  // namespace
+
 std::string JsonString(std::string_view bytes) {
-    static const char hex[] = "0123456789abcdef";
     std::string out;
     out.reserve(bytes.size() + 2);
     out += '"';
     for (char ch : bytes) {
-        unsigned char c = static_cast<unsigned char>(ch);
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default:
-                if (c < 0x20 || c >= 0x7f) {
-                    out += "\\u00";
-                    out += hex[c >> 4];
-                    out += hex[c & 15];
-                } else {
-                    out += static_cast<char>(c);
-                }
+        const unsigned char c = static_cast<unsigned char>(ch);
+        if (c >= 0x80) {
+            out += "\\u00";
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        } else {
+            AppendAscii(out, c);
         }
     }
     out += '"';
@@ -38,7 +55,6 @@ std::size_t Utf8CharLength(std::string_view s, std::size_t at) {
 }
 
 std::string JsonText(std::string_view text) {
-    static const char hex[] = "0123456789abcdef";
     std::string out;
     out.reserve(text.size() + 2);
     out += '"';
@@ -50,28 +66,14 @@ std::string JsonText(std::string_view text) {
                 i += n;
             } else {
                 out += "\\udc";
-                out += hex[c >> 4];
-                out += hex[c & 15];
+                out += kHex[c >> 4];
+                out += kHex[c & 15];
                 ++i;
             }
             continue;
         }
         ++i;
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default:
-                if (c < 0x20 || c == 0x7f) {
-                    out += "\\u00";
-                    out += hex[c >> 4];
-                    out += hex[c & 15];
-                } else {
-                    out += static_cast<char>(c);
-                }
-        }
+        AppendAscii(out, c);
     }
     out += '"';
     return out;

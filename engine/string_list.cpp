@@ -24,17 +24,7 @@ std::string_view ReadListEntryView(LineReader& input, std::string& joined) {
     joined.assign(first);
     // Joining two quoted runs that are each a lone apostrophe leaves nothing.
     while (!joined.empty() && joined.back() == '+') {
-        const std::string_view next = ReadNonBlankLine(input);
-        joined.pop_back();
-        while (!joined.empty() && joined.back() == ' ') joined.pop_back();
-        if (!joined.empty() && joined.back() == '\'' && next.front() == '\'') {
-            // Two quoted runs become one.
-            joined.pop_back();
-            joined.append(next.substr(1));
-        } else {
-            // A break next to a character code: the parts simply stand side by side.
-            joined.append(next);
-        }
+        AppendContinuation(joined, ReadNonBlankLine(input));
     }
     const std::size_t size = joined.size();
     joined.append(LineReader::kLinePadding, '\0');
@@ -59,6 +49,19 @@ bool EntriesFollow(std::string_view fullHeader, StringListKind kind) {
 }
 
 }  // namespace
+
+void AppendContinuation(std::string& joined, std::string_view next) {
+    joined.pop_back();
+    while (!joined.empty() && joined.back() == ' ') joined.pop_back();
+    if (!joined.empty() && joined.back() == '\'' && next.front() == '\'') {
+        // Two quoted runs become one.
+        joined.pop_back();
+        joined.append(next.substr(1));
+    } else {
+        // A break next to a character code: the parts simply stand side by side.
+        joined.append(next);
+    }
+}
 
 std::string ReadListEntry(LineReader& input) {
     std::string joined;

@@ -23,4 +23,9 @@ void TranslateStringList(FormScanState& state, StringListKind kind);
 // ends before the entry does.
 std::string ReadListEntry(LineReader& input);
 
+// One step of joining a string value broken over lines: `joined` ends in the
+// "+" that continues it, `next` is the following line, trimmed and not blank.
+// The "+" and the blanks before it go; two quoted runs that meet become one.
+void AppendContinuation(std::string& joined, std::string_view next);
+
 }  // namespace vsk::engine

@@ -2,6 +2,7 @@
 
 #include "engine/ascii_case.h"
 #include "engine/language_template.h"
+#include "engine/string_list.h"
 #include "platform/errors.h"
 
 namespace vsk::preview {
@@ -52,15 +53,7 @@ bool StartsWithWord(std::string_view line, std::string_view upperWord) {
 std::string JoinContinued(std::string_view first, Lines& lines) {
     std::string joined(first);
     while (!joined.empty() && joined.back() == '+') {
-        std::string_view next = lines.NextNonBlank("a string");
-        joined.pop_back();
-        while (!joined.empty() && joined.back() == ' ') joined.pop_back();
-        if (!joined.empty() && joined.back() == '\'' && next.front() == '\'') {
-            joined.pop_back();
-            joined.append(next.substr(1));
-        } else {
-            joined.append(next);
-        }
+        engine::AppendContinuation(joined, lines.NextNonBlank("a string"));
     }
     return joined;
 }

@@ -7,6 +7,7 @@
 
 #include "engine/ascii_case.h"
 #include "engine/folder_walk.h"
+#include "platform/digit_grouping.h"
 #include "platform/errors.h"
 #include "platform/file_errors.h"
 #include "platform/file_system.h"
@@ -347,18 +348,9 @@ std::optional<std::string_view> LanguageFile::RecordedSource(const Entry& entry)
 
 namespace {
 
-std::string Grouped(std::uint64_t n) {
-    std::string digits = std::to_string(n), grouped;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ',';
-        grouped += digits[i];
-    }
-    return grouped;
-}
-
 std::string TooLarge(std::uint64_t size) {
     if (size == 0) return "it grew while it was read";
-    return "its size, " + Grouped(size) + " bytes, is over the " + Grouped(kLargestLanguageFile) + " bytes (" +
+    return "its size, " + GroupedDigits(size) + " bytes, is over the " + GroupedDigits(kLargestLanguageFile) + " bytes (" +
            std::to_string(kLargestLanguageFile >> 20) + " MB) a language file may have";
 }
 

@@ -4,6 +4,7 @@
 
 #include "formfile/form_file_to_text.h"
 #include "formfile/resource_header.h"
+#include "platform/digit_grouping.h"
 
 namespace vsk::formfile {
 namespace {
@@ -16,15 +17,6 @@ std::string_view RootClass(std::string_view text) {
     std::string_view rest = colon != std::string_view::npos ? line.substr(colon + 1) : line.substr(line.find(' ') + 1);
     rest.remove_prefix(std::min(rest.size(), rest.find_first_not_of(' ')));
     return rest.substr(0, rest.find_first_of(" ["));
-}
-
-std::string Thousands(std::size_t n) {
-    std::string digits = std::to_string(n), out;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-        out += digits[i];
-    }
-    return out;
 }
 
 }  // namespace
@@ -43,7 +35,7 @@ std::string WhatTheTextLeavesOut(const FormWrapping& w) {
     if (w.ownHeader) out = "the 16-bit resource header in front of the form (it is not the standard one)";
     if (w.bytesAfterForm > 0) {
         if (!out.empty()) out += " and ";
-        out += "the " + Thousands(w.bytesAfterForm) + (w.bytesAfterForm == 1 ? " byte" : " bytes") + " after the form";
+        out += "the " + GroupedDigits(w.bytesAfterForm) + (w.bytesAfterForm == 1 ? " byte" : " bytes") + " after the form";
     }
     return out;
 }

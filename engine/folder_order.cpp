@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/json_string.h"
+#include "engine/code_page_utf8.h"
 
 namespace vsk::engine {
 namespace {
@@ -36,16 +36,12 @@ std::u16string WindowsSortKey(std::string_view name) {
     std::u16string out;
     out.reserve(name.size());
     for (std::size_t i = 0; i < name.size();) {
-        const std::size_t n = Utf8CharLength(name, i);
-        const unsigned char b0 = static_cast<unsigned char>(name[i]);
-        if (n == 0) {
-            out += static_cast<char16_t>(0xDC00 + b0);
+        char32_t c;
+        if (!NextUtf8(name, i, c)) {
+            out += static_cast<char16_t>(0xDC00 + static_cast<unsigned char>(name[i]));
             ++i;
             continue;
         }
-        char32_t c = n == 1 ? b0 : n == 2 ? (b0 & 0x1F) : n == 3 ? (b0 & 0x0F) : (b0 & 0x07);
-        for (std::size_t k = 1; k < n; ++k) c = (c << 6) | (static_cast<unsigned char>(name[i + k]) & 0x3F);
-        i += n;
         if (c >= 0x10000) {
             // Surrogates are compared as they are, as NTFS compares them.
             c -= 0x10000;

@@ -48,12 +48,6 @@ std::string JsonString(std::string_view bytes) {
     return out;
 }
 
-std::size_t Utf8CharLength(std::string_view s, std::size_t at) {
-    std::size_t next = at;
-    char32_t c;
-    return NextUtf8(s, next, c) ? next - at : 0;
-}
-
 std::string JsonText(std::string_view text) {
     std::string out;
     out.reserve(text.size() + 2);
@@ -61,9 +55,11 @@ std::string JsonText(std::string_view text) {
     for (std::size_t i = 0; i < text.size();) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
         if (c >= 0x80) {
-            if (std::size_t n = Utf8CharLength(text, i)) {
-                out.append(text.substr(i, n));
-                i += n;
+            std::size_t next = i;
+            char32_t character;
+            if (NextUtf8(text, next, character)) {
+                out.append(text.substr(i, next - i));
+                i = next;
             } else {
                 out += "\\udc";
                 out += kHex[c >> 4];

@@ -3,7 +3,6 @@
 // the Windows ANSI code page, not UTF-8, so no byte is passed through as part
 // of a multi-byte character: every byte from 0x80 up is written as \u00XX, its
 // Latin-1 reading, and the document stays plain ASCII and always valid.
-#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -19,9 +18,5 @@ std::string JsonString(std::string_view bytes);
 // for 0xE6), as Python's "surrogateescape" keeps such names: nothing is
 // lost, and no valid text is ever read so.
 std::string JsonText(std::string_view text);
-
-// The length of the valid UTF-8 character at `at` (1 to 4), or 0 when the
-// bytes there are none.
-std::size_t Utf8CharLength(std::string_view text, std::size_t at);
 
 }  // namespace vsk::engine

@@ -1,6 +1,7 @@
 #include "cli/console_text.h"
 
 #include "engine/code_page.h"
+#include "engine/code_page_utf8.h"
 
 namespace vsk::cli {
 namespace {
@@ -13,20 +14,6 @@ int SequenceLength(unsigned char lead) {
     if (lead >= 0xE0 && lead <= 0xEF) return 3;
     if (lead >= 0xF0 && lead <= 0xF4) return 4;
     return 0;
-}
-
-// The code point of the well-formed sequence at `s` of `length` bytes; -1
-// when it is not one (a byte that does not continue it, an overlong form, a
-// surrogate, beyond U+10FFFF).
-long Decode(const unsigned char* s, int length) {
-    long c = length == 1 ? s[0] : length == 2 ? s[0] & 0x1F : length == 3 ? s[0] & 0x0F : s[0] & 0x07;
-    for (int i = 1; i < length; ++i) {
-        if ((s[i] & 0xC0) != 0x80) return -1;
-        c = (c << 6) | (s[i] & 0x3F);
-    }
-    static const long smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (c < smallest[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return -1;
-    return c;
 }
 
 // True when the bytes from `s` to `end` could begin a sequence of `length`:
@@ -53,21 +40,20 @@ void Append(std::u16string& out, long c) {
 std::size_t AppendConsoleText(std::string_view bytes, bool final, std::u16string& out) {
     const auto* begin = reinterpret_cast<const unsigned char*>(bytes.data());
     const auto* end = begin + bytes.size();
-    const unsigned char* s = begin;
-    while (s < end) {
-        const int length = SequenceLength(*s);
-        if (length > 1 && !final && CutOff(s, end, length)) break;
-        const long c = length == 0 || end - s < length ? -1 : Decode(s, length);
-        if (c >= 0) {
-            Append(out, c);
-            s += length;
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        const int length = SequenceLength(begin[i]);
+        if (length > 1 && !final && CutOff(begin + i, end, length)) break;
+        char32_t c;
+        if (engine::NextUtf8(bytes, i, c)) {
+            Append(out, static_cast<long>(c));
         } else {
-            const char32_t character = engine::ToUnicode(engine::CodePage::Windows1252, *s);
+            const char32_t character = engine::ToUnicode(engine::CodePage::Windows1252, begin[i]);
             Append(out, character == engine::kNoCharacter ? 0xFFFD : static_cast<long>(character));
-            ++s;
+            ++i;
         }
     }
-    return static_cast<std::size_t>(s - begin);
+    return i;
 }
 
 }  // namespace vsk::cli

@@ -45,7 +45,7 @@ private:
 };
 
 bool StartsWithWord(std::string_view line, std::string_view upperWord) {
-    return line.size() > upperWord.size() && engine::UpperAsciiCopy(line.substr(0, upperWord.size())) == upperWord;
+    return line.size() > upperWord.size() && engine::StartsWithUpperAscii(line, upperWord);
 }
 
 // A value that goes on over the next lines ("'...' +"), joined as the

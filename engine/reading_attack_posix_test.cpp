@@ -73,9 +73,8 @@ protected:
         ::chmod(outside.Path("ABOUT.DFM").c_str(), 0444);
         ::chmod(tree.Root().c_str(), 0777);
         ::chmod(tree.Path("shared").c_str(), 0777);
-        const passwd* nobody = ::getpwnam("nobody");
-        ::chown(tree.Path("shared/mine").c_str(), nobody->pw_uid, nobody->pw_gid);
-        ::chown(tree.Path("shared/mine/ABOUT.DFM").c_str(), nobody->pw_uid, nobody->pw_gid);
+        test::GiveToNobody(tree.Path("shared/mine"));
+        test::GiveToNobody(tree.Path("shared/mine/ABOUT.DFM"));
         ::chmod(outside.Root().c_str(), 0700);
     }
     test::TempTree tree, outside;

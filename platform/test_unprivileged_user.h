@@ -26,6 +26,12 @@ inline bool BecomeNobody() {
     return nobody && ::setgroups(0, nullptr) == 0 && ::setgid(nobody->pw_gid) == 0 && ::setuid(nobody->pw_uid) == 0;
 }
 
+// Makes "nobody" the owner of `path`, as of a file or folder of the user's.
+inline void GiveToNobody(const std::string& path) {
+    const passwd* nobody = ::getpwnam("nobody");
+    ::chown(path.c_str(), nobody->pw_uid, nobody->pw_gid);
+}
+
 // Runs `act` as "nobody" in a child process; true when it did all it meant to.
 inline bool AsNobody(const std::function<void()>& act) {
     pid_t pid = ::fork();

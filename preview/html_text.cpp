@@ -16,16 +16,6 @@ bool AppendEscaped(std::string& out, char32_t c) {
     }
 }
 
-// The length of the UTF-8 sequence at `i`, or 0 when there is none.
-std::size_t Utf8Length(std::string_view s, std::size_t i) {
-    const unsigned char b = static_cast<unsigned char>(s[i]);
-    std::size_t n = b >= 0xF0 && b < 0xF5 ? 4 : b >= 0xE0 ? 3 : b >= 0xC2 && b < 0xE0 ? 2 : 0;
-    if (n == 0 || i + n > s.size()) return 0;
-    for (std::size_t k = 1; k < n; ++k)
-        if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 0;
-    return n;
-}
-
 }  // namespace
 
 std::string HtmlText(std::string_view text, engine::CodePage codePage) {
@@ -48,12 +38,16 @@ std::string HtmlEscape(std::string_view utf8) {
     out.reserve(utf8.size() + 16);
     for (std::size_t i = 0; i < utf8.size();) {
         const unsigned char b = static_cast<unsigned char>(utf8[i]);
+        std::size_t next = i;
+        char32_t c = 0;
         if (b < 0x80) {
             if (!AppendEscaped(out, b)) out += utf8[i];
             ++i;
-        } else if (std::size_t n = Utf8Length(utf8, i)) {
-            out.append(utf8.substr(i, n));
-            i += n;
+        } else if (engine::NextUtf8(utf8, next, c)) {
+            // Only strict UTF-8 goes into a page as it is: an overlong form,
+            // a surrogate or a lead byte of nothing is a byte of a name.
+            out.append(utf8.substr(i, next - i));
+            i = next;
         } else {
             const char32_t c = engine::ToUnicode(engine::CodePage::Windows1252, b);
             out += engine::Utf8Of(c == engine::kNoCharacter ? U'\uFFFD' : c);

@@ -27,10 +27,13 @@ public:
            PageFonts& fonts, TextMeasure& measure)
         : l_(layout), cp_(codePage), diagnoses_(diagnoses), fonts_(fonts), measure_(measure) {}
 
+    // Marks each translatable text with its section and key.
+    void MarkKeysOf(const std::string* section) { section_ = section; }
+
     std::string Window() {
         const int frame = 4;
         out_ += "<div class=\"window\" style=\"width:" + Px(l_.clientWidth + 2 * frame) + "\">";
-        out_ += "<div class=\"titlebar\"><span>" + Caption(l_.caption, false) + "</span><i></i><i></i><i></i></div>";
+        out_ += "<div class=\"titlebar\"><span" + KeyAttrs(l_.name, -1) + ">" + Caption(l_.caption, false) + "</span><i></i><i></i><i></i></div>";
         if (l_.hasMenu) {
             out_ += "<div class=\"menubar\" style=\"" + fonts_.Css(MenuFont()) + "\">";
             for (const std::string& item : l_.menuBar) out_ += "<span>" + Caption(item, true) + "</span>";
@@ -48,6 +51,14 @@ private:
         FontSpec f;
         f.codePage = cp_;
         return f;
+    }
+
+    // data-vsk-section and data-vsk-key of a text, for an editor; nothing
+    // for the preview's pages.
+    std::string KeyAttrs(const std::string& name, int item) const {
+        if (!section_ || name.empty()) return {};
+        const std::string key = item < 0 ? name + ".Caption" : name + ".Item" + std::to_string(item + 1);
+        return " data-vsk-section=\"" + HtmlText(*section_, cp_) + "\" data-vsk-key=\"" + HtmlText(key, cp_) + "\"";
     }
 
     const WidthDiagnosis* Diagnosis(int component, int item) const {
@@ -114,9 +125,12 @@ private:
 
     // A text in the box the control draws it in, cut at the box's edges.
     void Text(std::string_view text, Rect box, const Component& c, const WidthDiagnosis* d, bool accelerators,
-              TextAlignment align, bool vcenter) {
+              TextAlignment align, bool vcenter, int item = -1) {
         const char* alignCss = align == TextAlignment::Center ? "center" : align == TextAlignment::Right ? "right" : "left";
+        // An edit's or status bar's text is no caption: no language file gives it.
+        const bool keyed = c.hasCaption || item >= 0;
         out_ += "<div class=\"t" + std::string(c.wordWrap ? " wrap" : "") + MarkClass(d) + "\"" + MarkAttrs(d) +
+                (keyed && accelerators ? KeyAttrs(c.name, item) : std::string()) +
                 " style=\"left:" + Px(box.left) + ";top:" + Px(box.top) + ";width:" + Px(std::max(0, box.width)) +
                 ";height:" + Px(std::max(0, box.height)) + ";text-align:" + alignCss;
         // One line too wide is cut as Windows cuts it: a right-aligned one
@@ -213,7 +227,7 @@ private:
                     BoxAttr({origin.left + r.left, origin.top + r.top, r.width, r.height}) + "\" style=\"left:" +
                     Px(r.left) + ";top:" + Px(r.top) + ";width:" + Px(r.width) + ";height:" + Px(r.height) +
                     "\"><span class=\"dot\" style=\"top:" + Px((bh - 13) / 2) + "\"></span>";
-            Text(c.items[k], {17, 0, std::max(0, bw - 17), bh}, c, d, true, TextAlignment::Left, true);
+            Text(c.items[k], {17, 0, std::max(0, bw - 17), bh}, c, d, true, TextAlignment::Left, true, k);
             out_ += "</div>";
         }
     }
@@ -225,7 +239,8 @@ private:
                 ";height:" + Px(std::max(0, c.bounds.height - 4)) + "\">";
         for (std::size_t k = 0; k < c.items.size(); ++k) {
             const WidthDiagnosis* d = Diagnosis(index, static_cast<int>(k));
-            out_ += "<div class=\"line" + MarkClass(d) + "\"" + MarkAttrs(d) + ">" + HtmlText(c.items[k], cp_) +
+            out_ += "<div class=\"line" + MarkClass(d) + "\"" + MarkAttrs(d) + KeyAttrs(c.name, static_cast<int>(k)) + ">" +
+                    HtmlText(c.items[k], cp_) +
                     "</div>";
         }
         out_ += "</div>";
@@ -236,7 +251,8 @@ private:
         for (int s : c.children) {
             const Component& sheet = l_.components[s];
             if (sheet.kind != ControlKind::TabSheet || !sheet.visible) continue;
-            out_ += std::string("<span class=\"tab") + (s == c.activeSheet ? " active" : "") + "\">" +
+            out_ += std::string("<span class=\"tab") + (s == c.activeSheet ? " active" : "") + "\"" +
+                    KeyAttrs(sheet.name, -1) + ">" +
                     Caption(sheet.caption, true) + "</span>";
         }
         out_ += "</div><div class=\"sheetframe\"></div>";
@@ -247,6 +263,7 @@ private:
     const std::vector<WidthDiagnosis>* diagnoses_;
     PageFonts& fonts_;
     TextMeasure& measure_;
+    const std::string* section_ = nullptr;
     std::string out_;
 };
 
@@ -301,6 +318,14 @@ for (const t of document.querySelectorAll('[data-verdict]')) {
 std::string WindowHtml(const FormLayout& layout, engine::CodePage codePage, const std::vector<WidthDiagnosis>* diagnoses,
                        PageFonts& fonts, TextMeasure& measure) {
     return Drawer(layout, codePage, diagnoses, fonts, measure).Window();
+}
+
+std::string EditableWindowHtml(const FormLayout& layout, engine::CodePage codePage,
+                               const std::vector<WidthDiagnosis>* diagnoses, PageFonts& fonts, TextMeasure& measure,
+                               const std::string& section) {
+    Drawer drawer(layout, codePage, diagnoses, fonts, measure);
+    drawer.MarkKeysOf(&section);
+    return drawer.Window();
 }
 
 std::string FormPageHtml(const FormPage& page, PageFonts& fonts, TextMeasure& measure) {

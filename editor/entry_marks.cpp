@@ -1,0 +1,24 @@
+#include "editor/entry_marks.h"
+
+#include "engine/language_file.h"
+#include "engine/language_template.h"
+
+namespace vsk::editor {
+
+bool IsRecordedSourceLine(std::string_view line) {
+    if (!line.starts_with(";~")) return false;
+    return engine::TrimProfileBlanks(line.substr(2)).starts_with(engine::kSourceComment);
+}
+
+bool IsReviewMarkLine(std::string_view line) {
+    // The two lines the template writes above a carried translation whose
+    // source is no longer the form's text.
+    return line.starts_with("; changed: the form's text was ") ||
+           line == "; check the translation, then give the source line the new text";
+}
+
+std::string RecordedSourceLine(std::string_view source) {
+    return ";~ " + std::string(engine::kSourceComment) + " " + engine::IniValue(source);
+}
+
+}  // namespace vsk::editor

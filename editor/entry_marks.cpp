@@ -13,6 +13,12 @@ bool IsRecordedSourceLine(std::string_view line) {
 bool IsReviewMarkLine(std::string_view line) {
     // The two lines the template writes above a carried translation whose
     // source is no longer the form's text.
+    // The marks of the language file's versions too: "fuzzy" and the
+    // source before it changed.
+    if (line.starts_with(";~")) {
+        const std::string_view rest = engine::TrimProfileBlanks(line.substr(2));
+        return rest.starts_with("fuzzy") || rest.starts_with("previous:");
+    }
     return line.starts_with("; changed: the form's text was ") ||
            line == "; check the translation, then give the source line the new text";
 }

@@ -1,13 +1,16 @@
 # Sourced by the set-up scripts: installs the Debian packages that are missing.
 # The packages every build needs; the scripts add their own.
 # FreeType and the fonts it reads: how wide the forms' texts are drawn on Windows.
-VSK_BASE_PACKAGES=(cmake g++ make libgtest-dev libbenchmark-dev libfreetype-dev fonts-liberation fonts-wine)
+# cpp-httplib: the local editor's web server (vsktrans edit).
+VSK_BASE_PACKAGES=(cmake g++ make pkg-config libgtest-dev libbenchmark-dev libfreetype-dev fonts-liberation fonts-wine
+                   libcpp-httplib-dev)
 # The cross build for Windows and its tests under Wine (scripts/test_windows.sh).
 VSK_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix googletest wine wine64)
 # The windows: Qt 6 Widgets, and Liberation Sans in place of the Windows fonts.
 VSK_UI_PACKAGES=(qt6-base-dev fonts-liberation)
-# The preview's pages opened in a browser without a display: its tests and screenshots.
-VSK_PAGE_PACKAGES=(chromium)
+# The preview's pages opened in a browser without a display: its tests and screenshots;
+# the editor's page used in one through WebDriver (editor/editor_browser_test.py).
+VSK_PAGE_PACKAGES=(chromium chromium-driver python3-selenium)
 # Driving the utility in a real X server: the desktop test and the screenshots.
 VSK_DESKTOP_PACKAGES=(xvfb xdotool)
 # The release (scripts/release.sh) and its checks: shlibdeps, lintian, the

@@ -69,7 +69,7 @@
     state.forms = data.forms;
     state.unsaved = data.unsaved;
     $('file').textContent = data.languageFile + ' (' + data.reading + ')';
-    setStatus(data.fromTemplate ? 'A new language file, made from the template of the forms: it is written when you save.' : '');
+    if (data.fromTemplate) setStatus('A new language file, made from the template of the forms: it is written when you save.');
     showUnsaved();
     renderForms();
   }
@@ -281,11 +281,11 @@
     if (r.saved) {
       state.unsaved = 0;
       showUnsaved();
-      setStatus(r.message);
       $('conflict').hidden = true;
       const key = state.key;
       await loadForms();
       if (state.index >= 0) await openForm(state.index, () => { if (key) openText(key); });
+      setStatus(r.message);
     } else if (r.changedOnDisk) {
       $('conflict-text').textContent = r.message;
       $('conflict').hidden = false;

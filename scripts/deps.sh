@@ -33,3 +33,28 @@ vsk_ensure_packages() {
         DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
     fi
 }
+
+# cpp-httplib for the Windows cross build: Debian builds the library for Linux
+# only, so the cross build compiles its header-only form, taken from Debian's
+# own source package of the installed version, its patches applied. Puts
+# httplib.h (and its licence) into the folder given; nothing when it is there.
+vsk_fetch_httplib_source() {
+    local dest="$1"
+    [ -f "$dest/httplib.h" ] && return 0
+    vsk_ensure_packages dpkg-dev libcpp-httplib-dev
+    local work version
+    work="$(mktemp -d)"
+    version="$(dpkg-query -W -f='${Version}' libcpp-httplib-dev)"
+    mkdir -p "$work/lists/partial" "$work/cache/archives/partial"
+    # A list of its own: the machine's sources stay as they are.
+    printf 'deb-src http://deb.debian.org/debian bookworm main\ndeb-src http://deb.debian.org/debian-security bookworm-security main\n' \
+        >"$work/sources.list"
+    local opts=(-o "Dir::Etc::SourceList=$work/sources.list" -o Dir::Etc::SourceParts=/dev/null
+                -o "Dir::State::Lists=$work/lists" -o "Dir::Cache=$work/cache")
+    apt-get "${opts[@]}" update -qq
+    (cd "$work" && apt-get "${opts[@]}" source --download-only -qq "cpp-httplib=$version" 2>/dev/null &&
+        dpkg-source -x ./*.dsc src >/dev/null)
+    mkdir -p "$dest"
+    cp "$work/src/httplib.h" "$work/src/LICENSE" "$dest/"
+    rm -rf "$work"
+}

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/lookup.h"
-#include "engine/text_lines.h"
+#include "language/text_lines.h"
 
 namespace vsk::engine {
 

@@ -15,6 +15,11 @@
 // translated from (the template writes it above each key); it belongs to the
 // next entry of its section, and TEXT is read as a value is. A run ignores
 // it; what checks a translation compares it with the form's text now.
+//
+// The one way in to reading a language file: Load (or LoadForFolder) reads
+// its bytes, decodes them into the code page (language_file_text.h, beneath
+// this and knowing nothing of sections and keys), parses the text, and then
+// refuses the file or keeps its problems. Parse takes a text decoded already.
 #include <cstddef>
 #include <cstdint>
 #include <memory>

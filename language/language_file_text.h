@@ -1,6 +1,8 @@
 #pragma once
-// A language file's bytes as the texts of the forms need them: in the ANSI
-// code page of the file's language. Today's editors save UTF-8 (Windows
+// The decoding of a language file, beneath its reading (language_file.h calls
+// it; this knows nothing of sections and keys), and the encoding of the files
+// the utility writes. A language file's bytes as the forms need them: in the
+// ANSI code page of the file's language. Today's editors save UTF-8 (Windows
 // Notepad by default) or UTF-16 ("Unicode"); such a file is decoded and its
 // characters put into the code page, so that "Größe" reaches the form as the
 // five characters it is, not as the seven bytes of its UTF-8.

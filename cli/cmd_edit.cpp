@@ -11,7 +11,7 @@
 #include "editor/browser.h"
 #include "editor/edit_session.h"
 #include "editor/editor_server.h"
-#include "engine/name_escaping.h"
+#include "review/name_escaping.h"
 #include "platform/errors.h"
 #include "platform/secure_random.h"
 #include "preview/text_measure.h"

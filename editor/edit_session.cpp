@@ -5,16 +5,15 @@
 #include <tuple>
 
 #include "editor/language_file_rewrite.h"
-#include "engine/ascii_case.h"
-#include "engine/code_page_utf8.h"
-#include "engine/dry_run.h"
-#include "engine/folder_walk.h"
+#include "language/ascii_case.h"
+#include "language/code_page_utf8.h"
+#include "review/dry_run.h"
 #include "engine/form_text_translator.h"
-#include "engine/json_string.h"
-#include "engine/language_template.h"
+#include "review/json_string.h"
+#include "review/language_template.h"
 #include "engine/lookup.h"
-#include "engine/text_lines.h"
-#include "engine/translation_review.h"
+#include "language/text_lines.h"
+#include "review/translation_review.h"
 #include "formfile/form_file_to_text.h"
 #include "platform/errors.h"
 #include "preview/form_page.h"
@@ -209,7 +208,7 @@ void EditSession::Load() {
     };
     const engine::TranslationReport report = engine::DryRun(walked, folder_, dry);
     if (!report.languageFileStop.empty()) throw EEncodingError(report.languageFileStop);
-    const std::string start = engine::StartPath(folder_);
+    const std::string start = platform::StartPath(folder_);
     for (const engine::FormReport& f : report.forms) {
         auto it = byPath.find(f.path);
         if (it == byPath.end()) {

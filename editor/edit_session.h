@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/code_page.h"
-#include "engine/language_file.h"
-#include "engine/language_file_text.h"
-#include "engine/translation_report.h"
+#include "language/code_page.h"
+#include "language/language_file.h"
+#include "language/language_file_text.h"
+#include "review/translation_report.h"
 #include "platform/file_system.h"
 #include "preview/form_layout.h"
 #include "preview/page_fonts.h"

@@ -6,7 +6,7 @@
 
 #include "editor/edit_session.h"
 #include "editor/page_files.h"
-#include "engine/json_string.h"
+#include "review/json_string.h"
 #include "platform/errors.h"
 #include "preview/form_page.h"
 

@@ -1,7 +1,7 @@
 #include "editor/entry_marks.h"
 
-#include "engine/language_file.h"
-#include "engine/language_template.h"
+#include "language/language_file.h"
+#include "review/language_template.h"
 
 namespace vsk::editor {
 

@@ -4,9 +4,9 @@
 #include <map>
 
 #include "editor/entry_marks.h"
-#include "engine/code_page_utf8.h"
-#include "engine/language_file.h"
-#include "engine/language_template.h"
+#include "language/code_page_utf8.h"
+#include "language/language_file.h"
+#include "review/language_template.h"
 #include "platform/errors.h"
 
 namespace vsk::editor {

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/code_page.h"
-#include "engine/language_file_text.h"
+#include "language/code_page.h"
+#include "language/language_file_text.h"
 
 namespace vsk::editor {
 

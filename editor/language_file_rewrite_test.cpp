@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/language_file.h"
+#include "language/language_file.h"
 #include "platform/errors.h"
 
 namespace vsk::editor {

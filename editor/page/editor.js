@@ -5,7 +5,7 @@
 (() => {
   const token = document.querySelector('meta[name=vsk-token]').content;
   const $ = (id) => document.getElementById(id);
-  const state = {forms: [], form: null, index: -1, key: null, accepted: null, unsaved: 0, measuring: null, seq: 0, dirty: false};
+  const state = {forms: [], form: null, index: -1, key: null, accepted: null, unsaved: 0, measuring: null, seq: 0, fontsAsked: 0, dirty: false};
   const upper = (s) => s.toUpperCase();
 
   function el(tag, text, cls) {
@@ -79,7 +79,7 @@
     return state.form.texts.find((t) => upper(t.key) === upper(key)) || null;
   }
 
-  function fontsChanged() { $('fonts').href = '/fonts.css?n=' + (++state.seq); }
+  function fontsChanged() { $('fonts').href = '/fonts.css?n=' + (++state.fontsAsked); }
 
   function markCurrent() {
     for (const e of document.querySelectorAll('#translated .vsk-current')) e.classList.remove('vsk-current');

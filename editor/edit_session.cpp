@@ -416,8 +416,23 @@ std::optional<Measured> EditSession::Measure(std::size_t form, const std::string
     std::string translatedText;
     const preview::FormLayout after = TranslatedLayout(form, &inHand, translatedText);
     const std::vector<preview::WidthDiagnosis> diagnoses = preview::DiagnoseWidths(o.original, after, measure_);
-    m.windowHtml = preview::EditableWindowHtml(after, f.codePage, &diagnoses, *fonts_, measure_, f.section);
     const std::string upper = UpperAsciiCopy(t->key);
+    {
+        // The control alone where its name tells it in the window.
+        const std::string name = upper.substr(0, upper.rfind('.') == std::string::npos ? 0 : upper.rfind('.'));
+        int found = -1, count = 0;
+        for (std::size_t i = 0; i < after.components.size(); ++i)
+            if (!name.empty() && UpperAsciiCopy(after.components[i].name) == name) {
+                found = static_cast<int>(i);
+                ++count;
+            }
+        if (count == 1 && after.components[found].shown) {
+            m.controlHtml = preview::EditableControlHtml(after, f.codePage, &diagnoses, *fonts_, measure_, f.section, found);
+            m.controlName = Utf8(after.components[found].name);
+        } else {
+            m.windowHtml = preview::EditableWindowHtml(after, f.codePage, &diagnoses, *fonts_, measure_, f.section);
+        }
+    }
     for (const preview::WidthDiagnosis& d : diagnoses)
         if (UpperAsciiCopy(d.key) == upper) {
             m.verdict = d.verdict == preview::WidthVerdict::Overflow ? "overflow" : "crowded";

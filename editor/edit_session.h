@@ -52,6 +52,11 @@ struct FormInfo {
 // The answer to one keystroke: the translated window drawn anew and the
 // verdict on the text in hand.
 struct Measured {
+    // The control whose text is typed, drawn anew (with the controls on
+    // it), and its name in the window's data-name; or, where that control
+    // is not one drawn alone (the title bar, a hint, a name two controls
+    // share), the whole window.
+    std::string controlHtml, controlName;
     std::string windowHtml;
     std::string verdict;  // "overflow", "crowded", "fits" or "unmeasured"
     int needed = 0, room = 0;

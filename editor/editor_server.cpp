@@ -121,6 +121,10 @@ struct EditorServer::Impl {
                                     {"Cache-Control", "no-store"}});
         server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) { return Guard(req, res); });
         server.set_payload_max_length(1 << 20);
+        // A small answer (one control) written after its headers would
+        // otherwise wait for the browser's delayed acknowledgement: 40 ms
+        // a keystroke.
+        server.set_tcp_nodelay(true);
         // The page carries the token for the header of its changes: only a
         // page of this origin can read it.
         server.Get("/", [this](const httplib::Request&, httplib::Response& res) {
@@ -173,6 +177,7 @@ struct EditorServer::Impl {
             Json(res, "{\"verdict\":\"" + m->verdict + "\",\"needed\":" + std::to_string(m->needed) +
                           ",\"room\":" + std::to_string(m->room) + ",\"lines\":" + (m->lines ? "true" : "false") +
                           ",\"reason\":" + engine::JsonText(m->reason) + ",\"window\":" + engine::JsonText(m->windowHtml) +
+                          ",\"control\":" + engine::JsonText(m->controlHtml) + ",\"name\":" + engine::JsonText(m->controlName) +
                           "}");
         });
         server.Post("/api/accept", [this](const httplib::Request& req, httplib::Response& res) {

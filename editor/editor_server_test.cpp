@@ -182,6 +182,9 @@ TEST_F(EditorServerTest, MeasuresEachKeystrokeAndRefusesWhatTheCodePageLacks) {
         ASSERT_TRUE(r);
         EXPECT_EQ(r->status, 200);
         EXPECT_NE(r->body.find(std::string("\"verdict\":\"") + c.verdict + "\""), std::string::npos) << c.value << r->body;
+        // The button alone drawn anew, with the text typed.
+        EXPECT_NE(r->body.find(std::string("\"name\":\"No\"")), std::string::npos) << r->body;
+        EXPECT_NE(r->body.find(std::string("<span>") + c.value + "</span>"), std::string::npos) << r->body;
     }
     httplib::Result r = Post("/api/accept", GoodChange(), "form=0&key=No.Caption&value=%C5%90");
     ASSERT_TRUE(r);

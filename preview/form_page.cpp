@@ -27,6 +27,12 @@ public:
            PageFonts& fonts, TextMeasure& measure)
         : l_(layout), cp_(codePage), diagnoses_(diagnoses), fonts_(fonts), measure_(measure) {}
 
+    // One control and the controls on it.
+    std::string Control(int index) {
+        Draw(index);
+        return std::move(out_);
+    }
+
     // Marks each translatable text with its section and key.
     void MarkKeysOf(const std::string* section) { section_ = section; }
 
@@ -326,6 +332,14 @@ std::string EditableWindowHtml(const FormLayout& layout, engine::CodePage codePa
     Drawer drawer(layout, codePage, diagnoses, fonts, measure);
     drawer.MarkKeysOf(&section);
     return drawer.Window();
+}
+
+std::string EditableControlHtml(const FormLayout& layout, engine::CodePage codePage,
+                                const std::vector<WidthDiagnosis>* diagnoses, PageFonts& fonts, TextMeasure& measure,
+                                const std::string& section, int component) {
+    Drawer drawer(layout, codePage, diagnoses, fonts, measure);
+    drawer.MarkKeysOf(&section);
+    return drawer.Control(component);
 }
 
 std::string FormPageHtml(const FormPage& page, PageFonts& fonts, TextMeasure& measure) {

@@ -44,6 +44,13 @@ std::string EditableWindowHtml(const FormLayout& layout, engine::CodePage codePa
                                const std::vector<WidthDiagnosis>* diagnoses, PageFonts& fonts, TextMeasure& measure,
                                const std::string& section);
 
+// One control of that window with the controls on it, drawn as
+// EditableWindowHtml draws it there: an editor redraws the control whose
+// text is being typed alone. `component` is its index in `layout`.
+std::string EditableControlHtml(const FormLayout& layout, engine::CodePage codePage,
+                                const std::vector<WidthDiagnosis>* diagnoses, PageFonts& fonts, TextMeasure& measure,
+                                const std::string& section, int component);
+
 // The script that writes each drawn box (data-drawn) and each marked text's
 // drawn and visible width (data-scroll="drawn,visible") into the page.
 extern const char* const kMeasureScript;

@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
 # Measures `vsktrans edit`: from a keystroke to the redrawn window and its
-# width verdict for a form of 200 components (target: within 50 ms), and
+# width verdict for a form of 200 drawn controls (target: within 50 ms), and
 # opening a folder of 2,000 forms (until the address is printed and the list
 # of forms answered) against `vsktrans check` of the same folder (target:
 # within twice its time).
 #
-#   bash scripts/bench_edit.sh [FORMS [COMPONENTS [KEYSTROKES]]]   (defaults: 2000, 200, 200)
+#   bash scripts/bench_edit.sh [FORMS [COMPONENTS [KEYSTROKES]]]   (defaults: 2000, 222, 200)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 forms=${1:-2000}
-components=${2:-200}
+components=${2:-222}  # 200 of them drawn controls; the rest menus and non-visual components
 keystrokes=${3:-200}
 work=${VSK_BENCH_DIR:-/tmp/vsk-bench-edit-$$}
 corpus=${VSK_SHARED_DIR:-$PWD/../shared}/corpus/binary
@@ -21,8 +21,8 @@ trap '[ -n "$server" ] && kill "$server" 2>/dev/null; rm -rf "$work"' EXIT
 [ -d "$corpus" ] || corpus=""
 now() { date +%s.%N; }
 
-# Starts the editor, waits for its address and the list of forms; prints
-# the seconds that took. Leaves its pid in $server and address in $address.
+# Starts the editor, waits for its address and the list of forms; leaves
+# the seconds that took in $opened, its pid in $server, its address in $address.
 start_editor() {  # language file, folder
     : >"$work/out"
     local t0
@@ -42,7 +42,7 @@ c = http.client.HTTPConnection(u.hostname, u.port)
 c.request("GET", "/?" + u.query); r = c.getresponse(); r.read()
 c.request("GET", "/api/forms", headers={"Cookie": r.getheader("Set-Cookie").split(";")[0]}); c.getresponse().read()
 PY
-    echo "$(now) - $t0" | bc
+    opened=$(echo "$(now) - $t0" | bc)
 }
 best() { awk -v a="$1" -v b="$2" 'BEGIN { if (a == "" || b + 0 < a + 0) print b; else print a }'; }
 stop_editor() { kill "$server"; wait "$server" 2>/dev/null || true; server=""; }
@@ -50,8 +50,13 @@ stop_editor() { kill "$server"; wait "$server" 2>/dev/null || true; server=""; }
 # One form of many components, every text translated.
 "$vskbench" make-big "$work/big.txt" "$work/VSKLANG.BIG" "$components" >/dev/null
 "$vsktrans" tobinary "$work/big.txt" "$work/big/BIG.DFM" >/dev/null
-start_editor "$work/VSKLANG.BIG" "$work/big" >/dev/null
+start_editor "$work/VSKLANG.BIG" "$work/big"
 /usr/bin/python3 scripts/edit_keystrokes.py "$address" "$keystrokes"
+stop_editor
+# The same in the browser: the page's own drawing included.
+start_editor "$work/VSKLANG.BIG" "$work/big"
+/usr/bin/python3 scripts/edit_keystrokes_chromium.py "$address" 100 ||
+    { [ $? -eq 77 ] && echo "note: no chromium, chromium-driver or python3-selenium: the browser's keystrokes are not timed"; }
 stop_editor
 
 # A folder of many forms: the editor's opening against check's time.
@@ -61,7 +66,8 @@ for round in 1 2 3; do
     t0=$(now)
     "$vsktrans" check "$work/VSKLANG.BEN" "$work/tree" >/dev/null 2>&1 || true
     c=$(echo "$(now) - $t0" | bc)
-    e=$(start_editor "$work/VSKLANG.BEN" "$work/tree")
+    start_editor "$work/VSKLANG.BEN" "$work/tree"
+    e=$opened
     stop_editor
     check_best=$(best "$check_best" "$c")
     edit_best=$(best "$edit_best" "$e")

@@ -32,10 +32,20 @@ def main():
     form = max(forms, key=lambda f: f["texts"])
     r, data = request("GET", "/api/form?form=%d" % form["index"], headers={"Cookie": cookie})
     page = json.loads(data)
-    key = next(t["key"] for t in page["texts"]
-               if t["kind"] == "caption" and 'data-vsk-key="%s"' % t["key"] in page["translated"])
     change = {"Cookie": cookie, "X-Vsk-Token": token, "Origin": "http://" + url.netloc,
               "Content-Type": "application/x-www-form-urlencoded"}
+    # A text in the picture whose width is measured (a control's caption,
+    # not the title bar's).
+    key = None
+    for t in page["texts"]:
+        if t["kind"] != "caption" or 'data-vsk-key="%s"' % t["key"] not in page["translated"]:
+            continue
+        body = urllib.parse.urlencode({"form": form["index"], "key": t["key"], "value": t["value"]})
+        r, data = request("POST", "/api/measure", body, change)
+        if json.loads(data)["verdict"] != "unmeasured":
+            key = t["key"]
+            break
+    assert key, "no measured text in the form"
     typed, times, verdicts = "", [], set()
     for i in range(count):
         typed += "abcdefghij"[i % 10]
@@ -44,12 +54,12 @@ def main():
         r, data = request("POST", "/api/measure", body, change)
         times.append((time.perf_counter() - start) * 1000)
         answer = json.loads(data)
-        assert r.status == 200 and answer["window"], r.status
+        assert r.status == 200 and (answer["window"] or answer["control"]), r.status
         verdicts.add(answer["verdict"])
     times.sort()
     print("form %s: %d texts, %d components drawn; key %s; verdicts met: %s" % (
         form["path"], form["texts"], page["translated"].count('class="c '), key, ", ".join(sorted(verdicts))))
-    print("keystroke -> redrawn window + verdict: median %.1f ms, 95th percentile %.1f ms, slowest %.1f ms (%d keystrokes)"
+    print("keystroke -> the control drawn anew + verdict: median %.1f ms, 95th percentile %.1f ms, slowest %.1f ms (%d keystrokes)"
           % (statistics.median(times), times[int(len(times) * 0.95) - 1], times[-1], len(times)))
 
 

@@ -5,7 +5,7 @@
 (() => {
   const token = document.querySelector('meta[name=vsk-token]').content;
   const $ = (id) => document.getElementById(id);
-  const state = {forms: [], form: null, index: -1, key: null, accepted: null, unsaved: 0, measuring: null, seq: 0, fontsAsked: 0, dirty: false};
+  const state = {forms: [], form: null, index: -1, key: null, accepted: null, unsaved: 0, measuring: null, seq: 0, typedAt: 0, fontsAsked: 0, dirty: false};
   const upper = (s) => s.toUpperCase();
 
   function el(tag, text, cls) {
@@ -160,9 +160,23 @@
     }
     if (controller.signal.aborted || mine !== state.seq) return;
     state.measuring = null;
-    if (m.window) { $('translated').innerHTML = m.window; markCurrent(); }
+    if (m.control) {
+      // The one control drawn anew; the whole window where it is not found once.
+      const found = [...document.querySelectorAll('#translated .c')].filter((e) => e.dataset.name === m.name);
+      if (found.length === 1) found[0].outerHTML = m.control;
+      else { await openForm(state.index); return; }
+      markCurrent();
+    } else if (m.window) {
+      $('translated').innerHTML = m.window;
+      markCurrent();
+    }
     setVerdict(m);
-    $('editor').dataset.measured = String(mine);
+    // For the benchmark: from the keystroke to the frame that shows it.
+    const typedAt = state.typedAt;
+    requestAnimationFrame(() => {
+      $('editor').dataset.shownAfter = (performance.now() - typedAt).toFixed(1);
+      $('editor').dataset.measured = String(mine);
+    });
   }
 
   function openText(key) {
@@ -310,7 +324,7 @@
     if (!e) return;
     if (state.key && state.dirty) accept(() => openText(e.dataset.vskKey)); else openText(e.dataset.vskKey);
   });
-  $('field').addEventListener('input', () => { state.dirty = true; measure(); });
+  $('field').addEventListener('input', () => { state.typedAt = performance.now(); state.dirty = true; measure(); });
   $('field').addEventListener('keydown', (ev) => {
     if (ev.key === 'Enter' && ev.ctrlKey) { ev.preventDefault(); accept(); }
     else if (ev.key === 'Escape') { ev.preventDefault(); closeEditor(true); }

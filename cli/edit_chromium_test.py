@@ -93,6 +93,10 @@ LANGUAGE = (
     "; check the translation, then give the source line the new text\r\n"
     ";~ source: Halt\r\n"
     "Stop.Caption=Halt\r\n"
+    "; new\r\n"
+    ";   Title.Caption=Kundenname:\r\n"
+    ";~ source: Name:\r\n"
+    "Title.Caption=Name:\r\n"
     "\r\n"
     "[Customers]\r\n"
     ";~ source: Private\r\n"
@@ -247,6 +251,19 @@ def main():
         browser.find_element(By.CSS_SELECTOR, "[data-vsk-role=editor]").send_keys(Keys.TAB)
         wait.until(lambda b: "Go.Hint" in b.find_element(By.ID, "ekey").text)
         cancel_edit()
+
+        # F8: the next text still to do (a hint without an entry, then a
+        # text still the form's own); the template's suggestion taken with
+        # one action.
+        edit_text("Go.Caption")
+        browser.find_element(By.CSS_SELECTOR, "[data-vsk-role=editor]").send_keys(Keys.F8)
+        wait.until(lambda b: "Go.Hint" in b.find_element(By.ID, "ekey").text)
+        browser.find_element(By.CSS_SELECTOR, "[data-vsk-role=editor]").send_keys(Keys.F8)
+        wait.until(lambda b: "Title.Caption" in b.find_element(By.ID, "ekey").text)
+        click("[data-vsk-role=suggestion]")
+        before = file_bytes()
+        saved()
+        assert file_bytes() == before.replace(b"Title.Caption=Name:\r\n", b"Title.Caption=Kundenname:\r\n"), file_bytes()
 
         # The second form: a list item in the picture, a hint from the list.
         open_form("sub/CUSTOMERS.DFM")

@@ -75,7 +75,7 @@ TEST_F(EditorServerTest, RefusesEveryRequestWithoutTheTokenOrFromAnotherHost) {
     const std::string token = "0123456789abcdef0123456789abcdef";
     struct Case {
         const char* what;
-        const char* path;
+        std::string path;
         httplib::Headers headers;
     };
     const std::vector<Case> cases = {
@@ -83,7 +83,7 @@ TEST_F(EditorServerTest, RefusesEveryRequestWithoutTheTokenOrFromAnotherHost) {
         {"no token, the list", "/api/forms", {{"Host", Host()}}},
         {"a wrong token in the address", "/?token=0123456789abcdef0123456789abcdee", {{"Host", Host()}}},
         {"a shorter token", "/?token=0123", {{"Host", Host()}}},
-        {"the token in the address of another path", ("/api/forms?token=" + token).c_str(), {{"Host", Host()}}},
+        {"the token in the address of another path", "/api/forms?token=" + token, {{"Host", Host()}}},
         {"a wrong cookie", "/api/forms", {{"Host", Host()}, {"Cookie", "vsk_token=x"}}},
         {"DNS rebinding: another host name", "/api/forms",
          {{"Host", "attacker.example:" + std::to_string(port)}, {"Cookie", "vsk_token=" + token}}},
@@ -91,7 +91,7 @@ TEST_F(EditorServerTest, RefusesEveryRequestWithoutTheTokenOrFromAnotherHost) {
         {"no port", "/api/forms", {{"Host", "localhost"}, {"Cookie", "vsk_token=" + token}}},
     };
     for (const Case& c : cases) {
-        httplib::Result r = client->Get(c.path, c.headers);
+        httplib::Result r = client->Get(c.path.c_str(), c.headers);
         ASSERT_TRUE(r) << c.what;
         EXPECT_EQ(r->status, 403) << c.what;
         EXPECT_NE(r->get_header_value("Content-Security-Policy").find("script-src 'self'"), std::string::npos) << c.what;

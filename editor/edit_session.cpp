@@ -1,6 +1,8 @@
 #include "editor/edit_session.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <tuple>
 
@@ -526,6 +528,7 @@ SaveOutcome EditSession::Save() {
         if (e.formText && engine::WhyNotAnIniValue(*e.formText).empty()) r.source = Utf8(*e.formText);
     }
     const std::string bytes = RewriteLanguageFile(bytes_, encoding_, codePage_, rewrites);
+    bool created = false;
     try {
         if (!existed_) {
             // A file to replace, made empty first: the new content then goes
@@ -537,6 +540,7 @@ SaveOutcome EditSession::Save() {
                 e.file = languageFile_;
                 throw e;
             }
+            created = true;
         }
         std::unique_ptr<platform::Replacement> r = files.BeginReplacement(languageFile_, identity_);
         r->Write(bytes);
@@ -546,6 +550,10 @@ SaveOutcome EditSession::Save() {
         outcome.message = "The language file " + languageFile_ +
                           " was changed on disk while it was saved: nothing was saved. Reload it, or keep editing.";
         return outcome;
+    } catch (...) {
+        // The empty file made for a new one goes again.
+        if (created) files.DeleteFile(languageFile_);
+        throw;
     }
     outcome.saved = true;
     outcome.entries = static_cast<int>(edits_.size());

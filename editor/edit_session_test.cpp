@@ -76,5 +76,20 @@ TEST_F(EditSessionTest, RefusesValuesTheLanguageFileCannotHoldNamingWhy) {
     EXPECT_EQ(s->UnsavedEdits(), 1);
 }
 
+TEST_F(EditSessionTest, AReadOnlyLanguageFileIsNotSavedAndStaysAsItWas) {
+    const std::string kept = "[Dialog]\r\nOk.Caption=OK\r\n";
+    tree.Write("VSKLANG.GER", kept);
+    std::filesystem::permissions(tree.Path("VSKLANG.GER"), std::filesystem::perms::owner_read,
+                                 std::filesystem::perm_options::replace);
+    std::unique_ptr<EditSession> s = Open("VSKLANG.GER");
+    Refusal refusal;
+    ASSERT_TRUE(s->Accept(0, "Ok.Caption", "Gut", refusal));
+    EXPECT_THROW(s->Save(), EFCreateError);
+    EXPECT_EQ(s->UnsavedEdits(), 1);
+    std::filesystem::permissions(tree.Path("VSKLANG.GER"), std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace);
+    EXPECT_EQ(platform::ReadWholeFile(tree.Path("VSKLANG.GER")), kept);
+}
+
 }  // namespace
 }  // namespace vsk::editor

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/ascii_case.h"
+#include "language/ascii_case.h"
 #include "preview/text_wrap.h"
 
 namespace vsk::preview {

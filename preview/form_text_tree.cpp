@@ -3,7 +3,7 @@
 #include "language/ascii_case.h"
 #include "review/language_template.h"
 #include "engine/string_list.h"
-#include "engine/text_lines.h"
+#include "language/text_lines.h"
 #include "platform/errors.h"
 
 namespace vsk::preview {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/translation_review.h"
+#include "review/translation_review.h"
 
 namespace vsk::preview {
 namespace {

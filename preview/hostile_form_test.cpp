@@ -26,6 +26,8 @@ std::string Form(const std::string& properties, const std::string& body) {
 }
 
 void ExpectWithinLimits(const FormLayout& layout, const char* name) {
+    EXPECT_LE(layout.clientWidth, kMaxLength) << name;
+    EXPECT_LE(layout.clientHeight, kMaxLength) << name;
     for (std::size_t i = 0; i < layout.components.size(); ++i) {
         for (const Rect& r : {layout.components[i].bounds, layout.ClientBounds(static_cast<int>(i))}) {
             EXPECT_LE(std::abs(static_cast<long long>(r.left)), kMaxCoordinate) << name << " " << i;
@@ -80,6 +82,15 @@ TEST(HostileForm, ExtremeNumbersGiveSaneLayoutsVerdictsAndPages) {
                   "    Height = 2147483647\n" +
                       Button("", "2147483647") + "  end\n"),
          "B.Caption=Abbrechen\n", "B.Caption", WidthVerdict::Fits},
+        // Found by fuzzing (fuzz_corpus/preview_form on the fuzzing branch).
+        {"a form 980,000,000 pixels high", "inherited 1\nHeight = 980000000\nend", "", "", WidthVerdict::Fits},
+        {"a list box at INT_MIN, INT_MAX high",
+         Form("", "  object L: TListBox\n    Top = -2147483648\n    Height = 2147483647\n  end\n"), "", "",
+         WidthVerdict::Fits},
+        {"a button at INT_MAX, INT_MAX wide, in a font of INT_MIN",
+         Form("", "  object B: TButton\n    Left = 2147483647\n    Width = 2147483647\n    Font.Name = 'Arial'\n"
+                  "    Font.Height = -2147483648\n    Caption = 'abc'\n  end\n"),
+         "B.Caption=Abbrechen\n", "B.Caption", WidthVerdict::Overflow},
         {"places and sizes of INT_MIN",
          Form("", "  object L: TLabel\n    Left = -2147483648\n    Top = -2147483648\n    Width = -2147483648\n"
                   "    Height = -2147483648\n    Alignment = taRightJustify\n    Caption = 'x'\n  end\n"),

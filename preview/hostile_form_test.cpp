@@ -1,8 +1,8 @@
 // Forms whose numbers no designer writes (the largest and smallest a form
 // file can hold) go through the layout, the width diagnosis and the page as
-// any other: no crash, no overflow (UndefinedBehaviorSanitizer would stop
-// the test), places and widths within the layout's limits, and the verdict
-// the control's real room calls for.
+// any other: no crash, no overflow (a build with -fsanitize=undefined stops
+// at one), places and widths within the layout's limits, and the verdict the
+// control's real room calls for.
 #include <gtest/gtest.h>
 
 #include <string>

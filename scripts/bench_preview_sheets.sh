@@ -15,6 +15,8 @@ sizes=("$@")
 [ ${#sizes[@]} -gt 0 ] || sizes=(500 1000 2000 4000 8000)
 work=${VSK_BENCH_DIR:-/tmp/vsk-bench-sheets-$$}
 
+source scripts/deps.sh
+vsk_ensure_packages "${VSK_BENCH_PACKAGES[@]}"
 source scripts/bench_build.sh
 vsktrans=$(realpath "$vsktrans")
 

@@ -142,7 +142,7 @@ def main():
         options.add_argument("--headless=new")
         if os.geteuid() == 0:
             options.add_argument("--no-sandbox")
-        options.add_argument("--window-size=1280,900")
+        options.add_argument("--window-size=1600,1000")
         browser = webdriver.Chrome(service=Service(driver_path), options=options)
         wait = WebDriverWait(browser, 10)
         browser.get(address)

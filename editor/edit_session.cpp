@@ -178,7 +178,11 @@ void EditSession::Load() {
     reading_ = engine::DescribeReading(encoding_, codePage_);
     lineTexts_ = LineTexts(bytes_, encoding_, codePage_);
 
-    // The forms as `check` walks and reviews them.
+    // The forms as `check` walks and reviews them. Read again (after a
+    // save, on reload) they keep their places in the list, which the page
+    // names them by.
+    std::map<std::string, std::size_t> placeBefore;
+    for (std::size_t i = 0; i < forms_.size(); ++i) placeBefore[forms_[i].path] = i;
     forms_.clear();
     std::map<std::string, std::size_t> byPath;
     engine::DryRunSettings dry;
@@ -235,6 +239,13 @@ void EditSession::Load() {
                                CountOf(f.findings, engine::FindingKind::Crowded), f.findings.size());
     };
     std::stable_sort(forms_.begin(), forms_.end(), [&](const FormInfo& a, const FormInfo& b) { return weight(a) > weight(b); });
+    if (!placeBefore.empty()) {
+        auto place = [&](const FormInfo& f) {
+            auto it = placeBefore.find(f.path);
+            return it == placeBefore.end() ? placeBefore.size() : it->second;
+        };
+        std::stable_sort(forms_.begin(), forms_.end(), [&](const FormInfo& a, const FormInfo& b) { return place(a) < place(b); });
+    }
     RefreshTexts();
 }
 
@@ -559,14 +570,11 @@ SaveOutcome EditSession::Save() {
     outcome.entries = static_cast<int>(edits_.size());
     outcome.message = "Saved " + std::to_string(outcome.entries) + (outcome.entries == 1 ? " entry" : " entries") +
                       " to " + languageFile_;
-    bytes_ = ReadWithIdentity(languageFile_, identity_);
-    existed_ = true;
-    engine::LanguageText decoded = engine::ReadLanguageText(std::string(bytes_), codePage_, settings_.encoding);
-    encoding_ = decoded.encoding;
-    language_ = engine::LanguageFile::Parse(decoded.text, languageFile_);
-    lineTexts_ = LineTexts(bytes_, encoding_, codePage_);
+    // Read and walked again, as check would now: the findings are those of
+    // the file saved.
     edits_.clear();
-    RefreshTexts();
+    open_ = {};
+    Load();
     return outcome;
 }
 

@@ -194,12 +194,15 @@ TEST_F(EditorServerTest, MeasuresEachKeystrokeAndRefusesWhatTheCodePageLacks) {
 }
 
 TEST_F(EditorServerTest, SavesTheOneEntryAndRefusesWhenTheFileChangedOnDisk) {
+    // Translated for another text: check finds it, until the save.
+    EXPECT_NE(client->Get("/api/form?form=0", Good())->body.find("\"kind\":\"sourceChanged\""), std::string::npos);
     ASSERT_EQ(Post("/api/accept", GoodChange(), "form=0&key=No.Caption&value=Abbrechen")->status, 200);
     httplib::Result saved = Post("/api/save", GoodChange(), "");
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->status, 200) << saved->body;
     EXPECT_EQ(platform::ReadWholeFile(tree.Path("VSKLANG.GER")),
               "; German\r\n[Dialog]\r\n;~ source: OK\r\nOk.Caption=OK\r\n;~ source: Cancel\r\nNo.Caption=Abbrechen\r\n\r\n");
+    EXPECT_EQ(client->Get("/api/form?form=0", Good())->body.find("\"kind\":\"sourceChanged\""), std::string::npos);
     // Another editor writes the file; the next save must not overwrite it.
     ASSERT_EQ(Post("/api/accept", GoodChange(), "form=0&key=Ok.Caption&value=Gut")->status, 200);
     const std::string theirs = "; theirs\r\n[Dialog]\r\nOk.Caption=Ja\r\n";

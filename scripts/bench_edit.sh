@@ -75,3 +75,26 @@ for round in 1 2 3; do
 done
 printf '%d forms: check %.2f s, edit opened %.2f s (best of 3): %.2f times check\n' "$forms" "$check_best" \
     "$edit_best" "$(echo "$edit_best / $check_best" | bc -l)"
+
+# A save in that folder: the file written in place, then read and the forms
+# walked again (the findings are those of the file saved).
+start_editor "$work/VSKLANG.BEN" "$work/tree"
+/usr/bin/python3 - "$address" <<'PY'
+import http.client, json, sys, time, urllib.parse
+u = urllib.parse.urlsplit(sys.argv[1])
+token = urllib.parse.parse_qs(u.query)["token"][0]
+c = http.client.HTTPConnection(u.hostname, u.port, timeout=120)
+c.request("GET", "/?" + u.query); r = c.getresponse(); r.read()
+cookie = r.getheader("Set-Cookie").split(";")[0]
+c.request("GET", "/api/form?form=0", headers={"Cookie": cookie}); form = json.loads(c.getresponse().read())
+change = {"Cookie": cookie, "X-Vsk-Token": token, "Origin": "http://" + u.netloc,
+          "Content-Type": "application/x-www-form-urlencoded"}
+key = form["texts"][0]["key"]
+c.request("POST", "/api/accept", urllib.parse.urlencode({"form": 0, "key": key, "value": "Neu"}), change)
+c.getresponse().read()
+start = time.perf_counter()
+c.request("POST", "/api/save", "", change); r = c.getresponse(); r.read()
+assert r.status == 200, r.status
+print("a save among the forms (written, read and walked again): %.2f s" % (time.perf_counter() - start))
+PY
+stop_editor

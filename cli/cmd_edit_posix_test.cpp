@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 
 #include "formfile/text_to_form_file.h"
 #include "platform/files.h"
@@ -23,7 +25,10 @@ struct Ended {
 
 // Starts vsktrans edit, takes its first line, asks for the page with the
 // token, sends `signal` and waits for the end.
-Ended EditAndSignal(const std::string& languageFile, const std::string& folder, int signal, int& pageStatus) {
+// `browserFolder`: put first on PATH, with an xdg-open of the test's own;
+// empty: --no-browser.
+Ended EditAndSignal(const std::string& languageFile, const std::string& folder, int signal, int& pageStatus,
+                    const std::string& browserFolder = {}) {
     int out[2], err[2];
     if (::pipe(out) != 0 || ::pipe(err) != 0) throw std::runtime_error("pipe");
     const pid_t pid = ::fork();
@@ -32,8 +37,14 @@ Ended EditAndSignal(const std::string& languageFile, const std::string& folder, 
         ::dup2(err[1], 2);
         ::close(out[0]);
         ::close(err[0]);
-        ::execl(VSKTRANS_PATH, VSKTRANS_PATH, "edit", "--no-browser", languageFile.c_str(), folder.c_str(),
-                static_cast<char*>(nullptr));
+        if (browserFolder.empty()) {
+            ::execl(VSKTRANS_PATH, VSKTRANS_PATH, "edit", "--no-browser", languageFile.c_str(), folder.c_str(),
+                    static_cast<char*>(nullptr));
+        } else {
+            const char* path = std::getenv("PATH");
+            ::setenv("PATH", (browserFolder + ":" + (path ? path : "/usr/bin:/bin")).c_str(), 1);
+            ::execl(VSKTRANS_PATH, VSKTRANS_PATH, "edit", languageFile.c_str(), folder.c_str(), static_cast<char*>(nullptr));
+        }
         ::_exit(127);
     }
     ::close(out[1]);
@@ -81,6 +92,20 @@ TEST(EditProcess, PrintsItsAddressFirstAndEndsCleanlyOnASignalSavingNothing) {
     EXPECT_EQ(fresh.status, 0) << fresh.err;
     EXPECT_NE(fresh.err.find("a new language file is started from the template"), std::string::npos) << fresh.err;
     EXPECT_FALSE(platform::FileExists(tree.Path("VSKLANG.NEW")));
+}
+
+TEST(EditProcess, OpensItsAddressWithXdgOpen) {
+    test::TempTree tree;
+    tree.Write("inst/F.DFM", formfile::TextToFormFile("object F: TForm\r\n  Caption = 'F'\r\nend\r\n"));
+    tree.Write("VSKLANG.GER", "[F]\r\n");
+    tree.Write("bin/xdg-open", "#!/bin/sh\nprintf '%s' \"$1\" > \"$(dirname \"$0\")/opened\"\n");
+    std::filesystem::permissions(tree.Path("bin/xdg-open"), std::filesystem::perms::owner_all);
+    int page = 0;
+    const Ended e = EditAndSignal(tree.Path("VSKLANG.GER"), tree.Path("inst"), SIGTERM, page, tree.Path("bin"));
+    EXPECT_EQ(e.status, 0) << e.err;
+    // The browser was started before the page was asked for; it has ended.
+    ASSERT_TRUE(platform::FileExists(tree.Path("bin/opened"))) << e.err;
+    EXPECT_EQ(platform::ReadWholeFile(tree.Path("bin/opened")) + "\n", e.address);
 }
 
 }  // namespace

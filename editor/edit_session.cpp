@@ -6,6 +6,7 @@
 #include <fstream>
 #include <tuple>
 
+#include "editor/entry_marks.h"
 #include "editor/language_file_rewrite.h"
 #include "language/ascii_case.h"
 #include "language/code_page_utf8.h"
@@ -100,7 +101,7 @@ int CountOf(const std::vector<engine::Finding>& findings, engine::FindingKind ki
 const char* StatusOf(const EditableText& t) {
     if (!t.hasEntry || t.value == engine::kNoTranslation) return "untranslated";
     if (t.source && t.formText && *t.source != *t.formText) return "changed";
-    if (t.formText && t.value == *t.formText) return "same";
+    if (t.formText && t.value == *t.formText) return t.kept ? "kept" : "same";
     return "translated";
 }
 
@@ -257,8 +258,11 @@ void EditSession::RefreshTexts() {
             t.line = e ? e->line : 0;
             t.value = e ? std::string(e->value) : std::string();
             t.source.reset();
+            t.kept = false;
             if (e)
                 if (std::optional<std::string_view> s = language_.RecordedSource(*e)) t.source = std::string(*s);
+            if (e)
+                for (const std::string& c : CommentsAbove(lineTexts_, e->line)) t.kept = t.kept || IsKeptMarkLine(c);
         }
 }
 
@@ -370,7 +374,8 @@ std::string EditSession::FormsJson() {
         const FormInfo& f = forms_[i];
         int todo = 0;
         for (const EditableText& t : f.texts)
-            if (t.formText && std::string_view(StatusOf(t)) != "translated") ++todo;
+            if (t.formText && std::string_view(StatusOf(t)) != "translated" && std::string_view(StatusOf(t)) != "kept")
+                ++todo;
         out += std::string(i ? "," : "") + "{\"index\":" + std::to_string(i) + ",\"path\":" + engine::JsonText(f.shown) +
                ",\"section\":" + engine::JsonText(Utf8(f.section)) + ",\"texts\":" + std::to_string(f.texts.size()) +
                ",\"todo\":" + std::to_string(todo) +
@@ -537,6 +542,8 @@ SaveOutcome EditSession::Save() {
                     break;
                 }
         if (e.formText && engine::WhyNotAnIniValue(*e.formText).empty()) r.source = Utf8(*e.formText);
+        // Accepted as the form's own text: on purpose, not still to do.
+        r.kept = e.formText && e.value == *e.formText;
     }
     const std::string bytes = RewriteLanguageFile(bytes_, encoding_, codePage_, rewrites);
     bool created = false;

@@ -27,4 +27,10 @@ std::string RecordedSourceLine(std::string_view source) {
     return ";~ " + std::string(engine::kSourceComment) + " " + engine::IniValue(source);
 }
 
+bool IsKeptMarkLine(std::string_view line) {
+    return line.starts_with(";~") && engine::TrimProfileBlanks(line.substr(2)) == "kept";
+}
+
+std::string KeptMarkLine() { return ";~ kept"; }
+
 }  // namespace vsk::editor

@@ -20,4 +20,9 @@ bool IsReviewMarkLine(std::string_view line);
 // The comment that records `source` (UTF-8) as an entry's source.
 std::string RecordedSourceLine(std::string_view source);
 
+// True for the mark that says the entry's value is the form's own text on
+// purpose (not a text still to translate).
+bool IsKeptMarkLine(std::string_view line);
+std::string KeptMarkLine();
+
 }  // namespace vsk::editor

@@ -165,15 +165,20 @@ std::string RewriteLanguageFile(std::string_view bytes, TextEncoding encoding, e
             std::string keyPart(bytes.substr(r.begin, std::min(eq + l.unit, r.end) - r.begin));
             if (eq >= r.end) keyPart += Encode("=", encoding, codePage);
             replaced[index] = keyPart + Encode(engine::IniValue(e.value), encoding, codePage);
+            // The marks in their order: kept, then the source.
+            const std::string kept = e.kept ? Encode(KeptMarkLine(), encoding, codePage) : std::string();
             bool recorded = false;
             for (std::size_t k : CommentLinesAbove(texts, index)) {
-                if (IsReviewMarkLine(texts[k])) replaced[k] = std::nullopt;
+                if (IsReviewMarkLine(texts[k]) || IsKeptMarkLine(texts[k])) replaced[k] = std::nullopt;
                 if (e.source && IsRecordedSourceLine(texts[k])) {
-                    if (!recorded) replaced[k] = sourceText(e);
-                    else replaced[k] = std::nullopt;
+                    if (!recorded)
+                        replaced[k] = e.kept ? kept + LineEndOf(bytes, l, k) + sourceText(e) : sourceText(e);
+                    else
+                        replaced[k] = std::nullopt;
                     recorded = true;
                 }
             }
+            if (!recorded && e.kept) before[index].push_back(kept);
             if (e.source && !recorded) before[index].push_back(sourceText(e));
         } else if (e.sectionLine >= 1 && static_cast<std::size_t>(e.sectionLine) <= l.lines.size()) {
             // After the section's last entry or comment, before the blank
@@ -183,6 +188,7 @@ std::string RewriteLanguageFile(std::string_view bytes, TextEncoding encoding, e
                 if (!texts[k].empty() && texts[k].front() == '[' && texts[k].find(']') != std::string::npos) break;
                 if (!texts[k].empty()) last = k;
             }
+            if (e.kept) after[last].push_back(Encode(KeptMarkLine(), encoding, codePage));
             if (e.source) after[last].push_back(sourceText(e));
             after[last].push_back(entryText(e));
         } else {
@@ -194,6 +200,7 @@ std::string RewriteLanguageFile(std::string_view bytes, TextEncoding encoding, e
         atEnd.push_back({});
         atEnd.push_back(Encode("[" + name + "]", encoding, codePage));
         for (const EntryRewrite* e : newSections[name]) {
+            if (e->kept) atEnd.push_back(Encode(KeptMarkLine(), encoding, codePage));
             if (e->source) atEnd.push_back(sourceText(*e));
             atEnd.push_back(entryText(*e));
         }

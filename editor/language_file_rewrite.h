@@ -4,7 +4,8 @@
 // lines, the encoding, the byte-order mark, the line ends), so that a
 // translator's file under version control shows the edit and nothing more.
 // An edited entry keeps its key as written and gets its new value, its
-// recorded source is set to the form's text now, and its review mark goes.
+// recorded source is set to the form's text now, and its review mark goes;
+// a value that is the form's text is marked as kept on purpose.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,9 @@ struct EntryRewrite {
     // UTF-8; the form's text to record as the entry's source. Nothing keeps
     // the record as it is.
     std::optional<std::string> source;
+    // The value is the form's own text on purpose: marked so, where it is
+    // not still to translate.
+    bool kept = false;
 };
 
 // `bytes` of a language file read as `encoding` into `codePage`, with the

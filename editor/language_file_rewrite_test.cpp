@@ -29,6 +29,12 @@ EntryRewrite Edit(int line, std::string value, std::optional<std::string> source
     return e;
 }
 
+EntryRewrite KeptEdit(int line, std::string value, std::string source) {
+    EntryRewrite e = Edit(line, std::move(value), std::move(source));
+    e.kept = true;
+    return e;
+}
+
 struct Case {
     const char* what;
     std::string before;
@@ -73,6 +79,15 @@ TEST(RewriteLanguageFile, ChangesTheEditedLinesAndKeepsEveryOtherByte) {
          "[Main]\nA.Caption=x\n\n[Other]\n;~ source: Go\nGo.Caption=Los\n"},
         {"a line without \"=\" gets one", "[Main]\r\nA.Caption\r\n", TextEncoding::CodePageBytes, {Edit(2, "a")},
          "[Main]\r\nA.Caption=a\r\n"},
+        {"the form's own text kept on purpose: marked, above its source",
+         "[Main]\r\n;~ source: OK\r\nOk.Caption=Gut\r\n", TextEncoding::CodePageBytes, {KeptEdit(3, "OK", "OK")},
+         "[Main]\r\n;~ kept\r\n;~ source: OK\r\nOk.Caption=OK\r\n"},
+        {"a kept mark goes with a translation", "[Main]\n;~ kept\n;~ source: OK\nOk.Caption=OK\n",
+         TextEncoding::CodePageBytes, {Edit(4, "Gut", "OK")}, "[Main]\n;~ source: OK\nOk.Caption=Gut\n"},
+        {"the marks of a file's versions go too",
+         "[Main]\r\n; mine\r\n;~ fuzzy: the form's text changed\r\n;~ previous: Open\r\n;~ source: Open...\r\nO.Caption=Auf\r\n",
+         TextEncoding::CodePageBytes, {Edit(6, "Auf...", "Open...")},
+         "[Main]\r\n; mine\r\n;~ source: Open...\r\nO.Caption=Auf...\r\n"},
         {"UTF-16 LE with its mark", Utf16Le("[Main]\r\n; note\r\nA.Caption=x\r\n", true), TextEncoding::Utf16Le,
          {Edit(3, "\xC3\xBC", "A")}, Utf16Le("[Main]\r\n; note\r\n;~ source: A\r\nA.Caption=\xFC\r\n", true)},
     };

@@ -92,7 +92,7 @@
   }
 
   function statusWord(t) {
-    return t.edited ? 'edited, not saved' : {untranslated: 'untranslated', same: 'same as the form', changed: 'source changed since translated', translated: 'translated'}[t.status];
+    return t.edited ? 'edited, not saved' : {untranslated: 'untranslated', same: 'same as the form', kept: 'the form\'s text, kept', changed: 'source changed since translated', translated: 'translated'}[t.status];
   }
 
   function renderTexts() {
@@ -271,7 +271,7 @@
   // F8: the next text still to translate, or translated for a text that
   // changed since; in the next forms when this one has none left.
   async function nextToDo() {
-    const todo = (t) => !t.edited && t.form !== null && t.status !== 'translated';
+    const todo = (t) => !t.edited && t.form !== null && t.status !== 'translated' && t.status !== 'kept';
     if (state.form) {
       const texts = state.form.texts;
       const at = state.key ? texts.findIndex((t) => upper(t.key) === upper(state.key)) : -1;

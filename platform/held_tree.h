@@ -18,6 +18,10 @@ namespace vsk::platform::held {
 // See FileSystem::HoldTree.
 std::unique_ptr<TreeHold> Hold(const std::string& folderPath, bool exclusive);
 
+// See FileSystem::HoldOutputFolder: the folder a command writes its own
+// files in, held as Hold holds a tree (without its lock).
+std::unique_ptr<TreeHold> HoldOutput(const std::string& folderPath);
+
 // Whether `path` lies in a tree held now; the calls below take only such
 // paths, and answer as the FileSystem calls of the same names.
 bool Covers(const std::string& path);
@@ -27,6 +31,10 @@ std::unique_ptr<ReadStream> OpenForReading(const std::string& path);
 std::unique_ptr<ScratchFile> CreateScratchFile(const std::string& path);
 std::unique_ptr<Replacement> BeginReplacement(const std::string& target, const FileIdentity& asRead);
 void RemoveFile(const std::string& path);  // FileSystem::DeleteFile
+// FileSystem::MakeFolder, BeginNewFile and DeleteOwnFile.
+void MakeFolder(const std::string& folderPath);
+std::unique_ptr<Replacement> BeginNewFile(const std::string& path);
+bool RemoveOwnFile(const std::string& path);
 void FlushFolder(const std::string& folderPath);
 // FileSystem::ProbeScratchFile and ProbeReplacement, asked of the held
 // folders: a folder replaced on the way stops the probe with EFolderChanged

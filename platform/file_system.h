@@ -89,6 +89,9 @@ public:
 class TreeHold {
 public:
     virtual ~TreeHold() = default;
+    // The folder held, as it was when the hold began (device and number);
+    // unknown where the layer cannot tell or holds nothing.
+    virtual FileIdentity Folder() const { return {}; }
 };
 
 // New content for an existing file. Until Commit() the target is untouched;

@@ -103,6 +103,13 @@ public:
 
     const std::string& Root() const { return root_; }
     int RootFd() const { return rootFd_; }
+    FileIdentity Identity() const {
+        FileIdentity id;
+        id.known = rootFd_ >= 0;
+        id.device = static_cast<std::uint64_t>(device_);
+        id.file = static_cast<std::uint64_t>(inode_);
+        return id;
+    }
 
     // One run per folder, and none in a folder above or below another's:
     // the held folder locked alone, every folder above it shared (runs in
@@ -802,6 +809,7 @@ public:
         auto& trees = Trees();
         trees.erase(std::find(trees.begin(), trees.end(), tree_.get()));
     }
+    FileIdentity Folder() const override { return tree_->Identity(); }
 
 private:
     std::unique_ptr<Tree> tree_;

@@ -206,6 +206,12 @@ public:
 
     const std::string& Root() const { return root_; }
     bool Missing() const { return rootHandle_ == INVALID_HANDLE_VALUE; }
+    FileIdentity Identity() const {
+        FileIdentity id = identity_;
+        id.size = 0;
+        id.modified = 0;
+        return id;
+    }
 
     void Lock(const std::string& folderPath) {
         DWORD error = 0;
@@ -538,6 +544,7 @@ public:
                 break;
             }
     }
+    FileIdentity Folder() const override { return tree_->Identity(); }
 
 private:
     std::unique_ptr<Tree> tree_;

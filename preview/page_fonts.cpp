@@ -21,10 +21,11 @@ std::string FontKey(const FontSpec& font) {
 PageFonts::PageFonts(TextMeasure& measure, std::filesystem::path folder, std::string urlPrefix,
                      platform::FileSystem* files)
     : measure_(measure), folder_(std::move(folder)), urlPrefix_(std::move(urlPrefix)),
-      files_(files ? *files : platform::NativeFileSystem()) {}
+      files_(files) {}
 
 std::string PageFonts::FamilyOf(const FaceInfo& face) {
     if (face.file.empty() || face.bitmap) return {};
+    if (!files_) return face.family;
     auto it = families_.find(face.file);
     if (it != families_.end()) return it->second;
     // A font file that cannot be read leaves the browser its own choice of
@@ -39,8 +40,8 @@ std::string PageFonts::FamilyOf(const FaceInfo& face) {
     } catch (const Exception&) {
     }
     if (copied) {
-        files_.MakeFolder(folder_.string());
-        auto copy = files_.BeginNewFile((folder_ / face.file.filename()).string());
+        files_->MakeFolder(folder_.string());
+        auto copy = files_->BeginNewFile((folder_ / face.file.filename()).string());
         copy->Write(content);
         copy->Commit();
     }

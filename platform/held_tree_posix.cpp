@@ -850,7 +850,9 @@ std::unique_ptr<TreeHold> HoldOutput(const std::string& folderPath) {
     AllowAllOpenFiles();
     std::string root = folderPath;
     if (!root.empty() && root.back() != '/') root += '/';
-    int fd = OpenOutputFolder(folderPath.empty() ? "." : folderPath);
+    std::string named = folderPath;
+    while (named.size() > 1 && named.back() == '/') named.pop_back();
+    int fd = OpenOutputFolder(named.empty() ? "." : named);
     return std::make_unique<Holding>(std::make_unique<Tree>(root, fd, false));
 }
 

@@ -622,23 +622,24 @@ std::unique_ptr<TreeHold> Hold(const std::string& folderPath, bool exclusive) {
 // link. No user is root here: the folders' access lists are the system's
 // to keep.
 std::unique_ptr<TreeHold> HoldOutput(const std::string& folderPath) {
-    std::string root = folderPath;
+    std::string root = folderPath, named = folderPath;
     if (!root.empty() && !IsSeparator(root.back())) root += '\\';
+    while (named.size() > 1 && IsSeparator(named.back())) named.pop_back();
     for (std::size_t i = 1; i < root.size(); ++i)
         if (IsSeparator(root[i]) && root[i - 1] != ':' && !IsSeparator(root[i - 1]))
             ::CreateDirectoryW(FullPath(root.substr(0, i)).c_str(), nullptr);
     HANDLE handle = ::CreateFileW(FullPath(root).c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                                   FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) throw CreateError(folderPath, Reason(::GetLastError()));
+    if (handle == INVALID_HANDLE_VALUE) throw CreateError(named, Reason(::GetLastError()));
     const Facts f = FactsOf(handle);
     if (f.reparse && f.link) {
         CloseQuietly(handle);
-        throw RefusedCreate(folderPath, "a link, which is not followed");
+        throw RefusedCreate(named, "a link, which is not followed");
     }
     if (!f.directory) {
         CloseQuietly(handle);
-        throw RefusedCreate(folderPath, "not a folder");
+        throw RefusedCreate(named, "not a folder");
     }
     return std::make_unique<Holding>(std::make_unique<Tree>(root, handle));
 }

@@ -67,6 +67,8 @@ protected:
         tree.Write("font/face.ttf", "the font's bytes");
         tree.Write("users/site/old.txt", "the user's");
         ::chmod(tree.Root().c_str(), 0755);
+        fs::create_directory(tree.Path("sticky"));
+        ::chmod(tree.Path("sticky").c_str(), 01777);  // as /tmp
         test::GiveToNobody(tree.Path("users"));
         test::GiveToNobody(tree.Path("users/site"));
         test::GiveToNobody(tree.Path("users/site/old.txt"));
@@ -111,6 +113,7 @@ const Planted kPlanted[] = {
     {"AtACopiedFont", "users/site/fonts/face.ttf", false, "users/site"},
     {"AtTheOutputFolder", "users/new", true, "users/new"},
     {"OnTheWay", "users/way", true, "users/way/site"},
+    {"TheUsersLinkInAStickyFolder", "sticky/site", true, "sticky/site"},
 };
 
 class LinkPlanted : public AttackedPreview, public ::testing::WithParamInterface<Planted> {};
@@ -145,6 +148,21 @@ TEST_P(LinkPlanted, NothingOutsideChangesAndNoLinkIsFollowed) {
 
 INSTANTIATE_TEST_SUITE_P(EachName, LinkPlanted, ::testing::ValuesIn(kPlanted),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A link that only root could have made (root's, in root's own folder, or
+// root's in a sticky folder) is the system's own: followed, on the way and
+// at the site's folder.
+TEST_F(AttackedPreview, ALinkOnlyRootCouldHaveMadeIsFollowed) {
+    fs::create_directories(tree.Path("real/site"));
+    fs::create_directory_symlink(tree.Path("real"), tree.Path("way"));
+    fs::create_directory_symlink(tree.Path("real/site"), tree.Path("sticky/site"));
+    for (const char* out : {"way/site", "sticky/site"}) {
+        PreviewResult result = Preview(tree.Path(out));
+        EXPECT_EQ(result.pages, 1) << out;
+        EXPECT_TRUE(tree.Exists("real/site/index.html")) << out;
+        fs::remove(tree.Path("real/site/index.html"));
+    }
+}
 
 // The user swaps the site's folders for links at the worst moments: before a
 // page is written (while the form is read) and between a page's writing and

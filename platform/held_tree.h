@@ -5,7 +5,9 @@
 // often writable by every user of the machine while the run is made by an
 // administrator: a path looked up anew at every step would let such a user
 // swap a folder for a link between two steps and have the run read or write
-// elsewhere. Built from held_tree_posix.cpp or held_tree_windows.cpp.
+// elsewhere. A command's output folder (the preview's site) is held the
+// same way, for the files it writes there. Built from held_tree_posix.cpp
+// or held_tree_windows.cpp.
 #include <functional>
 #include <memory>
 #include <string>

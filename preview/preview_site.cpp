@@ -60,18 +60,26 @@ bool IsPageName(std::string_view name) {
     return true;
 }
 
-// The pages of an earlier preview that this one did not write again, and
-// the new files of writes that were cut short, removed where they are the
-// program's own: named as it names them, regular files of one name that
-// the user of the preview owns, in a folder of theirs. Anything else
-// (another user's file, a link, a folder) stays as it is.
-void RemoveStalePages(platform::FileSystem& files, const std::string& formsFolder, const std::set<std::string>& written) {
-    for (const platform::FolderEntry& e : files.ListFolder(formsFolder, platform::Links::Refuse)) {
+// What an earlier preview left in `folder` that this one did not write
+// again: the files whose names `stale` takes (the pages), and the new files
+// of writes cut short beside names that `leftoverOf` takes. Removed only
+// where they are the program's own: regular files of one name that the user
+// of the preview owns, in a folder of theirs. Anything else (another user's
+// file, a link, a folder) stays as it is.
+void RemoveStaleFiles(platform::FileSystem& files, const std::string& folder, const std::set<std::string>& written,
+                      bool (*stale)(std::string_view name), bool (*leftoverOf)(std::string_view name)) {
+    for (const platform::FolderEntry& e : files.ListFolder(folder, platform::Links::Refuse)) {
         if (e.directory || e.link || written.count(e.name)) continue;
-        std::string_view target = e.name;
-        platform::IsReplacementLeftover(e.name, &target);
-        if (IsPageName(target)) files.DeleteOwnFile(formsFolder + e.name);
+        std::string_view target;
+        const bool leftover = platform::IsReplacementLeftover(e.name, &target);
+        if (leftover ? leftoverOf(target) : stale(e.name)) files.DeleteOwnFile(folder + e.name);
     }
+}
+
+bool NoName(std::string_view) { return false; }
+bool AnyName(std::string_view) { return true; }
+bool IsSiteFileName(std::string_view name) {
+    return name == "index.html" || name == "preview.css" || name == "fonts.css";
 }
 
 std::string TranslatedText(const std::string& formText, const engine::LanguageFile& language) {
@@ -251,7 +259,10 @@ PreviewResult WritePreviewSite(const std::string& languageFile, const std::strin
              "(a list scrolls, a menu or a tab grows with its texts).</p>\n</body></html>\n";
     WriteFile(files, site + "preview.css", kPreviewStyle);
     WriteFile(files, site + "fonts.css", fonts.FontFaces());
-    RemoveStalePages(files, forms, pagesWritten);
+    RemoveStaleFiles(files, forms, pagesWritten, IsPageName, IsPageName);
+    RemoveStaleFiles(files, site, {}, NoName, IsSiteFileName);
+    // Of the fonts only the leftovers: a font stays, an earlier page may name it.
+    RemoveStaleFiles(files, site + "fonts" + platform::kPathSeparator, {}, NoName, AnyName);
     // Last: a site whose index is there is whole.
     WriteFile(files, site + "index.html", index);
     return result;

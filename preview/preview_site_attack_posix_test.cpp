@@ -262,19 +262,23 @@ INSTANTIATE_TEST_SUITE_P(EachFolder, FolderOthersMayWrite, ::testing::ValuesIn(k
 // names its pages, in a folder of root's. What the user put there stays.
 struct Stale {
     const char* name;
-    const char* page;     // below users/site/forms/
+    const char* page;  // below users/site/
     bool removed;
 };
 std::ostream& operator<<(std::ostream& out, const Stale& c) { return out << c.name; }
 
 
 const Stale kStale[] = {
-    {"RootsPage", "00002-GONE.DFM.html", true},
-    {"RootsLeftoverOfAnInterruptedPage", "00002-GONE.DFM.html.vsknew-0123456789", true},
-    {"TheUsersPage", "00003-USERS.DFM.html", false},
-    {"ALinkNamedAsAPage", "00004-LINK.DFM.html", false},
-    {"RootsPageWithASecondName", "00005-TWICE.DFM.html", false},
-    {"RootsFileNotNamedAsAPage", "notes.html", false},
+    {"RootsPage", "forms/00002-GONE.DFM.html", true},
+    {"RootsLeftoverOfAnInterruptedPage", "forms/00002-GONE.DFM.html.vsknew-0123456789", true},
+    {"RootsLeftoverOfAnInterruptedIndex", "index.html.vsknew-0123456789", true},
+    {"RootsLeftoverOfAnInterruptedFont", "fonts/old.ttf.vsknew-0123456789", true},
+    {"AnEarlierFont", "fonts/old.ttf", false},
+    {"TheUsersPage", "forms/00003-USERS.DFM.html", false},
+    {"ALinkNamedAsAPage", "forms/00004-LINK.DFM.html", false},
+    {"RootsPageWithASecondName", "forms/00005-TWICE.DFM.html", false},
+    {"RootsFileNotNamedAsAPage", "forms/notes.html", false},
+    {"RootsLeftoverOfAnotherFile", "notes.html.vsknew-0123456789", false},
 };
 
 class StalePage : public AttackedPreview, public ::testing::WithParamInterface<Stale> {};
@@ -282,20 +286,21 @@ class StalePage : public AttackedPreview, public ::testing::WithParamInterface<S
 TEST_P(StalePage, IsRemovedOnlyWhereItIsTheProgramsOwn) {
     const Stale& s = GetParam();
     ::chown(tree.Path("users/site").c_str(), 0, 0);  // root's site, in the user's folder
-    const std::string page = tree.Path(std::string("users/site/forms/") + s.page);
-    fs::create_directories(tree.Path("users/site/forms"));
+    const std::string relative = std::string("users/site/") + s.page;
+    const std::string page = tree.Path(relative);
+    fs::create_directories(fs::path(page).parent_path());
     if (s.name == std::string("ALinkNamedAsAPage")) {
         fs::create_symlink(outside.Path("target.txt"), page);
     } else if (s.name == std::string("RootsPageWithASecondName")) {
         tree.Write("twice.html", "a page of root's with two names");
         fs::create_hard_link(tree.Path("twice.html"), page);
     } else {
-        tree.Write(std::string("users/site/forms/") + s.page, "an earlier page");
+        tree.Write(relative, "an earlier file");
         if (s.name == std::string("TheUsersPage")) test::GiveToNobody(page);
     }
     Preview(tree.Path("users/site"));
     EXPECT_TRUE(tree.Exists("users/site/forms/00001-FORM.DFM.html"));
-    EXPECT_EQ(tree.Exists(std::string("users/site/forms/") + s.page), !s.removed) << s.page;
+    EXPECT_EQ(tree.Exists(relative), !s.removed) << s.page;
     EXPECT_EQ(test::Snapshot(outside.Root()), before);
     EXPECT_EQ(tree.Read("users/site/old.txt"), "the user's");
 }

@@ -154,7 +154,7 @@ PreviewResult WritePreviewSite(const std::string& languageFile, const std::strin
                                          : LayOutForm(ReadFormTextTree(translatedText), form.codePage, &measure);
             const std::vector<WidthDiagnosis> diagnoses = DiagnoseWidths(before, after, measure);
             std::vector<engine::Finding> widths = WidthFindings(
-                form.section, diagnoses, [&](const std::string& key) { return EntryLineOf(form.texts, key); });
+                form.section, diagnoses, EntryLines(form.texts));
             std::vector<engine::Finding> all = form.findings;
             all.insert(all.end(), widths.begin(), widths.end());
             FormPage page;

@@ -546,21 +546,11 @@ SaveOutcome EditSession::Save() {
         r.kept = e.formText && e.value == *e.formText;
     }
     const std::string bytes = RewriteLanguageFile(bytes_, encoding_, codePage_, rewrites);
-    bool created = false;
     try {
-        if (!existed_) {
-            // A file to replace, made empty first: the new content then goes
-            // in the way every replacement does.
-            std::ofstream create(languageFile_, std::ios::binary | std::ios::app);
-            create.close();
-            if (!create) {
-                EFCreateError e("Cannot create file " + languageFile_);
-                e.file = languageFile_;
-                throw e;
-            }
-            created = true;
-        }
-        std::unique_ptr<platform::Replacement> r = files.BeginReplacement(languageFile_, identity_);
+        // A new file goes in as a replacement does: written beside, flushed,
+        // put in place.
+        std::unique_ptr<platform::Replacement> r =
+            existed_ ? files.BeginReplacement(languageFile_, identity_) : files.BeginNewFile(languageFile_);
         r->Write(bytes);
         r->Commit();
     } catch (const EFileChanged&) {
@@ -568,10 +558,6 @@ SaveOutcome EditSession::Save() {
         outcome.message = "The language file " + languageFile_ +
                           " was changed on disk while it was saved: nothing was saved. Reload it, or keep editing.";
         return outcome;
-    } catch (...) {
-        // The empty file made for a new one goes again.
-        if (created) files.DeleteFile(languageFile_);
-        throw;
     }
     outcome.saved = true;
     outcome.entries = static_cast<int>(edits_.size());

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "formfile/text_to_form_file.h"
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -74,6 +76,52 @@ TEST_F(EditSessionTest, RefusesValuesTheLanguageFileCannotHoldNamingWhy) {
     EXPECT_FALSE(s->Accept(0, "Nobody.Caption", "x", refusal));
     EXPECT_FALSE(s->Accept(5, "Ok.Caption", "x", refusal));
     EXPECT_EQ(s->UnsavedEdits(), 1);
+}
+
+// Every text the picture marks for the editor is one the run looks up, by
+// the key the language file spells: a click never opens a key no entry can
+// answer.
+TEST_F(EditSessionTest, TheKeysInThePictureAreTheKeysTheRunLooksUp) {
+    tree.Write("inst/ALL.DFM", formfile::TextToFormFile(
+        "object All: TForm\r\n  Caption = 'All'\r\n  ClientHeight = 300\r\n  ClientWidth = 400\r\n"
+        "  object Box: TGroupBox\r\n    Left = 0\r\n    Top = 0\r\n    Width = 200\r\n    Height = 100\r\n"
+        "    Caption = 'Group'\r\n"
+        "    object Check: TCheckBox\r\n      Left = 8\r\n      Top = 20\r\n      Width = 90\r\n      Height = 17\r\n"
+        "      Caption = 'Check'\r\n    end\r\n  end\r\n"
+        "  object Choice: TRadioGroup\r\n    Left = 200\r\n    Top = 0\r\n    Width = 190\r\n    Height = 100\r\n"
+        "    Caption = 'Choose'\r\n    Items.Strings = (\r\n      'One'\r\n      'Two')\r\n  end\r\n"
+        "  object Notes: TMemo\r\n    Left = 0\r\n    Top = 100\r\n    Width = 200\r\n    Height = 60\r\n"
+        "    Lines.Strings = (\r\n      'First line')\r\n  end\r\n"
+        "  object Name: TEdit\r\n    Left = 200\r\n    Top = 100\r\n    Width = 100\r\n    Height = 21\r\n"
+        "    Text = 'typed'\r\n  end\r\n"
+        "  object Pages: TPageControl\r\n    Left = 0\r\n    Top = 160\r\n    Width = 300\r\n    Height = 120\r\n"
+        "    ActivePage = One\r\n"
+        "    object One: TTabSheet\r\n      Caption = 'First'\r\n"
+        "      object Shown: TLabel\r\n        Left = 8\r\n        Top = 8\r\n        Width = 40\r\n        Height = 13\r\n"
+        "        Caption = 'Shown'\r\n        Hint = 'A hint'\r\n      end\r\n    end\r\n"
+        "    object Two: TTabSheet\r\n      Caption = 'Second'\r\n    end\r\n  end\r\nend\r\n"));
+    tree.Write("VSKLANG.GER", "[All]\r\n");
+    std::unique_ptr<EditSession> s = Open("VSKLANG.GER");
+    std::size_t form = 0;
+    while (form < s->Forms().size() && s->Forms()[form].section != "All") ++form;
+    ASSERT_LT(form, s->Forms().size());
+    std::set<std::string> looked;
+    for (const EditableText& t : s->Forms()[form].texts) looked.insert(t.key);
+    const std::string json = s->FormJson(form).value();
+    const std::string translated = json.substr(json.find("\"translated\""));
+    std::set<std::string> marked;
+    const std::string attribute = "data-vsk-key=\\\"";
+    for (std::size_t at = translated.find(attribute); at != std::string::npos; at = translated.find(attribute, at + 1)) {
+        const std::size_t from = at + attribute.size();
+        marked.insert(translated.substr(from, translated.find('\\', from) - from));
+    }
+    for (const std::string& key : marked) EXPECT_TRUE(looked.count(key)) << key << " is marked but not looked up";
+    // What the picture shows of them: every caption, item and tab drawn.
+    for (const char* key : {"All.Caption", "Box.Caption", "Check.Caption", "Choice.Caption", "Choice.Item1",
+                            "Choice.Item2", "Notes.Item1", "One.Caption", "Two.Caption", "Shown.Caption"})
+        EXPECT_TRUE(marked.count(key)) << key << " is not marked";
+    EXPECT_FALSE(marked.count("Name.Caption")) << "an edit's text is no caption";
+    EXPECT_TRUE(looked.count("Shown.Hint")) << "a hint is in the list, not the picture";
 }
 
 TEST_F(EditSessionTest, AReadOnlyLanguageFileIsNotSavedAndStaysAsItWas) {

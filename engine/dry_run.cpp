@@ -17,6 +17,7 @@
 #include "engine/language_template.h"
 #include "engine/lookup.h"
 #include "engine/run.h"
+#include "engine/source_words.h"
 #include "engine/text_marks.h"
 #include "engine/translation_review.h"
 #include "platform/dry_file_system.h"
@@ -48,15 +49,26 @@ struct Place {
 // apart, so no name can pass for another), in walk order.
 using PlacesByKey = std::map<std::pair<std::string, std::string>, std::vector<Place>>;
 
+// The state of a key as one place looks it up, for the counts.
+struct KeyState {
+    std::string key;  // upper-cased
+    EntryState state;
+    ReviewReason why;
+    std::size_t words;
+    bool counted;  // false for a text no language file can give
+};
+
 // Answers from the language file and notes every text in the report of the
 // form being translated, and what the form held and the file answered.
 class ReportingLookup final : public TextLookup {
 public:
-    explicit ReportingLookup(const LanguageFile& file) : file_(file), lookup_(file), index_(file) {}
+    ReportingLookup(const LanguageFile& file, bool useChanged)
+        : file_(file), lookup_(file, useChanged), index_(file) {}
     FormReport* form = nullptr;
     std::size_t formIndex = 0;
     std::vector<LookedUpText> texts;  // of the form being translated
     PlacesByKey places;
+    std::vector<std::vector<KeyState>> states;  // per form, per text
 
     std::string_view LookupTranslation(const std::string& formName, const std::string& key,
                                        std::string_view currentText) override {
@@ -79,8 +91,13 @@ public:
             places[{UpperAsciiCopy(TrimProfileBlanks(formName)), UpperAsciiCopy(TrimProfileBlanks(key))}].push_back(
                 {formIndex, text.formText.value_or(std::string(currentText)), text.translated,
                  text.entry ? text.entry->line : 0});
-            if (!text.translated)
-                form->untranslated.push_back({key, file_.Find(formName, key) != nullptr, WhyNoLineGives(text.formText)});
+            const std::vector<HeldBackTranslation> held = lookup_.TakeHeldBack();
+            const std::string cannotGive = WhyNoLineGives(text.formText);
+            NoteState(key, text, currentText, cannotGive);
+            if (!held.empty())
+                form->heldBack.push_back({key, held.front().line, held.front().why == ReviewReason::CarriedByText});
+            else if (!text.translated)
+                form->untranslated.push_back({key, file_.Find(formName, key) != nullptr, cannotGive});
             else if (text.entry && text.formText && text.entry->value == *text.formText)
                 form->sameAsForm.push_back(key);
             else
@@ -90,6 +107,22 @@ public:
     }
 
 private:
+    void NoteState(const std::string& key, const LookedUpText& text, std::string_view currentText,
+                   const std::string& cannotGive) {
+        KeyState k{UpperAsciiCopy(TrimProfileBlanks(key)), EntryState::StillToTranslate, ReviewReason::None,
+                   SourceWords(text.formText ? std::string_view(*text.formText) : currentText, file_.TextCodePage()),
+                   true};
+        if (!text.entry) {
+            k.counted = cannotGive.empty();
+        } else if (text.entry->value == kNoTranslation) {
+            k.state = EntryState::Kept;  // the form's own text, asked for
+        } else {
+            k.state = StateOf(file_.Marks(*text.entry), text.entry->value, text.formText, &k.why);
+        }
+        if (states.size() <= formIndex) states.resize(formIndex + 1);
+        states[formIndex].push_back(std::move(k));
+    }
+
     const LanguageFile& file_;
     LanguageFileLookup lookup_;
     EntryIndex index_;
@@ -104,18 +137,73 @@ public:
     void LanguageFileNotFound() override {}
 };
 
+// The words of an entry's recorded source; none when it records none.
+std::size_t RecordedWords(const EntryMarks* marks, CodePage codePage) {
+    return marks && marks->source ? SourceWords(*marks->source, codePage) : 0;
+}
+
+// The entries no form looks up, also counted as obsolete: with the first
+// form that reads their section, and in the total, with those kept as
+// obsolete.
 void CollectUnused(const LanguageFile& language, const std::set<std::string>& formSections,
                    TranslationReport& report) {
+    std::map<std::string, FormReport*> firstReader;
+    for (FormReport& f : report.forms)
+        if (!f.section.empty()) firstReader.try_emplace(UpperAsciiCopy(f.section), &f);
+    const CodePage codePage = language.TextCodePage();
     for (const LanguageFile::Section& section : language.Sections()) {
         if (section.entries.empty() && section.line == 0) continue;  // no lines before the first header
         if (!formSections.count(UpperAsciiCopy(section.name))) {
             report.unmatchedSections.push_back({section.name, section.line, static_cast<int>(section.entries.size())});
+            for (const LanguageFile::Entry& entry : section.entries)
+                if (entry.hasValue) report.states.obsolete.Add(RecordedWords(language.Marks(entry), codePage));
             continue;
         }
+        auto reader = firstReader.find(UpperAsciiCopy(section.name));
         // A repeated key, or a repeated section, is never looked up: the
         // first of its name answers.
         for (const LanguageFile::Entry& entry : section.entries)
-            if (!entry.lookedUp) report.unusedEntries.push_back({section.name, std::string(entry.key), entry.line});
+            if (!entry.lookedUp) {
+                report.unusedEntries.push_back({section.name, std::string(entry.key), entry.line});
+                if (!entry.hasValue) continue;
+                const std::size_t words = RecordedWords(language.Marks(entry), codePage);
+                report.states.obsolete.Add(words);
+                if (reader != firstReader.end()) reader->second->states.obsolete.Add(words);
+            }
+    }
+    for (const LanguageFile::ObsoleteEntry& entry : language.ObsoleteEntries())
+        if (entry.hasValue) report.states.obsolete.Add(RecordedWords(&entry.marks, codePage));
+}
+
+void Count(StateCounts& counts, const KeyState& k) {
+    switch (k.state) {
+        case EntryState::Translated: counts.translated.Add(k.words); break;
+        case EntryState::ToReview:
+            counts.toReview.Add(k.words);
+            (k.why == ReviewReason::CarriedByText ? counts.carriedByText : counts.changed).Add(k.words);
+            break;
+        case EntryState::StillToTranslate: counts.stillToTranslate.Add(k.words); break;
+        case EntryState::Kept: counts.kept.Add(k.words); break;
+        case EntryState::Obsolete: counts.obsolete.Add(k.words); break;
+    }
+}
+
+// Each key once per form and once in all: the state of its first place.
+// A text no language file can give (a separator, a key that places with
+// different texts share) is no entry to translate and is not counted.
+void CountStates(const std::vector<std::vector<KeyState>>& states, TranslationReport& report) {
+    std::set<std::pair<std::string, std::string>> seen;
+    for (std::size_t i = 0; i < report.forms.size() && i < states.size(); ++i) {
+        FormReport& f = report.forms[i];
+        std::set<std::string> cannotGive, inForm;
+        for (const FormReport::Untranslated& u : f.untranslated)
+            if (!u.cannotGive.empty()) cannotGive.insert(UpperAsciiCopy(u.key));
+        const std::string section = UpperAsciiCopy(TrimProfileBlanks(f.section));
+        for (const KeyState& k : states[i]) {
+            if (!k.counted || cannotGive.count(k.key) || !inForm.insert(k.key).second) continue;
+            Count(f.states, k);
+            if (seen.insert({section, k.key}).second) Count(report.states, k);
+        }
     }
 }
 
@@ -215,6 +303,7 @@ void DecodeReport(TranslationReport& r, CodePage codePage) {
         for (std::string& k : f.translated) decode(k);
         for (std::string& k : f.sameAsForm) decode(k);
         for (auto& u : f.untranslated) decode(u.key), decode(u.cannotGive);
+        for (auto& h : f.heldBack) decode(h.key);
         for (Finding& x : f.findings) decodeFinding(x);
     }
     for (Finding& x : r.findings) decodeFinding(x);
@@ -292,7 +381,7 @@ TranslationReport DryRun(const std::string& languageFile, const std::string& sta
             report.languageFileStop = ReportText(e);
         }
     }
-    ReportingLookup lookup(language);
+    ReportingLookup lookup(language, settings.useChanged);
     platform::DryFileSystem dry(files);
     SilentObserver observer;
     FormFileSequence sequence(dry, observer, lookup, StartPath(settings.tempFolder));
@@ -355,6 +444,7 @@ TranslationReport DryRun(const std::string& languageFile, const std::string& sta
     std::vector<Finding> more = TextProblemFindings(language, codePage);
     ReviewSharedKeys(lookup.places, codePage, report, more);
     PlaceFileFindings(std::move(more), report);
+    CountStates(lookup.states, report);
     return report;
 }
 

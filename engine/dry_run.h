@@ -45,6 +45,8 @@ struct DryRunSettings {
     // As RunSettings::codePage and encoding.
     std::optional<CodePage> codePage;
     std::optional<NamedEncoding> encoding;
+    // As RunSettings::useChanged: translations to review are not held back.
+    bool useChanged = false;
     // Further findings about each form file that can be read (how wide the
     // translated texts are drawn); empty for none.
     std::function<std::vector<Finding>(const TranslatedForm&)> reviewForm;

@@ -114,7 +114,7 @@ bool LanguageFile::FoldedEqual::operator()(std::string_view a, std::string_view 
 
 LanguageFile::LanguageFile(const LanguageFile& other)
     : name_(other.name_), text_(other.text_), encoding_(other.encoding_), codePage_(other.codePage_),
-      problems_(other.problems_), sections_(other.sections_), sources_(other.sources_), entries_(other.entries_), sectionStart_(other.sectionStart_),
+      problems_(other.problems_), sections_(other.sections_), marks_(other.marks_), recordsSources_(other.recordsSources_), obsolete_(other.obsolete_), recordedCodePage_(other.recordedCodePage_), entries_(other.entries_), sectionStart_(other.sectionStart_),
       sectionIndex_(other.sectionIndex_), slots_(other.slots_), refs_(other.refs_), filter_(other.filter_),
       filterMask_(other.filterMask_), lastFound_(other.lastFound_), lastSectionAsked_(other.lastSectionAsked_),
       lastSectionIndex_(other.lastSectionIndex_), lastSectionFound_(other.lastSectionFound_),
@@ -149,9 +149,10 @@ void LanguageFile::AddEntry(std::string_view key, std::string_view value, bool h
     if (current_ >= 0)
         refs_.push_back(EntryRef{KeyHash(static_cast<std::size_t>(current_), key), static_cast<std::uint32_t>(current_),
                                  static_cast<std::uint32_t>(entries_.size())});
-    if (hasPendingSource_) {
-        sources_.emplace_back(static_cast<std::uint32_t>(entries_.size()), pendingSource_);
-        hasPendingSource_ = false;
+    if (!pending_.Empty()) {
+        recordsSources_ |= pending_.source.has_value();
+        marks_.emplace_back(static_cast<std::uint32_t>(entries_.size()), std::move(pending_));
+        pending_ = EntryMarks{};
     }
     entries_.push_back(Entry{key, value, line, hasValue, false});
 }
@@ -287,13 +288,14 @@ void LanguageFile::ParseText() {
 
         if (line.empty()) continue;
         if (line.front() == ';') {
-            // ";~ source: TEXT", for the next entry.
+            // Marks and a translator's comments, for the next entry.
             if (line.size() > 1 && line[1] == '~') {
-                std::string_view rest = TrimProfileBlanks(line.substr(2));
-                if (rest.starts_with(kSourceComment)) {
-                    pendingSource_ = ValueText(rest.substr(kSourceComment.size()));
-                    hasPendingSource_ = true;
-                }
+                if (std::optional<std::string_view> kept = ObsoleteLineContent(line))
+                    ReadObsoleteLine(*kept, lineNumber);
+                else if (!ReadMarkLine(line, pending_) && sections_.empty())
+                    if (std::optional<CodePage> recorded = FindCodePageRecord(line)) recordedCodePage_ = recorded;
+            } else if (!sections_.empty() && !IsTemplateNote(line)) {
+                pending_.comments.emplace_back(line);
             }
             continue;
         }
@@ -301,7 +303,7 @@ void LanguageFile::ParseText() {
             std::size_t close = line.rfind(']');
             if (close != std::string_view::npos) {
                 AddSection(TrimProfileBlanks(line.substr(1, close - 1)), lineNumber);
-                hasPendingSource_ = false;  // a source belongs to an entry of its own section
+                pending_ = EntryMarks{};  // marks belong to an entry of their own section
                 continue;
             }
             // No closing bracket: not a header; read like any other line.
@@ -336,14 +338,51 @@ void LanguageFile::FindNulProblems() {
                      [](const TextProblem& a, const TextProblem& b) { return a.line < b.line; });
 }
 
-std::optional<std::string_view> LanguageFile::RecordedSource(const Entry& entry) const {
-    if (sources_.empty() || entries_.empty() || &entry < entries_.data() || &entry >= entries_.data() + entries_.size())
-        return std::nullopt;
+const EntryMarks* LanguageFile::Marks(const Entry& entry) const {
+    if (marks_.empty() || entries_.empty() || &entry < entries_.data() || &entry >= entries_.data() + entries_.size())
+        return nullptr;
     const auto index = static_cast<std::uint32_t>(&entry - entries_.data());
-    auto it = std::lower_bound(sources_.begin(), sources_.end(), index,
-                               [](const auto& s, std::uint32_t i) { return s.first < i; });
-    if (it == sources_.end() || it->first != index) return std::nullopt;
-    return it->second;
+    auto it = std::lower_bound(marks_.begin(), marks_.end(), index,
+                               [](const auto& m, std::uint32_t i) { return m.first < i; });
+    if (it == marks_.end() || it->first != index) return nullptr;
+    return &it->second;
+}
+
+std::optional<std::string_view> LanguageFile::RecordedSource(const Entry& entry) const {
+    const EntryMarks* marks = Marks(entry);
+    if (!marks || !marks->source) return std::nullopt;
+    return *marks->source;
+}
+
+// The lines of an obsolete entry are read as the lines of a section are,
+// into a list of their own that no lookup sees.
+void LanguageFile::ReadObsoleteLine(std::string_view line, int lineNumber) {
+    if (line.empty()) return;
+    if (line.front() == ';') {
+        if (!ReadMarkLine(line, pendingObsolete_) && !IsTemplateNote(line))
+            pendingObsolete_.comments.emplace_back(line);
+        return;
+    }
+    if (line.front() == '[') {
+        if (std::size_t close = line.rfind(']'); close != std::string_view::npos) {
+            obsoleteSection_ = std::string(TrimProfileBlanks(line.substr(1, close - 1)));
+            pendingObsolete_ = EntryMarks{};
+            return;
+        }
+    }
+    ObsoleteEntry entry;
+    entry.section = obsoleteSection_;
+    entry.line = lineNumber;
+    if (std::size_t eq = line.find('='); eq != std::string_view::npos) {
+        entry.key = std::string(TrimProfileBlanks(line.substr(0, eq)));
+        entry.value = std::string(ValueText(line.substr(eq + 1)));
+    } else {
+        entry.key = std::string(line);
+        entry.hasValue = false;
+    }
+    entry.marks = std::move(pendingObsolete_);
+    pendingObsolete_ = EntryMarks{};
+    obsolete_.push_back(std::move(entry));
 }
 
 namespace {

@@ -93,6 +93,8 @@ TEST_F(CheckCommand, TextReportOfASmallTree) {
               "  not translated: 2\n"
               "    Ok.Caption (#0)\n"
               "    Ok.Hint (no entry)\n"
+              "  entries: 1 translated (1 word), 0 to review, 1 still to translate (1 word), 1 kept on purpose (1 word), "
+              "1 obsolete (0 words)\n"
               "Form file: <T>/inst/sub/\\xe6.dfm\n"
               "  section: (none)\n"
               "  looked up: 0\n"
@@ -105,6 +107,8 @@ TEST_F(CheckCommand, TextReportOfASmallTree) {
               "    Old.Caption (line 4)\n"
               "Sections that match no form:\n"
               "  [Gone] (line 5, 1 entry)\n"
+              "Entries of all forms, each key once: 1 translated (1 word), 0 to review, 1 still to translate (1 word), "
+              "1 kept on purpose (1 word), 2 obsolete (0 words)\n"
               "Summary: 2 form files visited, 1 changed, 3 texts looked up, 1 translated, 0 same as the form, 2 not translated, 1 entry "
               "unused, 1 section matching no form, 0 findings; the run would stop at <T>/inst/sub/\\xe6.dfm: Invalid stream format." kBrokenLooks "\n");
     EXPECT_EQ(Snapshot(tree.Root()), before) << "nothing changed, nothing created";
@@ -126,10 +130,11 @@ TEST_F(CheckCommand, JsonReportOfASmallTree) {
               "    {\"path\": \"<T>/inst/MAIN.DFM\", \"section\": \"MainForm\", \"translated\": [\"MainForm.Caption\"], "
               "\"untranslated\": [{\"key\": \"Ok.Caption\", \"reason\": \"#0\", \"cannotGive\": null}, {\"key\": \"Ok.Hint\", "
               "\"reason\": \"absent\", \"cannotGive\": null}], \"stop\": null, \"roundTripError\": null, \"sameAsForm\": [], "
-              "\"findings\": [], \"changed\": true, \"reached\": true},\n"
+              "\"findings\": [], \"changed\": true, \"reached\": true, \"heldBack\": [], \"states\": "
+              "{\"translated\": {\"entries\": 1, \"words\": 1}, \"toReview\": {\"entries\": 0, \"words\": 0}, \"toReviewChanged\": {\"entries\": 0, \"words\": 0}, \"toReviewCarriedByText\": {\"entries\": 0, \"words\": 0}, \"stillToTranslate\": {\"entries\": 1, \"words\": 1}, \"kept\": {\"entries\": 1, \"words\": 1}, \"obsolete\": {\"entries\": 1, \"words\": 0}}},\n"
               "    {\"path\": \"<T>/inst/sub/\\udce6.dfm\", \"section\": null, \"translated\": [], \"untranslated\": [], "
               "\"stop\": \"Invalid stream format." kBrokenLooksJson "\", \"roundTripError\": null, \"sameAsForm\": [], \"findings\": [], "
-              "\"changed\": false, \"reached\": true}\n"
+              "\"changed\": false, \"reached\": true, \"heldBack\": [], \"states\": {\"translated\": {\"entries\": 0, \"words\": 0}, \"toReview\": {\"entries\": 0, \"words\": 0}, \"toReviewChanged\": {\"entries\": 0, \"words\": 0}, \"toReviewCarriedByText\": {\"entries\": 0, \"words\": 0}, \"stillToTranslate\": {\"entries\": 0, \"words\": 0}, \"kept\": {\"entries\": 0, \"words\": 0}, \"obsolete\": {\"entries\": 0, \"words\": 0}}}\n"
               "  ],\n"
               "  \"unlistedFolders\": [],\n"
               "  \"unusedEntries\": [\n"
@@ -142,7 +147,8 @@ TEST_F(CheckCommand, JsonReportOfASmallTree) {
               "  \"summary\": {\"forms\": 2, \"changed\": 1, \"translated\": 1, \"untranslated\": 2, \"unusedEntries\": 1, "
               "\"unmatchedSections\": 1, \"roundTripErrors\": 0, \"unlistedFolders\": 0, \"runCompletes\": false, \"runStopsAt\": "
               "\"<T>/inst/sub/\\udce6.dfm\", \"lookedUp\": 3, \"sameAsForm\": 0, \"findings\": 0, \"stillToTranslate\": 2, "
-              "\"cannotBeGiven\": 0}\n"
+              "\"cannotBeGiven\": 0, \"heldBack\": 0, \"states\": "
+              "{\"translated\": {\"entries\": 1, \"words\": 1}, \"toReview\": {\"entries\": 0, \"words\": 0}, \"toReviewChanged\": {\"entries\": 0, \"words\": 0}, \"toReviewCarriedByText\": {\"entries\": 0, \"words\": 0}, \"stillToTranslate\": {\"entries\": 1, \"words\": 1}, \"kept\": {\"entries\": 1, \"words\": 1}, \"obsolete\": {\"entries\": 2, \"words\": 0}}}\n"
               "}\n");
     EXPECT_EQ(Snapshot(tree.Root()), before);
 }
@@ -251,7 +257,7 @@ TEST(CheckCommandFindings, ListedFirstGroupedByKindWithFormAndLine) {
                             "looks it up; probably Ok.Caption, which a form looks up and the section lacks\"}"),
               std::string::npos);
     EXPECT_NE(json.out.find("\"lookedUp\": 5, \"sameAsForm\": 1, \"findings\": 6, \"stillToTranslate\": 1, "
-                            "\"cannotBeGiven\": 0}"),
+                            "\"cannotBeGiven\": 0,"),
               std::string::npos);
 }
 
@@ -280,7 +286,7 @@ TEST(CheckCommandFindings, EveryCharacterTheCodePageCannotHoldAndTheWholeReport)
     EXPECT_NE(json.out.find("\"languageFileStop\": \"Language file "), std::string::npos) << json.out;
     // The run's own message: the first character, and where the others are.
     EXPECT_NE(json.out.find("L.GER, line 2: the character U+0151 \\\"\xC5\x91\\\" has no place in Windows-1252 "
-                            "(and 2 more, on line 3)\",\n"),
+                            "(and 2 more, on line 3); Windows-1250 holds them all: name it with --code-page 1250"),
               std::string::npos)
         << json.out;
     EXPECT_NE(json.out.find("\"runCompletes\": false"), std::string::npos);

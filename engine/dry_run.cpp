@@ -87,6 +87,7 @@ public:
             text.formText = DecodeTextValue(currentText);
             text.entry = index_.Find(formName, key);
             if (text.entry) text.source = file_.RecordedSource(*text.entry);
+            if (text.entry) text.marks = file_.Marks(*text.entry);
             text.translated = answer != kNoTranslation;
             places[{UpperAsciiCopy(TrimProfileBlanks(formName)), UpperAsciiCopy(TrimProfileBlanks(key))}].push_back(
                 {formIndex, text.formText.value_or(std::string(currentText)), text.translated,

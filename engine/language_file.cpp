@@ -407,16 +407,68 @@ LanguageFile LanguageFile::Load(const std::string& path, const ReadOptions& read
     return Decode(platform::ReadWholeFile(path, kLargestLanguageFile, TooLarge), path, reading);
 }
 
+namespace {
+
+// The ASCII of the first lines, where a code page's record stands: UTF-16's
+// code units of ASCII as bytes, any other file as it is.
+std::string RecordPart(std::string_view bytes) {
+    const std::string_view head = bytes.substr(0, 1 << 16);
+    const bool le = head.starts_with("\xFF\xFE"), be = head.starts_with("\xFE\xFF");
+    if (!le && !be) return std::string(head);
+    std::string ascii;
+    for (std::size_t i = 2; i + 1 < head.size(); i += 2) {
+        const unsigned char lo = static_cast<unsigned char>(head[le ? i : i + 1]);
+        const unsigned char hi = static_cast<unsigned char>(head[le ? i + 1 : i]);
+        ascii += hi == 0 && lo < 0x80 ? static_cast<char>(lo) : '?';
+    }
+    return ascii;
+}
+
+EEncodingError Refusal(const std::string& path, const std::string& why) {
+    EEncodingError e("Language file " + path + ": " + why);
+    e.file = path;
+    return e;
+}
+
+}  // namespace
+
 LanguageFile LanguageFile::Decode(std::string&& bytes, const std::string& path, const ReadOptions& reading) {
+    // The code page its ";~ code page:" line records, which a template
+    // writes: read before the file is decoded, since it tells how.
+    std::string unknown;
+    const std::optional<CodePage> recorded = FindCodePageRecord(RecordPart(bytes), &unknown);
+    if (!unknown.empty())
+        throw Refusal(path, "its line \";~ code page: " + unknown +
+                                "\" names no code page known here (1250, 1251 or 1252)");
     // A file named as bytes of a code page has its texts in that code page.
-    CodePage codePage = CodePageForLanguageFile(path);
-    if (reading.codePage)
-        codePage = *reading.codePage;
-    else if (reading.encoding && reading.encoding->encoding == TextEncoding::CodePageBytes)
-        codePage = reading.encoding->codePage;
+    std::optional<CodePage> named = reading.codePage;
+    if (!named && reading.encoding && reading.encoding->encoding == TextEncoding::CodePageBytes)
+        named = reading.encoding->codePage;
+    if (named && recorded && *named != *recorded)
+        throw Refusal(path, "it records its code page as " + CodePageName(*recorded) + " (\";~ code page: " +
+                                std::to_string(static_cast<int>(*recorded)) + "\"), and " + CodePageName(*named) +
+                                " is named for it: name the one it is in, or correct its line");
+    const std::optional<CodePage> byName = CodePageNamedBy(path);
+    const CodePage codePage = named ? *named : recorded ? *recorded : CodePageForLanguageFile(path);
     // Decoded and parsed whole before anything else, so that what no form
     // can take stops the run before the first form is touched.
     LanguageText decoded = ReadLanguageText(std::move(bytes), codePage, reading.encoding);
+    // Bytes of a code page that nothing tells: a guess would put another
+    // language's letters into the forms (Polish taken as Windows-1252), and
+    // a template made from it would keep them for good.
+    if (decoded.encoding == TextEncoding::CodePageBytes && !named && !recorded && !byName) {
+        int line = 1;
+        for (std::size_t i = 0; i < decoded.text.size(); ++i) {
+            const unsigned char b = static_cast<unsigned char>(decoded.text[i]);
+            if (b == '\n' || (b == '\r' && (i + 1 == decoded.text.size() || decoded.text[i + 1] != '\n'))) ++line;
+            if (b < 0x80) continue;
+            throw Refusal(path, "line " + std::to_string(line) +
+                                    " holds letters beyond ASCII in a code page that neither its name nor its content "
+                                    "tells (it is no UTF-8 or UTF-16): name it with --code-page 1250 (Central "
+                                    "European: Polish, Czech, Hungarian, ...), 1251 (Cyrillic) or 1252 (Western), or "
+                                    "record it with the line \";~ code page: N\" before the first section");
+        }
+    }
     LanguageFile file = ParseOwned(std::move(decoded.text), path);
     file.encoding_ = decoded.encoding;
     file.codePage_ = decoded.codePage;

@@ -39,8 +39,8 @@ struct LanguageTemplate {
     // (carried, marked). New keys offered the translation of the same text
     // from elsewhere in the old file.
     int untranslated = 0;
-    int sourceChanged = 0;
-    int suggested = 0;
+    int sourceChanged = 0;  // carried marked fuzzy: the form's text changed
+    int carriedByText = 0;  // keys given the old file's translation of their text
     // Form files on which a run would stop: path and the message shown.
     std::vector<std::pair<std::string, std::string>> failures;
 };

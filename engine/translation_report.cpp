@@ -235,7 +235,7 @@ std::string ReportAsText(const TranslationReport& r) {
                 out += "    " + h.key + " (line " + std::to_string(h.line) + ", " +
                        (h.carriedByText ? "carried by its text" : "its source changed") + ")\n";
         }
-        out += "  entries: " + StatesText(f.states) + "\n";
+        if (!f.section.empty()) out += "  entries: " + StatesText(f.states) + "\n";
         if (!f.stop.empty()) out += "  the run stops here: " + EscapeName(f.stop) + "\n";
         if (!f.roundTrip.empty()) out += "  error: " + EscapeName(f.roundTrip) + "\n";
     }

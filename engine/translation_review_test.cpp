@@ -59,6 +59,8 @@ struct Fixture {
     TranslationReport Check() {
         DryRunSettings settings;
         settings.tempFolder = tree.Root();
+    settings.codePage = CodePage::Windows1252;  // the file's name tells none
+        settings.codePage = CodePage::Windows1252;  // the file's name tells none
         return DryRun(tree.Path("VSKLANG.TST"), tree.Path("inst"), settings);
     }
     vsk::test::TempTree tree;
@@ -158,6 +160,8 @@ TEST(TranslationReview, AcceleratorsClashOnlyAmongCaptionsOfOneParentAndOnlyThro
         tree.Write("L.TST", Crlf(lines));
         DryRunSettings settings;
         settings.tempFolder = tree.Root();
+    settings.codePage = CodePage::Windows1252;  // the file's name tells none
+        settings.codePage = CodePage::Windows1252;  // the file's name tells none
         TranslationReport r = DryRun(tree.Path("L.TST"), tree.Root(), settings);
         ASSERT_EQ(r.forms.size(), 1u);
         int conflicts = 0;
@@ -175,6 +179,7 @@ TEST(TranslationReview, ALineOfASharedSectionIsNamedWithTheFirstFormThatReadsIt)
     tree.Write("L.TST", Crlf({"[Form1]", "Form1.Caption=Eins", "Form1.Caption=Zwei", "Form1.Captoin=Drei"}));
     DryRunSettings settings;
     settings.tempFolder = tree.Root();
+    settings.codePage = CodePage::Windows1252;  // the file's name tells none
     TranslationReport r = DryRun(tree.Path("L.TST"), tree.Root(), settings);
     ASSERT_EQ(r.forms.size(), 3u);
     EXPECT_EQ(Summary(r.forms[0].findings),
@@ -225,6 +230,7 @@ std::vector<Found> FindingsOf(const std::vector<std::string>& formLines, const s
     tree.Write("L.TST", Crlf(lines));
     DryRunSettings settings;
     settings.tempFolder = tree.Root();
+    settings.codePage = CodePage::Windows1252;  // the file's name tells none
     TranslationReport r = DryRun(tree.Path("L.TST"), tree.Root(), settings);
     EXPECT_EQ(r.forms.size(), 1u);
     std::vector<Found> out = r.forms.empty() ? std::vector<Found>{} : Summary(r.forms[0].findings);
@@ -386,6 +392,7 @@ TEST(TranslationReview, FindingsNameTheLinesTheReaderUses) {
     tree.Write("L.TST", Crlf({"[F]", "F.Caption", "F.Caption=Eins"}));
     DryRunSettings settings;
     settings.tempFolder = tree.Root();
+    settings.codePage = CodePage::Windows1252;  // the file's name tells none
     TranslationReport r = DryRun(tree.Path("L.TST"), tree.Root(), settings);
     ASSERT_EQ(r.forms.size(), 1u);
     EXPECT_TRUE(r.forms[0].translated.empty()) << "the line without \"=\" answers first, with no text";
@@ -410,6 +417,7 @@ TEST(TranslationReview, AKeySharedByDifferentTextsIsAFindingOrCannotBeGiven) {
     tree.Write("C.DFM", Form({"object Form1: TForm", "  Caption = 'Orders'", "end"}));
     DryRunSettings settings;
     settings.tempFolder = tree.Root();
+    settings.codePage = CodePage::Windows1252;  // the file's name tells none
 
     tree.Write("L.TST", Crlf({"[Form1]", "Form1.Caption=Rendel\xE9sek"}));
     TranslationReport r = DryRun(tree.Path("L.TST"), tree.Root(), settings);
@@ -434,7 +442,7 @@ TEST(TranslationReview, AKeySharedByDifferentTextsIsAFindingOrCannotBeGiven) {
     std::string text = ReportAsText(r);
     EXPECT_NE(text.find("4 not translated (0 still to translate, 4 that no language file can give)"), std::string::npos)
         << text;
-    EXPECT_NE(ReportAsJson(r).find("\"stillToTranslate\": 0, \"cannotBeGiven\": 4}"), std::string::npos);
+    EXPECT_NE(ReportAsJson(r).find("\"stillToTranslate\": 0, \"cannotBeGiven\": 4,"), std::string::npos);
 }
 
 // A run stops at the first character the code page cannot hold; the check
@@ -446,6 +454,7 @@ TEST(TranslationReview, EveryCharacterTheCodePageCannotHold) {
     tree.Write("L.TST", Crlf({"[F]", "F.Caption=\xC5\xB0j \xC3\xA4", "F.Hint=K\xC5\x91 \xC5\x91"}));
     DryRunSettings settings;
     settings.tempFolder = tree.Root();
+    settings.codePage = CodePage::Windows1252;  // the file's name tells none
     TranslationReport r = DryRun(tree.Path("L.TST"), tree.Root(), settings);
     EXPECT_EQ(r.languageFileReading, "UTF-8, converted to Windows-1252");
     EXPECT_NE(r.languageFileStop.find("line 2"), std::string::npos) << r.languageFileStop;
@@ -477,6 +486,7 @@ TEST(TranslationReview, FormsAfterTheStopAreNotCountedAsChanged) {
     tree.Write("L.TST", Crlf({"[F]", "F.Caption=Eins"}));
     DryRunSettings settings;
     settings.tempFolder = tree.Root();
+    settings.codePage = CodePage::Windows1252;  // the file's name tells none
     TranslationReport r = DryRun(tree.Path("L.TST"), tree.Root(), settings);
     ASSERT_EQ(r.forms.size(), 3u);
     EXPECT_EQ(r.FormsReached(), 2u);

@@ -1,7 +1,7 @@
 #include "engine/lookup.h"
 
-#include "engine/language_file.h"
-#include "engine/language_template.h"
+#include "engine/text_form_value.h"
+#include "language/language_file.h"
 
 namespace vsk::engine {
 

@@ -1,12 +1,12 @@
 #pragma once
-// How the scanner obtains translations. The scanner asks a TextLookup, so
+// The lookup: how the scanner obtains translations. The scanner asks a TextLookup, so
 // that a caller can watch or replace every lookup (a dry run, a report of
 // missing texts) without touching the scanner.
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "engine/entry_marks.h"
+#include "language/entry_marks.h"
 
 namespace vsk::engine {
 

@@ -438,7 +438,7 @@ LanguageFile LanguageFile::Decode(std::string&& bytes, const std::string& path, 
     const std::optional<CodePage> recorded = FindCodePageRecord(RecordPart(bytes), &unknown);
     if (!unknown.empty())
         throw Refusal(path, "its line \";~ code page: " + unknown +
-                                "\" names no code page known here (1250, 1251 or 1252)");
+                                "\" names no code page known here: write 1250, 1251 or 1252 there, or name it with --code-page");
     // A file named as bytes of a code page has its texts in that code page.
     std::optional<CodePage> named = reading.codePage;
     if (!named && reading.encoding && reading.encoding->encoding == TextEncoding::CodePageBytes)
@@ -446,7 +446,7 @@ LanguageFile LanguageFile::Decode(std::string&& bytes, const std::string& path, 
     if (named && recorded && *named != *recorded)
         throw Refusal(path, "it records its code page as " + CodePageName(*recorded) + " (\";~ code page: " +
                                 std::to_string(static_cast<int>(*recorded)) + "\"), and " + CodePageName(*named) +
-                                " is named for it: name the one it is in, or correct its line");
+                                " is named for it: give --code-page the one it is in, or correct its line");
     const std::optional<CodePage> byName = CodePageNamedBy(path);
     const CodePage codePage = named ? *named : recorded ? *recorded : CodePageForLanguageFile(path);
     // Decoded and parsed whole before anything else, so that what no form

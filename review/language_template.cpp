@@ -253,11 +253,18 @@ void AppendObsoleteEntries(const LanguageFile& old, const std::set<const void*>&
         out += ObsoleteLine(text(key) + (hasValue ? "=" + text(IniValue(value)) : std::string())) + "\r\n";
         ++result.gone;
     };
+    // An entry that is still the template's offer holds nothing of the
+    // translator's: it goes with its key.
+    auto offerOnly = [](std::string_view value, const EntryMarks* marks) {
+        return marks && marks->source && marks->comments.empty() &&
+               StateOf(marks, value, std::string(*marks->source)) == EntryState::StillToTranslate;
+    };
     for (const LanguageFile::Section& section : old.Sections())
         for (const LanguageFile::Entry& e : section.entries)
-            if (!e.lookedUp && !taken.count(&e)) entry(section.name, e.key, e.value, e.hasValue, old.Marks(e));
+            if (!e.lookedUp && !taken.count(&e) && !offerOnly(e.value, old.Marks(e)))
+                entry(section.name, e.key, e.value, e.hasValue, old.Marks(e));
     for (const LanguageFile::ObsoleteEntry& e : old.ObsoleteEntries())
-        if (!taken.count(&e)) entry(e.section, e.key, e.value, e.hasValue, &e.marks);
+        if (!taken.count(&e) && !offerOnly(e.value, &e.marks)) entry(e.section, e.key, e.value, e.hasValue, &e.marks);
 }
 
 // The translations of the old file by their recorded source, to carry one

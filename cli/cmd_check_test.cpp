@@ -262,16 +262,18 @@ TEST(CheckCommandFindings, ListedFirstGroupedByKindWithFormAndLine) {
 }
 
 // A Hungarian file saved as UTF-8 and checked as German (Windows-1252): the
-// run would stop on its first "ő"; the check names every such character and
-// still writes its whole report, in either form, with the texts readable.
+// run would stop on its first "ő"; the check names every such character, in
+// one finding per entry, and still writes its whole report, in either form,
+// with the texts readable.
 TEST(CheckCommandFindings, EveryCharacterTheCodePageCannotHoldAndTheWholeReport) {
     test::TempTree tree;
     tree.Write("inst/A.DFM", formfile::TextToFormFile("object A: TForm\r\n  Caption = 'Open'\r\n  Hint = 'Save'\r\nend\r\n"));
     tree.Write("L.GER", "[A]\r\nA.Caption=Megnyit\xC3\xA1s \xC5\x91\r\nA.Hint=Ment\xC3\xA9s \xC5\xB1 \xC5\x91\r\n");
     Result text = Vsktrans({"check", tree.Path("L.GER"), tree.Path("inst")});
     EXPECT_EQ(text.status, kFailure) << "the run would stop";
-    EXPECT_NE(text.out.find("  characters the code page cannot hold (3):\n"), std::string::npos) << text.out;
-    EXPECT_NE(text.out.find(", line 3: A.Hint: the character U+0171 \"\xC5\xB1\" has no place in Windows-1252"),
+    EXPECT_NE(text.out.find("  characters the code page cannot hold (2):\n"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find(", line 3: A.Hint: the character U+0171 \"\xC5\xB1\" has no place in Windows-1252 (and 1 "
+                            "more on this line: U+0151 \"\xC5\x91\"); the run stops on it"),
               std::string::npos)
         << text.out;
     EXPECT_NE(text.out.find("Summary: 1 form file visited, 0 changed, 2 texts looked up, 2 translated"), std::string::npos)

@@ -187,11 +187,13 @@ std::string AsPo(const std::string& utf8) {
 
 std::string Output(const std::string& command) {
     std::string out;
+#ifndef _WIN32
     if (FILE* p = popen(command.c_str(), "r")) {
         char buffer[4096];
         for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, p)) > 0;) out.append(buffer, n);
         pclose(p);
     }
+#endif
     return out;
 }
 
@@ -490,6 +492,9 @@ TEST_F(VersionsTrial, ThreeVersionsThreeMergesNothingOutOfDateReachesAFormAndNot
 
     // The same entries as a gettext catalogue: msgfmt and pocount count
     // them as check does (a text kept on purpose is a translation to them).
+#ifdef _WIN32
+    GTEST_SKIP() << "msgfmt and pocount are Debian's: the catalogues are counted on Linux";
+#endif
     if (!Have("msgfmt")) GTEST_SKIP() << "msgfmt (Debian's gettext) is not installed: the catalogues are not counted";
     int n = 0;
     for (const Merge* m : {&m1, &m2, &m3}) {

@@ -1,11 +1,13 @@
 #include "review/dry_run.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <deque>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
+#include <tuple>
 
 #include "language/ascii_case.h"
 #include "language/code_page_utf8.h"
@@ -69,6 +71,9 @@ public:
     std::vector<LookedUpText> texts;  // of the form being translated
     PlacesByKey places;
     std::vector<std::vector<KeyState>> states;  // per form, per text
+    // Per form's text, the translations that the run writes for it: section,
+    // key, value, line; each key once.
+    std::map<std::string, std::vector<std::tuple<std::string, std::string, std::string, int>>> translations;
 
     std::string_view LookupTranslation(const std::string& formName, const std::string& key,
                                        std::string_view currentText) override {
@@ -101,13 +106,26 @@ public:
                 form->untranslated.push_back({key, file_.Find(formName, key) != nullptr, cannotGive});
             else if (text.entry && text.formText && text.entry->value == *text.formText)
                 form->sameAsForm.push_back(key);
-            else
+            else {
+                if (text.entry && text.formText) NoteTranslation(formName, key, *text.formText, *text.entry);
                 form->translated.push_back(key);
+            }
         }
         return answer;
     }
 
 private:
+    // A translation the run writes for the form's text, each key once.
+    void NoteTranslation(const std::string& section, const std::string& key, const std::string& formText,
+                         const LanguageFile::Entry& entry) {
+        auto& list = translations[formText];
+        const bool seen = std::any_of(list.begin(), list.end(), [&](const auto& t) {
+            return UpperAsciiCopy(std::get<0>(t)) == UpperAsciiCopy(section) &&
+                   UpperAsciiCopy(std::get<1>(t)) == UpperAsciiCopy(key);
+        });
+        if (!seen) list.emplace_back(section, key, std::string(entry.value), entry.line);
+    }
+
     void NoteState(const std::string& key, const LookedUpText& text, std::string_view currentText,
                    const std::string& cannotGive) {
         KeyState k{UpperAsciiCopy(TrimProfileBlanks(key)), EntryState::StillToTranslate, ReviewReason::None,
@@ -295,6 +313,32 @@ void ReviewSharedKeys(const PlacesByKey& places, CodePage codePage, TranslationR
     }
 }
 
+// The same text of the forms translated in different ways in one file
+// (&Copy as "&Копировать" in one form and "Ко&пировать" in another): one
+// finding per text, naming every key and its translation, with the first.
+void ReviewInconsistent(
+    const std::map<std::string, std::vector<std::tuple<std::string, std::string, std::string, int>>>& translations,
+    CodePage codePage, std::vector<Finding>& findings) {
+    constexpr std::size_t kNamed = 6;
+    for (const auto& [text, list] : translations) {
+        std::set<std::string> values;
+        for (const auto& t : list) values.insert(std::get<2>(t));
+        if (values.size() < 2) continue;
+        std::string reason = "\"" + CodePageToUtf8(ShortText(text), codePage) + "\" is translated in " +
+                             std::to_string(values.size()) + " ways:";
+        for (std::size_t i = 0; i < list.size() && i < kNamed; ++i) {
+            const auto& [section, key, value, line] = list[i];
+            reason += std::string(i ? "," : "") + " [" + CodePageToUtf8(section, codePage) + "] " +
+                      CodePageToUtf8(key, codePage) + " (line " + std::to_string(line) + ") \"" +
+                      CodePageToUtf8(ShortText(value), codePage) + "\"";
+        }
+        if (list.size() > kNamed) reason += " and " + std::to_string(list.size() - kNamed) + " more";
+        const auto& [section, key, value, line] = list.front();
+        findings.push_back({FindingKind::Inconsistent, CodePageToUtf8(section, codePage),
+                            CodePageToUtf8(key, codePage), line, reason});
+    }
+}
+
 // Texts, keys and sections from the code page into UTF-8.
 void DecodeReport(TranslationReport& r, CodePage codePage) {
     auto decode = [codePage](std::string& s) { s = CodePageToUtf8(s, codePage); };
@@ -322,13 +366,35 @@ std::vector<Finding> TextProblemFindings(const LanguageFile& language, CodePage 
         for (const LanguageFile::Entry& e : section.entries)
             where.emplace(e.line, std::make_pair(section.name, e.hasValue ? std::string(e.key) : std::string()));
     }
+    // One finding per line and kind: a file read in the wrong code page has
+    // a character beyond it in nearly every entry, and a finding each would
+    // bury the report (thousands of lines for one file).
     std::vector<Finding> out;
-    for (const TextProblem& c : language.Problems()) {
+    const std::vector<TextProblem>& problems = language.Problems();
+    for (std::size_t i = 0; i < problems.size();) {
+        const TextProblem& c = problems[i];
+        const bool unencodable = c.character != kNoCharacter;
+        std::size_t j = i + 1;
+        std::string others;
+        std::set<char32_t> named{c.character};
+        for (; j < problems.size() && problems[j].line == c.line &&
+               (problems[j].character != kNoCharacter) == unencodable;
+             ++j)
+            if (unencodable && named.insert(problems[j].character).second) {
+                char code[16];
+                std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(problems[j].character));
+                others += std::string(others.empty() ? "" : ", ") + code + " \"" + Utf8Of(problems[j].character) + "\"";
+            }
+        std::string reason = c.what;
+        if (j - i > 1)
+            reason += " (and " + std::to_string(j - i - 1) + " more on this line" +
+                      (others.empty() ? std::string() : ": " + others) + ")";
         auto at = where.find(c.line);
         std::string section = at != where.end() ? CodePageToUtf8(at->second.first, codePage) : std::string();
         std::string key = at != where.end() ? CodePageToUtf8(at->second.second, codePage) : std::string();
-        out.push_back({c.character != kNoCharacter ? FindingKind::Unencodable : FindingKind::Unreadable, section,
-                       key, c.line, c.what + "; the run stops on it before any form"});
+        out.push_back({unencodable ? FindingKind::Unencodable : FindingKind::Unreadable, section, key, c.line,
+                       reason + "; the run stops on it before any form"});
+        i = j;
     }
     return out;
 }
@@ -444,6 +510,7 @@ TranslationReport DryRun(const std::string& languageFile, const std::string& sta
     DecodeReport(report, codePage);
     std::vector<Finding> more = TextProblemFindings(language, codePage);
     ReviewSharedKeys(lookup.places, codePage, report, more);
+    ReviewInconsistent(lookup.translations, codePage, more);
     PlaceFileFindings(std::move(more), report);
     CountStates(lookup.states, report);
     return report;

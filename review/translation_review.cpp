@@ -368,6 +368,15 @@ std::vector<Finding> ReviewFormTexts(const std::string& section, const std::vect
                      "\"; delete the line, or write #0, to keep it"});
             continue;
         }
+        // "Key=Text  ; reviewed": the reader keeps all of it as the text; a
+        // comment stands on a line of its own.
+        if (const std::size_t semicolon = value.find(';');
+            semicolon != std::string_view::npos && semicolon > 0 && IsProfileBlank(value[semicolon - 1]) &&
+            formText.find(';') == std::string::npos)
+            add({FindingKind::InlineComment, section, t.key, line,
+                 "\"" + ShortText(value.substr(semicolon)) +
+                     "\" is read as part of the text, which the form then shows; a comment stands on a line of "
+                     "its own, above the entry"});
         const std::string quote = QuoteProblem(value, formText);
         if (!quote.empty())
             add({FindingKind::UnbalancedQuote, section, t.key, line,

@@ -285,6 +285,40 @@ TEST(TranslationReview, TheReasonsOfTheNewKindsNameWhatToDo) {
     EXPECT_NE(hint->reason.find("-> \"\xC3\x96" "ffnen\""), std::string::npos) << "decoded from Windows-1252: " << hint->reason;
 }
 
+// What a reviewer needs that no single value shows: one text translated in
+// two ways, and a value that ends in what its writer took for a comment.
+TEST(TranslationReview, InconsistentTranslationsAndInlineComments) {
+    using K = FindingKind;
+    const std::vector<std::string> form = {"object F: TForm",          "  object A: TButton", "    Caption = '&Copy'",
+                                           "  end",                    "  object B: TButton", "    Caption = '&Copy'",
+                                           "  end",                    "  object C: TLabel",
+                                           "    Caption = 'Saved; closed'", "  end", "end"};
+    struct Case {
+        const char* what;
+        std::vector<std::string> entries;
+        std::vector<Found> expected;
+    } cases[] = {
+        {"one text, two translations", {"A.Caption=&Kopieren", "B.Caption=Ko&pieren"}, {{K::Inconsistent, "A.Caption", 2}}},
+        {"one text, one translation (whose &K the two buttons share)", {"A.Caption=&Kopieren", "B.Caption=&Kopieren"},
+         {{K::AcceleratorConflict, "A.Caption", 2}}},
+        {"a comment after the value", {"A.Caption=&Kopieren  ; reviewed"}, {{K::InlineComment, "A.Caption", 2}}},
+        {"a semicolon inside a word", {"C.Caption=Gespeichert;geschlossen"}, {}},
+        {"the form's own semicolon", {"C.Caption=Gespeichert ; geschlossen"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TranslationReport r;
+        EXPECT_EQ(FindingsOf(form, c.entries, &r), c.expected);
+        if (c.expected.size() != 1 || std::get<0>(c.expected[0]) == K::AcceleratorConflict || r.forms.empty()) continue;
+        const Finding& f = r.forms[0].findings.front();
+        if (f.kind == K::Inconsistent)
+            EXPECT_EQ(f.reason, "\"&Copy\" is translated in 2 ways: [F] A.Caption (line 2) \"&Kopieren\", [F] B.Caption "
+                                "(line 3) \"Ko&pieren\"");
+        else
+            EXPECT_NE(f.reason.find("\"; reviewed\" is read as part of the text"), std::string::npos) << f.reason;
+    }
+}
+
 // A menu item or button linked to an action shows the action's caption:
 // "&Megnyitás..." of the action and "&Mentés" of another share &M in one menu.
 TEST(TranslationReview, AcceleratorsClashThroughActions) {
@@ -464,8 +498,9 @@ TEST(TranslationReview, EveryCharacterTheCodePageCannotHold) {
         if (f.kind == FindingKind::Unencodable) reasons.push_back(std::to_string(f.line) + " " + f.key + ": " + f.reason);
     EXPECT_EQ(reasons, (std::vector<std::string>{
                            "2 F.Caption: the character U+0170 \"\xC5\xB0\" has no place in Windows-1252; the run stops on it before any form",
-                           "3 F.Hint: the character U+0151 \"\xC5\x91\" has no place in Windows-1252; the run stops on it before any form",
-                           "3 F.Hint: the character U+0151 \"\xC5\x91\" has no place in Windows-1252; the run stops on it before any form"}));
+                           "3 F.Hint: the character U+0151 \"\xC5\x91\" has no place in Windows-1252 (and 1 more on this line); "
+                           "the run stops on it before any form"}))
+        << "one finding per entry, not one per character";
     EXPECT_EQ(r.forms[0].translated.size(), 2u) << "the rest of the file is checked";
     EXPECT_FALSE(r.AllWell());
     EXPECT_EQ(r.FormsReached(), 0u);

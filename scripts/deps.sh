@@ -13,6 +13,8 @@ VSK_DESKTOP_PACKAGES=(xvfb xdotool)
 # The translators' tools whose counts check's counts are compared with in the
 # tests: gettext's msgfmt --statistics and translate-toolkit's pocount.
 VSK_TRANSLATOR_PACKAGES=(gettext translate-toolkit)
+# The measuring scripts' peak memory (/usr/bin/time).
+VSK_BENCH_PACKAGES=(time)
 # The release (scripts/release.sh) and its checks: shlibdeps, lintian, the
 # manual pages, the completion, the zip.
 VSK_RELEASE_PACKAGES=(dpkg-dev file lintian man-db bash-completion zip unzip)

@@ -322,5 +322,37 @@ TEST(TemplateCommand, FromAFileWithSourcesOffersWhatWasNeverTranslatedAndMarksWh
     EXPECT_NE(text.find("object Btn2: TButton\r\n    Caption = '&Save'"), std::string::npos) << text;
 }
 
+// A dash is a separator line only where a menu item has it: a speed button
+// captioned "-" shows the dash, and the template offers it, check counts it
+// to translate and the run gives it, alike.
+TEST(TemplateCommand, ADashIsAMenuSeparatorOnlyInAMenu) {
+    test::TempTree tree;
+    tree.Write("F.DFM", Form({"object F: TForm", "  object MainMenu1: TMainMenu", "    object N1: TMenuItem",
+                              "      Caption = '-'", "    end", "  end", "  object SB: TSpeedButton",
+                              "    Caption = '-'", "  end", "end"}));
+    Result t = Vsktrans({"template", tree.Root()});
+    ASSERT_EQ(t.status, kSuccess) << t.err;
+    EXPECT_NE(t.out.find(";~ source: -\r\nSB.Caption=-\r\n"), std::string::npos) << t.out;
+    EXPECT_EQ(t.out.find("N1.Caption"), std::string::npos) << t.out;
+
+    tree.Write("VSKLANG.DK", "[F]\r\n");
+    Result none = Vsktrans({"check", "--json", tree.Path("VSKLANG.DK"), tree.Root()});
+    EXPECT_NE(none.out.find("{\"key\": \"N1.Caption\", \"reason\": \"absent\", \"cannotGive\": \"a menu separator, "
+                            "which has no text to translate\"}"),
+              std::string::npos)
+        << none.out;
+    EXPECT_NE(none.out.find("{\"key\": \"SB.Caption\", \"reason\": \"absent\", \"cannotGive\": null}"), std::string::npos)
+        << none.out;
+    EXPECT_NE(none.out.find("\"stillToTranslate\": 1, \"cannotBeGiven\": 1,"), std::string::npos) << none.out;
+
+    tree.Write("VSKLANG.DK", "[F]\r\nSB.Caption=Minus\r\n");
+    Result check = Vsktrans({"check", "--json", tree.Path("VSKLANG.DK"), tree.Root()});
+    EXPECT_NE(check.out.find("\"translated\": [\"SB.Caption\"]"), std::string::npos) << check.out;
+    ASSERT_EQ(Vsktrans({"run", tree.Path("VSKLANG.DK"), tree.Root()}).status, kSuccess);
+    const std::string text = formfile::FormFileToText(tree.Read("F.DFM"));
+    EXPECT_NE(text.find("object SB: TSpeedButton\r\n    Caption = 'Minus'"), std::string::npos) << text;
+    EXPECT_NE(text.find("object N1: TMenuItem\r\n      Caption = '-'"), std::string::npos) << text;
+}
+
 }  // namespace
 }  // namespace vsk::cli

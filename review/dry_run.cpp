@@ -482,7 +482,20 @@ TranslationReport DryRun(const std::string& languageFile, const std::string& sta
         for (const FormReport::Untranslated& u : form.untranslated)
             if (!u.markedNone) absent.push_back(u.key);
         std::optional<FormOutline> outline;
-        if (TranslatesACaption(lookup.texts)) outline = OutlineOf(files, formPath);
+        // A caption of "-" is a separator where a menu item has it; a speed
+        // button's dash is a text like any other, which an entry can give.
+        const std::string separator = WhyNoLineGives(std::string("-"));
+        const bool dashes = std::any_of(form.untranslated.begin(), form.untranslated.end(),
+                                        [&](const FormReport::Untranslated& u) { return u.cannotGive == separator; });
+        if (TranslatesACaption(lookup.texts) || dashes) outline = OutlineOf(files, formPath);
+        if (dashes && outline)
+            for (FormReport::Untranslated& u : form.untranslated)
+                if (u.cannotGive == separator && !IsMenuItemCaption(*outline, u.key)) {
+                    u.cannotGive.clear();
+                    if (lookup.states.size() > lookup.formIndex)
+                        for (KeyState& k : lookup.states[lookup.formIndex])
+                            if (k.key == UpperAsciiCopy(TrimProfileBlanks(u.key))) k.counted = true;
+                }
         form.findings = ReviewFormTexts(form.section, lookup.texts, outline ? &*outline : nullptr);
         if (settings.reviewForm) {
             try {

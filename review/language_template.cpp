@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <set>
 
 #include "language/ascii_case.h"
 #include "language/entry_marks.h"
 #include "engine/folder_walk.h"
+#include "engine/form_outline.h"
+#include "formfile/form_file_to_text.h"
 #include "language/language_file.h"
 #include "language/language_file_text.h"
 #include "engine/lookup.h"
@@ -36,6 +39,7 @@ struct KeyTexts {
     bool decoded = true;
     bool wide = false;
     bool differ = false;
+    bool separator = true;  // a text "-" no language file gives: a menu item's separator line
     std::vector<Place> places;
 };
 
@@ -70,6 +74,7 @@ class CollectingLookup final : public TextLookup {
 public:
     std::vector<SectionKeys> sections;
     std::string formFile;  // the form file being read, as the template names it
+    std::vector<std::pair<std::size_t, std::size_t>> dashes;  // the form's keys of the text "-": section, key
 
     std::string_view LookupTranslation(const std::string& formName, const std::string& key,
                                        std::string_view currentText) override {
@@ -83,11 +88,12 @@ public:
         std::string shown = text.value_or(std::string(currentText));
         auto [k, newKey] = section.index.try_emplace(UpperAsciiCopy(key), section.keys.size());
         if (newKey) {
-            section.keys.push_back({key, shown, text.has_value(), HoldsWideCode(currentText), false, {}});
+            section.keys.push_back({key, shown, text.has_value(), HoldsWideCode(currentText), false, true, {}});
         } else {
             KeyTexts& entry = section.keys[k->second];
             if (!text || !entry.decoded || *text != entry.text) entry.differ = true;
         }
+        if (shown == "-") dashes.emplace_back(s->second, k->second);
         section.keys[k->second].places.push_back({section.files.size() - 1, std::move(shown)});
         return kNoTranslation;
     }
@@ -357,8 +363,23 @@ LanguageTemplate MakeLanguageTemplate(const std::string& startFolder, platform::
         ++result.forms;
         lookup.formFile = Relative(formPath, startPath);
         try {
+            lookup.dashes.clear();
             sequence.TranslateForm(formPath);
             dry.TakeReplacement(formPath);
+            // A "-" a speed button shows is a text to translate; one of a
+            // menu item, a separator line.
+            if (!lookup.dashes.empty()) {
+                std::unique_ptr<platform::ReadStream> in = dry.OpenForReading(formPath);
+                std::string bytes;
+                char buffer[65536];
+                for (std::size_t n; (n = in->Read(buffer, sizeof buffer)) > 0;) bytes.append(buffer, n);
+                in->Close();
+                const FormOutline outline = ReadFormOutline(formfile::FormFileToText(bytes));
+                for (auto [s, k] : lookup.dashes) {
+                    KeyTexts& key = lookup.sections[s].keys[k];
+                    if (!IsMenuItemCaption(outline, key.key)) key.separator = false;
+                }
+            }
         } catch (const EFolderChanged&) {
             // A tree that moves under the walk gives no template of itself.
             throw;
@@ -470,7 +491,7 @@ LanguageTemplate MakeLanguageTemplate(const std::string& startFolder, platform::
             if (!why.empty()) {
                 out += "; " + w.Comment(k.key) + " left out: " + why + "; looked up in\r\n";
                 AppendPlaces(section, k, w, out);
-            } else if (k.text == "-" && k.key.size() > 8 &&
+            } else if (k.text == "-" && k.separator && k.key.size() > 8 &&
                        UpperAsciiCopy(std::string_view(k.key).substr(k.key.size() - 8)) == ".CAPTION" && !carried) {
                 // A menu separator: nothing to translate.
                 ++result.separators;

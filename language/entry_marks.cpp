@@ -93,9 +93,9 @@ bool IsTemplateNote(std::string_view line) {
     if (line.starts_with(kMarkStart)) return true;
     if (!line.starts_with(";")) return false;
     // The template's notes, as it writes them now and wrote them before.
-    static constexpr std::array<std::string_view, 9> kStarts = {
+    static constexpr std::array<std::string_view, 8> kStarts = {
         "; from ", ";   ", "; new", "; changed: ", "; check the translation", "; suggestion",
-        "; (the old file's entry", "; carried by its text", "; moved: "};
+        "; (the old file's entry", "; carried by its text"};
     for (std::string_view start : kStarts)
         if (line.starts_with(start)) return start != "; new" || line == "; new" || line.starts_with("; new:");
     // "; Key left out: why; looked up in", "; Key: the old file's entry left out: ..."

@@ -464,10 +464,8 @@ LanguageTemplate MakeLanguageTemplate(const std::string& startFolder, platform::
                 oldEntry ? old->RecordedSource(*oldEntry) : std::optional<std::string_view>();
             // An old entry that is still the text it was made from was
             // never translated: the form's text now takes its place.
-            bool neverTranslated = false;
             if (carried && oldSource && *carried == *oldSource && !(oldMarks && oldMarks->kept)) {
                 carried = nullptr;
-                neverTranslated = true;
                 ++result.untranslated;
             }
             // The form's text changed. Where the old text is now another
@@ -586,7 +584,6 @@ LanguageTemplate MakeLanguageTemplate(const std::string& startFolder, platform::
                 out += "; new\r\n";
                 ++result.newKeys;
             }
-            (void)neverTranslated;
             m.source = sourceNow;
             out += MarkLines(m);
             // An offer the code page cannot give exactly falls back on the text itself.

@@ -296,5 +296,28 @@ TEST(CheckCommandFindings, EveryCharacterTheCodePageCannotHoldAndTheWholeReport)
     EXPECT_EQ(json.out.substr(json.out.size() - 2), "}\n") << "the whole document";
 }
 
+// A Polish file of Windows-1250 bytes whose name tells no language: its
+// letters are not guessed; the run stops on it, and the check says why and
+// what to do, in its whole report, also as JSON.
+TEST(CheckCommandFindings, ACodePageNothingTellsStopsTheRunAndTheReportSaysWhy) {
+    test::TempTree tree;
+    tree.Write("inst/A.DFM", formfile::TextToFormFile("object A: TForm\r\n  Caption = 'Refresh'\r\nend\r\n"));
+    tree.Write("VSKLANG.POL", "[A]\r\nA.Caption=Od\x9Cwie\xBF\r\n");
+    Result json = Vsktrans({"check", "--json", tree.Path("VSKLANG.POL"), tree.Path("inst")});
+    EXPECT_EQ(json.status, kFailure);
+    EXPECT_NE(json.out.find("\"languageFileStop\": \"Language file " + tree.Path("VSKLANG.POL") +
+                            ": line 2 holds letters beyond ASCII in a code page that neither its name nor its content "
+                            "tells"),
+              std::string::npos)
+        << json.out;
+    EXPECT_NE(json.out.find("name it with --code-page 1250"), std::string::npos) << json.out;
+    EXPECT_EQ(json.out.substr(json.out.size() - 2), "}\n") << "the whole document";
+    EXPECT_NE(json.err.find("--code-page 1250"), std::string::npos) << json.err;
+    // Named, it is read as what it is.
+    Result named = Vsktrans({"check", "--json", "--code-page", "1250", tree.Path("VSKLANG.POL"), tree.Path("inst")});
+    EXPECT_EQ(named.status, kSuccess) << named.err;
+    EXPECT_NE(named.out.find("\"languageFileReading\": \"Windows-1250 bytes\""), std::string::npos) << named.out;
+}
+
 }  // namespace
 }  // namespace vsk::cli

@@ -436,8 +436,18 @@ TranslationReport DryRun(const std::string& languageFile, const std::string& sta
     // byte sequence, a NUL) and goes on with it as "?" (a NUL as it stands),
     // so that the rest of the file is checked too and a script reading the
     // JSON report still gets its document.
-    const LanguageFile language = LanguageFile::LoadForFolder(
-        files, languageFile, start, LanguageFile::ReadOptions{settings.codePage, settings.encoding, true});
+    std::optional<LanguageFile> loaded;
+    try {
+        loaded.emplace(LanguageFile::LoadForFolder(
+            files, languageFile, start, LanguageFile::ReadOptions{settings.codePage, settings.encoding, true}));
+    } catch (const EEncodingError& e) {
+        // A file whose code page nothing tells (or that records one no
+        // option agrees with) cannot be read at all: the run stops on it
+        // before any form, and the report says so, also as JSON.
+        report.languageFileStop = ReportText(e);
+        return report;
+    }
+    const LanguageFile& language = *loaded;
     const CodePage codePage = language.TextCodePage();
     report.languageFileReading = language.Reading();
     const std::vector<TextProblem>& problems = language.Problems();

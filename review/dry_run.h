@@ -53,7 +53,9 @@ struct DryRunSettings {
 };
 
 // A missing language file gives a report that says so and has no forms.
-// A language file that exists but cannot be read raises, as in a run.
+// A language file that exists but cannot be read raises, as in a run; one
+// refused for its code page (none tells it, or the record and the option
+// disagree) gives a report of that stop and no forms.
 TranslationReport DryRun(const std::string& languageFile, const std::string& startFolder,
                          const DryRunSettings& settings = {});
 

@@ -305,9 +305,9 @@ TEST(CheckCommandFindings, ACodePageNothingTellsStopsTheRunAndTheReportSaysWhy) 
     tree.Write("VSKLANG.POL", "[A]\r\nA.Caption=Od\x9Cwie\xBF\r\n");
     Result json = Vsktrans({"check", "--json", tree.Path("VSKLANG.POL"), tree.Path("inst")});
     EXPECT_EQ(json.status, kFailure);
-    EXPECT_NE(json.out.find("\"languageFileStop\": \"Language file " + tree.Path("VSKLANG.POL") +
-                            ": line 2 holds letters beyond ASCII in a code page that neither its name nor its content "
-                            "tells"),
+    EXPECT_NE(json.out.find("\"languageFileStop\": \"Language file "), std::string::npos) << json.out;
+    EXPECT_NE(json.out.find("VSKLANG.POL: line 2 holds letters beyond ASCII in a code page that neither its name nor its "
+                            "content tells"),
               std::string::npos)
         << json.out;
     EXPECT_NE(json.out.find("name it with --code-page 1250"), std::string::npos) << json.out;

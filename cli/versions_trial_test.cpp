@@ -193,6 +193,8 @@ std::string Output(const std::string& command) {
         for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, p)) > 0;) out.append(buffer, n);
         pclose(p);
     }
+#else
+    static_cast<void>(command);
 #endif
     return out;
 }
@@ -300,7 +302,8 @@ protected:
         EXPECT_EQ(check.status, kSuccess) << check.err;
         Merge m{t.out, StatesAfter(check.out, "\"summary\": "), {}, check.out};
         for (const auto& [corpus, name] : kForms)
-            m.perForm[name] = StatesAfter(check.out, "\"path\": \"" + tree.Path(version + "/") + name + "\"");
+            // By its name: JSON escapes the separators of a Windows path.
+            m.perForm[name] = StatesAfter(check.out, std::string(name) + "\", \"section\": ");
         return m;
     }
 

@@ -412,6 +412,23 @@ TEST_F(VersionsTrial, ThreeVersionsThreeMergesNothingOutOfDateReachesAFormAndNot
               std::string::npos)
         << m1.file;
     EXPECT_NE(m1.file.find(";~ code page: 1251\r\n"), std::string::npos) << "the old file's code page carried";
+    // The text report says the same, per form and in all.
+    Result text = Vsktrans({"check", tree.Path("VSKLANG.RUS"), tree.Path("v2")});
+    EXPECT_NE(text.out.find("  held back for review (the form keeps its text): 3\n"
+                            "    RadioGroup1.Item3 (line "),
+              std::string::npos)
+        << text.out;
+    EXPECT_NE(text.out.find("  entries: 6 translated (20 words), 3 to review (3 words; 0 changed, 3 carried by their "
+                            "text), 2 still to translate (5 words), 0 kept on purpose, 0 obsolete\n"),
+              std::string::npos)
+        << text.out;
+    EXPECT_NE(text.out.find("Entries of all forms, each key once: 7 translated (21 words), 4 to review (9 words; 1 "
+                            "changed, 3 carried by their text), 4 still to translate (11 words), 1 kept on purpose (1 "
+                            "word), 1 obsolete (3 words)\n"),
+              std::string::npos)
+        << text.out;
+    EXPECT_NE(text.out.find(", 4 translations held back for review; the run would complete\n"), std::string::npos)
+        << text.out;
 
     // The run writes what is translated, and nothing made for another text:
     // items 3 to 5 and the comment keep the form's own texts.

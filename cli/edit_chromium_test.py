@@ -82,16 +82,16 @@ CUSTOMERS = """object Customers: TForm
 end
 """
 
-# UTF-8 with its mark, CR LF, comments, a blank line, a review mark: every
+# UTF-8 with its mark, CR LF, comments, a blank line, a translation to review: every
 # byte that is not edited must stay.
 LANGUAGE = (
     "\ufeff; German, by hand \u00e4\r\n"
     "[Dialog]\r\n"
     ";~ source: &Go\r\n"
     "Go.Caption=&Los\r\n"
-    "; changed: the form's text was \"Halt\", is now \"Stop\";\r\n"
-    "; check the translation, then give the source line the new text\r\n"
-    ";~ source: Halt\r\n"
+    ";~ fuzzy: the form's text changed: check the translation, then delete this line and the next\r\n"
+    ";~ previous: Halt\r\n"
+    ";~ source: Stop\r\n"
     "Stop.Caption=Halt\r\n"
     "; new\r\n"
     ";   Title.Caption=Kundenname:\r\n"
@@ -241,9 +241,8 @@ def main():
         before = file_bytes()
         saved()
         expected = before.replace(
-            b"; changed: the form's text was \"Halt\", is now \"Stop\";\r\n"
-            b"; check the translation, then give the source line the new text\r\n;~ source: Halt\r\n",
-            b";~ source: Stop\r\n")
+            b";~ fuzzy: the form's text changed: check the translation, then delete this line and the next\r\n"
+            b";~ previous: Halt\r\n", b"")
         assert file_bytes() == expected, file_bytes()
 
         # Tab goes to the next text of the window.

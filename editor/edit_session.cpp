@@ -6,10 +6,10 @@
 #include <fstream>
 #include <tuple>
 
-#include "editor/entry_marks.h"
 #include "editor/language_file_rewrite.h"
 #include "language/ascii_case.h"
 #include "language/code_page_utf8.h"
+#include "language/entry_marks.h"
 #include "review/dry_run.h"
 #include "engine/form_text_translator.h"
 #include "review/json_string.h"
@@ -98,12 +98,8 @@ int CountOf(const std::vector<engine::Finding>& findings, engine::FindingKind ki
         std::count_if(findings.begin(), findings.end(), [kind](const engine::Finding& f) { return f.kind == kind; }));
 }
 
-const char* StatusOf(const EditableText& t) {
-    if (!t.hasEntry || t.value == engine::kNoTranslation) return "untranslated";
-    if (t.source && t.formText && *t.source != *t.formText) return "changed";
-    if (t.formText && t.value == *t.formText) return t.kept ? "kept" : "same";
-    return "translated";
-}
+// As check counts it: "translated", "toReview", "stillToTranslate", "kept".
+const char* StatusOf(const EditableText& t) { return t.state.c_str(); }
 
 // A value of a comment line such as the template's suggestions
 // (";   Key=Value"), its quotes removed.
@@ -143,25 +139,25 @@ void EditSession::Reload() {
 std::string EditSession::ReadingText() const { return reading_; }
 
 void EditSession::Load() {
-    codePage_ = settings_.codePage                                                                   ? *settings_.codePage
-                : settings_.encoding && settings_.encoding->encoding == engine::TextEncoding::CodePageBytes ? settings_.encoding->codePage
-                                                                                                     : engine::CodePageForLanguageFile(languageFile_);
     platform::FileSystem& files = platform::NativeFileSystem();
     existed_ = files.FileExists(languageFile_);
     std::string walked = languageFile_;
-    if (existed_) {
-        bytes_ = ReadWithIdentity(languageFile_, identity_);
-    } else {
+    if (!existed_) {
         // A new translation starts from the template of the folder; it is
-        // written only when the user saves.
-        const engine::LanguageTemplate t = engine::MakeLanguageTemplate(folder_, nullptr, nullptr, codePage_);
+        // written only when the user saves. Its copy for the walk has the
+        // file's name, which may tell the code page.
+        std::optional<engine::CodePage> cp = settings_.codePage;
+        if (!cp && settings_.encoding && settings_.encoding->encoding == engine::TextEncoding::CodePageBytes)
+            cp = settings_.encoding->codePage;
+        const engine::CodePage codePage = cp.value_or(engine::CodePageForLanguageFile(languageFile_));
+        const engine::LanguageTemplate t = engine::MakeLanguageTemplate(folder_, nullptr, nullptr, codePage);
         bytes_ = engine::EncodeLanguageText(
-            t.text, settings_.encoding.value_or(engine::NamedEncoding{engine::TextEncoding::Utf8, codePage_}),
+            t.text, settings_.encoding.value_or(engine::NamedEncoding{engine::TextEncoding::Utf8, codePage}),
             languageFile_);
         identity_ = {};
         std::error_code ec;
         std::filesystem::create_directories(workFolder_ / "template", ec);
-        walked = (workFolder_ / "template" / "language-file").string();
+        walked = (workFolder_ / "template" / std::filesystem::path(languageFile_).filename()).string();
         std::ofstream out(walked, std::ios::binary | std::ios::trunc);
         out.write(bytes_.data(), static_cast<std::streamsize>(bytes_.size()));
         out.close();
@@ -171,12 +167,28 @@ void EditSession::Load() {
             throw e;
         }
     }
-    engine::LanguageText decoded = engine::ReadLanguageText(std::string(bytes_), codePage_, settings_.encoding);
-    if (!decoded.problems.empty()) engine::ThrowTextProblems(decoded.problems, languageFile_);
-    encoding_ = decoded.encoding;
-    language_ = engine::LanguageFile::Parse(decoded.text, languageFile_);
-    if (!language_.Problems().empty()) engine::ThrowTextProblems(language_.Problems(), languageFile_);
-    reading_ = engine::DescribeReading(encoding_, codePage_);
+    // Read as the run reads it (its code page, its refusals), and the bytes
+    // that reading came from, for saving: read again while the file changes
+    // under the reading.
+    engine::LanguageFile::ReadOptions read;
+    read.codePage = settings_.codePage;
+    read.encoding = settings_.encoding;
+    for (int attempt = 0;; ++attempt) {
+        if (existed_) bytes_ = ReadWithIdentity(languageFile_, identity_);
+        language_ = engine::LanguageFile::Load(walked, read);
+        if (!existed_) break;
+        platform::FileIdentity now;
+        if (ReadWithIdentity(languageFile_, now) == bytes_ && now == identity_) break;
+        if (attempt == 2) {
+            EFOpenError e("Cannot open file " + languageFile_);
+            e.file = languageFile_;
+            e.reason = "it keeps changing while it is read";
+            throw e;
+        }
+    }
+    codePage_ = language_.TextCodePage();
+    encoding_ = language_.Encoding();
+    reading_ = language_.Reading();
     lineTexts_ = LineTexts(bytes_, encoding_, codePage_);
 
     // The forms as `check` walks and reviews them. Read again (after a
@@ -187,7 +199,7 @@ void EditSession::Load() {
     forms_.clear();
     std::map<std::string, std::size_t> byPath;
     engine::DryRunSettings dry;
-    dry.codePage = codePage_;
+    dry.codePage = settings_.codePage;
     dry.encoding = settings_.encoding;
     dry.tempFolder = folder_;
     bool measured = true;
@@ -258,11 +270,11 @@ void EditSession::RefreshTexts() {
             t.line = e ? e->line : 0;
             t.value = e ? std::string(e->value) : std::string();
             t.source.reset();
-            t.kept = false;
+            const engine::EntryMarks* marks = e ? language_.Marks(*e) : nullptr;
             if (e)
                 if (std::optional<std::string_view> s = language_.RecordedSource(*e)) t.source = std::string(*s);
-            if (e)
-                for (const std::string& c : CommentsAbove(lineTexts_, e->line)) t.kept = t.kept || IsKeptMarkLine(c);
+            t.state = !t.hasEntry ? "stillToTranslate"
+                                  : engine::EntryStateName(engine::StateOf(marks, t.value, t.formText));
         }
 }
 
@@ -374,8 +386,7 @@ std::string EditSession::FormsJson() {
         const FormInfo& f = forms_[i];
         int todo = 0;
         for (const EditableText& t : f.texts)
-            if (t.formText && std::string_view(StatusOf(t)) != "translated" && std::string_view(StatusOf(t)) != "kept")
-                ++todo;
+            if (t.formText && (t.state == "toReview" || t.state == "stillToTranslate")) ++todo;
         out += std::string(i ? "," : "") + "{\"index\":" + std::to_string(i) + ",\"path\":" + engine::JsonText(f.shown) +
                ",\"section\":" + engine::JsonText(Utf8(f.section)) + ",\"texts\":" + std::to_string(f.texts.size()) +
                ",\"todo\":" + std::to_string(todo) +

@@ -37,7 +37,7 @@ struct EditableText {
     int line = 0;                          // of its entry
     std::string value;                     // the entry's value
     std::optional<std::string> source;     // the entry's recorded source
-    bool kept = false;                     // marked as the form's text on purpose
+    std::string state;                     // as check counts it: "translated", "toReview", ...
 };
 
 struct FormInfo {

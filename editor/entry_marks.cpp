@@ -1,36 +1,39 @@
 #include "editor/entry_marks.h"
 
+#include "language/entry_marks.h"
 #include "language/language_file.h"
-#include "review/language_template.h"
 
 namespace vsk::editor {
 
 bool IsRecordedSourceLine(std::string_view line) {
-    if (!line.starts_with(";~")) return false;
-    return engine::TrimProfileBlanks(line.substr(2)).starts_with(engine::kSourceComment);
+    engine::EntryMarks marks;
+    return engine::ReadMarkLine(line, marks) && marks.source.has_value();
 }
 
 bool IsReviewMarkLine(std::string_view line) {
-    // The two lines the template writes above a carried translation whose
-    // source is no longer the form's text.
-    // The marks of the language file's versions too: "fuzzy" and the
-    // source before it changed.
-    if (line.starts_with(";~")) {
-        const std::string_view rest = engine::TrimProfileBlanks(line.substr(2));
-        return rest.starts_with("fuzzy") || rest.starts_with("previous:");
-    }
+    engine::EntryMarks marks;
+    if (engine::ReadMarkLine(line, marks)) return marks.fuzzy || marks.previous.has_value();
+    // The two lines an earlier template wrote above a carried translation
+    // whose source is no longer the form's text.
     return line.starts_with("; changed: the form's text was ") ||
            line == "; check the translation, then give the source line the new text";
 }
 
-std::string RecordedSourceLine(std::string_view source) {
-    return ";~ " + std::string(engine::kSourceComment) + " " + engine::IniValue(source);
-}
-
 bool IsKeptMarkLine(std::string_view line) {
-    return line.starts_with(";~") && engine::TrimProfileBlanks(line.substr(2)) == "kept";
+    engine::EntryMarks marks;
+    return engine::ReadMarkLine(line, marks) && marks.kept;
 }
 
-std::string KeptMarkLine() { return ";~ kept"; }
+std::string RecordedSourceLine(std::string_view source) {
+    engine::EntryMarks marks;
+    marks.source = std::string(source);
+    return engine::MarkLines(marks, "");
+}
+
+std::string KeptMarkLine() {
+    engine::EntryMarks marks;
+    marks.kept = true;
+    return engine::MarkLines(marks, "");
+}
 
 }  // namespace vsk::editor

@@ -1,9 +1,8 @@
 #pragma once
-// The marks a language file keeps around an entry in comment lines: the
-// recorded source (the form's text the entry was translated from) and the
-// review mark a template leaves on a translation whose source changed. The
-// editor writes and removes them only through these functions, so that a
-// change of their spelling is made here alone.
+// The marks above an entry that the editor writes and removes when it saves
+// an edit (the recorded source, the review marks, the kept mark), as lines
+// to find and to write: language/entry_marks.h reads and spells them; the
+// review marks of an earlier template are known here too.
 #include <string>
 #include <string_view>
 

@@ -92,7 +92,7 @@
   }
 
   function statusWord(t) {
-    return t.edited ? 'edited, not saved' : {untranslated: 'untranslated', same: 'same as the form', kept: 'the form\'s text, kept', changed: 'source changed since translated', translated: 'translated'}[t.status];
+    return t.edited ? 'edited, not saved' : {stillToTranslate: 'still to translate', kept: 'the form\'s text, kept', toReview: 'to review: made for another text (the run keeps the form\'s text until then)', translated: 'translated'}[t.status];
   }
 
   function renderTexts() {
@@ -202,7 +202,7 @@
       b.addEventListener('click', () => { $('field').value = s; accept(); });
       actions.append(b);
     }
-    if (t.status === 'changed' && !t.edited) {
+    if (t.status === 'toReview' && !t.edited) {
       const b = el('button', 'Keep this translation for the new text');
       b.dataset.vskRole = 'keep-carried';
       b.addEventListener('click', () => { $('field').value = t.value; accept(); });
@@ -271,7 +271,7 @@
   // F8: the next text still to translate, or translated for a text that
   // changed since; in the next forms when this one has none left.
   async function nextToDo() {
-    const todo = (t) => !t.edited && t.form !== null && t.status !== 'translated' && t.status !== 'kept';
+    const todo = (t) => !t.edited && t.form !== null && (t.status === 'stillToTranslate' || t.status === 'toReview');
     if (state.form) {
       const texts = state.form.texts;
       const at = state.key ? texts.findIndex((t) => upper(t.key) === upper(state.key)) : -1;

@@ -17,17 +17,20 @@ mkdir -p "$work/forms"
 "$linux" tobinary "$root/demo/ABOUTBOX.txt" "$work/forms/ABOUTBOX.DFM" >/dev/null
 
 # Starts one editor ($1: linux or wine) on its own copy of the language file,
-# makes the round trip, and leaves the file saved in $work/$1.GER.
+# makes the round trip, and leaves the file saved in $work/$1/VSKLANG.GER
+# (its name tells its code page).
 round_trip() {
     local side="$1"
-    cp "$root/demo/VSKLANG.GER" "$work/$side.GER"
+    mkdir -p "$work/$side"
+    local language="$work/$side/VSKLANG.GER"
+    cp "$root/demo/VSKLANG.GER" "$language"
     local out="$work/$side.out" err="$work/$side.err"
     : >"$out"
     if [ "$side" = wine ]; then
-        "$VSK_WINE" "$exe" edit --no-browser "$(windows_path "$work/$side.GER")" "$(windows_path "$work/forms")" \
+        "$VSK_WINE" "$exe" edit --no-browser "$(windows_path "$language")" "$(windows_path "$work/forms")" \
             >"$out" 2>"$err" &
     else
-        "$linux" edit --no-browser "$work/$side.GER" "$work/forms" >"$out" 2>"$err" &
+        "$linux" edit --no-browser "$language" "$work/forms" >"$out" 2>"$err" &
     fi
     local pid=$!
     local address=""
@@ -43,7 +46,7 @@ round_trip() {
         return 1
     fi
     local status=0
-    /usr/bin/python3 "$root/scripts/edit_round_trip.py" "$address" "$work/$side.GER" MainForm ButtonSave.Caption \
+    /usr/bin/python3 "$root/scripts/edit_round_trip.py" "$address" "$language" MainForm ButtonSave.Caption \
         "&Sichern" >"$work/$side.saved" || status=$?
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
@@ -52,15 +55,15 @@ round_trip() {
 
 round_trip linux
 round_trip wine
-if ! cmp -s "$work/linux.GER" "$work/wine.GER"; then
+if ! cmp -s "$work/linux/VSKLANG.GER" "$work/wine/VSKLANG.GER"; then
     echo "edit under Wine: the saved language file differs from the one saved on Linux" >&2
-    diff <(od -c "$work/linux.GER") <(od -c "$work/wine.GER") | head -20 >&2
+    diff <(od -c "$work/linux/VSKLANG.GER") <(od -c "$work/wine/VSKLANG.GER") | head -20 >&2
     exit 1
 fi
 # The one entry changed, with its source recorded; every other byte as it was.
 expected="$(sed 's/^ButtonSave.Caption=&Speichern\r$/;~ source: \&Save\r\nButtonSave.Caption=\&Sichern\r/' \
     "$root/demo/VSKLANG.GER" | od -c)"
-if [ "$(od -c "$work/wine.GER")" != "$expected" ]; then
+if [ "$(od -c "$work/wine/VSKLANG.GER")" != "$expected" ]; then
     echo "edit under Wine: the saved language file is not the original with the one entry changed" >&2
     exit 1
 fi

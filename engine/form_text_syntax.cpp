@@ -1,5 +1,6 @@
 #include "engine/form_text_syntax.h"
 
+#include <cstring>
 #include <string>
 
 #include "formfile/value_type.h"  // kMaxNesting
@@ -344,9 +345,98 @@ std::size_t FormTextSyntax::PropertyName(std::string_view line, std::size_t p) {
     }
 }
 
+namespace {
+
+// Most lines of a form are one property with a number, a name or one quoted
+// run as its value: "  Left = 8", "  Font.Name = 'Arial'". True for such a
+// line, told in one pass; every other line takes the token-by-token way.
+bool IsSimpleProperty(std::string_view line) {
+    const char* d = line.data();
+    const std::size_t n = line.size();
+    std::size_t p = 0;
+    while (p < n && d[p] == ' ') ++p;
+    if (p == n || !(Flags(d[p]) & kSymbolStart)) return false;
+    const std::size_t name = p;
+    while (p < n && (Flags(d[p]) & kSymbolPart)) ++p;
+    // A keyword or "end" is no property.
+    const std::string_view first(d + name, p - name);
+    if (Is(first, "END") || Is(first, "OBJECT") || Is(first, "INHERITED") || Is(first, "INLINE")) return false;
+    while (p < n && d[p] == '.') {
+        if (++p == n || !(Flags(d[p]) & kSymbolStart)) return false;
+        while (p < n && (Flags(d[p]) & kSymbolPart)) ++p;
+    }
+    if (n - p < 4 || d[p] != ' ' || d[p + 1] != '=' || d[p + 2] != ' ') return false;
+    p += 3;
+    const char c = d[p];
+    if (c == '-' || (Flags(c) & kDigit)) {
+        while (++p < n && (Flags(d[p]) & kFloatPart)) {
+        }
+        if (p < n && ((d[p] | 0x20) == 's' || (d[p] | 0x20) == 'c' || (d[p] | 0x20) == 'd')) ++p;
+        return p == n;
+    }
+    if (Flags(c) & kSymbolStart) {
+        while (++p < n && (Flags(d[p]) & kSymbolPart)) {
+        }
+        while (p < n && d[p] == '.') {
+            if (++p == n || !(Flags(d[p]) & kSymbolStart)) return false;
+            while (p < n && (Flags(d[p]) & kSymbolPart)) ++p;
+        }
+        return p == n;
+    }
+    if (c == '\'') {
+        for (;;) {
+            const void* close = std::memchr(d + p + 1, '\'', n - p - 1);
+            if (!close) return false;
+            p = static_cast<std::size_t>(static_cast<const char*>(close) - d) + 1;
+            if (p == n) return true;
+            if (d[p] != '\'') return false;
+        }
+    }
+    return false;
+}
+
+// The other most frequent line: a list entry of one quoted run, perhaps the
+// last one with the list's bracket. 0 when the line is not one, else 1, or
+// 2 with the bracket.
+int SimpleEntry(std::string_view line) {
+    const char* d = line.data();
+    const std::size_t n = line.size();
+    std::size_t p = 0;
+    while (p < n && d[p] == ' ') ++p;
+    if (p == n || d[p] != '\'') return 0;
+    for (;;) {
+        const void* close = std::memchr(d + p + 1, '\'', n - p - 1);
+        if (!close) return 0;
+        p = static_cast<std::size_t>(static_cast<const char*>(close) - d) + 1;
+        if (p == n) return 1;
+        if (d[p] == ')') return p + 1 == n ? 2 : 0;
+        if (d[p] != '\'') return 0;
+    }
+}
+
+}  // namespace
+
 LineShape FormTextSyntax::Follow(std::string_view line) {
     LineShape shape;
     if (finished_) return shape;
+    if (mode_ == Mode::Statement && !frames_.empty() && IsSimpleProperty(line)) {
+        shape.start = LineShape::Start::Property;
+        shape.complete = true;
+        return shape;
+    }
+    if (mode_ == Mode::ListEntry) {
+        if (const int entry = SimpleEntry(line)) {
+            shape.entries = 1;
+            if (entry == 2) {
+                shape.closesList = true;
+                frames_.pop_back();
+                --depth_;
+                ValueDone();
+            }
+            shape.complete = mode_ == Mode::Statement;
+            return shape;
+        }
+    }
     lineStart_ = true;
     lineFrames_ = frames_.size();
     std::size_t p = 0;

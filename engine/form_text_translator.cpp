@@ -198,6 +198,11 @@ Keyword KeywordOf(std::string_view line) {
 // following lines.
 void ExpectValueOnItsLine(const FormScanState& s, const LineShape& shape) {
     if (!shape.complete) s.syntax.Refuse("A translated value must end on its own line");
+    // A list, set, binary value or collection may hold a quoted run, from
+    // which on the translation would replace it: half of it would be left.
+    const std::size_t value = s.RawLine.find_first_not_of(' ', s.RawLine.find('=') + 1);
+    if (value != std::string_view::npos && std::string_view("([{<").find(s.RawLine[value]) != std::string_view::npos)
+        s.syntax.Refuse("A translated value must be a string, a name or a number");
 }
 
 bool DispatchKeyword(FormScanState& s, Keyword keyword, int& UnnamedCount, const LineShape& shape) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "language/ascii_case.h"
 #include "preview/html_text.h"
 
 namespace vsk::preview {
@@ -146,26 +147,22 @@ private:
             case ControlKind::Label:
                 Text(c.caption, {0, 0, w, h}, c, captionMark, true, c.alignment, false);
                 break;
-            case ControlKind::Button: {
-                const int room = TextRoom(c, -1);
-                const int left = (w - room) / 2 + (c.hasGlyph ? 10 : 0);
-                if (c.hasGlyph) out_ += "<span class=\"glyph\" style=\"left:" + Px(left - 20) + ";top:" + Px((h - 16) / 2) + "\"></span>";
-                Text(c.caption, {left, 0, room, h}, c, captionMark, true, TextAlignment::Center, true);
-                break;
-            }
+            case ControlKind::Button: Button(c, captionMark); break;
             case ControlKind::CheckBox:
             case ControlKind::RadioButton:
                 out_ += std::string("<span class=\"") + (c.kind == ControlKind::CheckBox ? "box" : "dot") +
                         "\" style=\"top:" + Px((h - 13) / 2) + "\"></span>";
-                Text(c.caption, {17, 0, TextRoom(c, -1), h}, c, captionMark, true, TextAlignment::Left, true);
+                Text(c.caption, {c.boxTextOffset, 0, TextRoom(c, -1), h}, c, captionMark, true, TextAlignment::Left, true);
                 break;
             case ControlKind::GroupBox:
             case ControlKind::RadioGroup: {
                 out_ += "<div class=\"frame\" style=\"top:" + Px(lineHeight / 2) + "\"></div>";
-                const int room = TextRoom(c, -1);
+                // The class library draws the caption from 8 pixels in as
+                // wide as it is, over the frame where it is too wide: only
+                // the control's edge cuts it.
                 const int needed = measure_.LineWidth(c.font, WithoutAccelerators(c.caption));
                 if (!c.caption.empty())
-                    Text(c.caption, {8, 0, std::min(room, needed + 2), lineHeight}, c, captionMark, true,
+                    Text(c.caption, {8, 0, std::min(needed, w - 8), lineHeight}, c, captionMark, true,
                          TextAlignment::Left, false);
                 if (c.kind == ControlKind::RadioGroup) RadioItems(index, c, lineHeight);
                 break;
@@ -182,6 +179,7 @@ private:
             case ControlKind::Memo:
             case ControlKind::ListBox: Lines(index, c); break;
             case ControlKind::PageControl: Tabs(c); break;
+            case ControlKind::Notebook: break;  // no face of its own: its shown page is drawn
             case ControlKind::StatusBar:
                 Text(c.caption, {3, 2, std::max(0, w - 6), h - 3}, c, nullptr, false, TextAlignment::Left, true);
                 break;
@@ -192,6 +190,40 @@ private:
         }
         for (int child : c.children) Draw(child);
         out_ += "</div>";
+    }
+
+    // A button's face, its glyph and its text. A push button (TButton)
+    // cuts its text inside its edges; a bit button or speed button centres
+    // glyph, spacing and text together on its face, as the class library
+    // lays them out, and draws a text too wide over its edges: only the
+    // button's own edge cuts it.
+    void Button(const Component& c, const WidthDiagnosis* captionMark) {
+        const int w = c.bounds.width, h = c.bounds.height;
+        const bool classLibraryDrawn = engine::UpperAsciiCopy(c.className) != "TBUTTON";
+        if (!classLibraryDrawn) {
+            Text(c.caption, {2, 0, std::max(0, w - 4), h}, c, captionMark, true, TextAlignment::Center, true);
+            return;
+        }
+        const int edge = engine::UpperAsciiCopy(c.className) == "TSPEEDBUTTON" && c.flat ? 1 : 2;
+        const int face = w - 2 * edge;
+        const int textWidth = WidestLine(measure_, c.font, WithoutAccelerators(c.caption));
+        const bool beside = c.hasGlyph && c.glyphBeside;
+        const int glyph = beside ? c.glyphWidth : 0;
+        int spacing = beside && textWidth > 0 ? c.glyphSpacing : 0;
+        int margin = c.glyphMargin;
+        if (margin < 0) {
+            if (spacing < 0) spacing = (face - glyph - textWidth) / 3, margin = spacing;
+            else margin = (face - glyph - spacing - textWidth) / 2;
+        } else if (spacing < 0) {
+            spacing = (face - margin - glyph - textWidth) / 2;
+        }
+        const int glyphLeft = edge + margin;
+        const int textLeft = glyphLeft + glyph + spacing;
+        if (c.hasGlyph)
+            out_ += "<span class=\"glyph\" style=\"left:" + Px(beside ? glyphLeft : (w - c.glyphWidth) / 2) +
+                    ";top:" + Px((h - 16) / 2) + ";width:" + Px(c.glyphWidth) + "\"></span>";
+        Text(c.caption, {textLeft, 0, std::max(0, std::min(textWidth, w - textLeft)), h}, c, captionMark, true,
+             TextAlignment::Left, true);
     }
 
     // The items of a radio group in columns, as the class library arranges
@@ -213,7 +245,8 @@ private:
                     BoxAttr({origin.left + r.left, origin.top + r.top, r.width, r.height}) + "\" style=\"left:" +
                     Px(r.left) + ";top:" + Px(r.top) + ";width:" + Px(r.width) + ";height:" + Px(r.height) +
                     "\"><span class=\"dot\" style=\"top:" + Px((bh - 13) / 2) + "\"></span>";
-            Text(c.items[k], {17, 0, std::max(0, bw - 17), bh}, c, d, true, TextAlignment::Left, true);
+            Text(c.items[k], {c.boxTextOffset, 0, std::max(0, bw - c.boxTextOffset), bh}, c, d, true, TextAlignment::Left,
+                 true);
             out_ += "</div>";
         }
     }
@@ -273,6 +306,7 @@ figcaption{font-weight:bold;margin-bottom:4px}
 .item{position:absolute}
 .k-panel{box-shadow:inset -1px -1px #808080,inset 1px 1px #fff}
 .k-bevel{box-shadow:inset -1px -1px #fff,inset 1px 1px #808080}
+.k-shape{background:#fff;outline:1px solid #000;outline-offset:-1px}
 .k-tabsheet{background:#c0c0c0}
 .tabs{position:absolute;left:2px;top:2px;height:20px;display:flex;white-space:pre}.tab{padding:2px 6px;background:#c0c0c0}.tab.active{margin-top:-2px;padding-bottom:4px}
 .sheetframe{position:absolute;left:0;right:0;top:22px;bottom:0;box-shadow:inset -1px -1px #000,inset 1px 1px #fff,inset -2px -2px #808080,inset 2px 2px #dfdfdf}
@@ -322,14 +356,15 @@ std::string FormPageHtml(const FormPage& page, PageFonts& fonts, TextMeasure& me
     std::string sheets;
     for (std::size_t i = 0; i < page.translated->components.size(); ++i) {
         const Component& c = page.translated->components[i];
-        if (c.kind != ControlKind::PageControl || !c.shown) continue;
+        if (!IsPager(c.kind) || !c.shown) continue;
         for (int s : c.children) {
             const Component& sheet = page.translated->components[s];
             if (sheet.kind != ControlKind::TabSheet || s == c.activeSheet || !sheet.visible) continue;
             FormLayout original = *page.original, translated = *page.translated;
             ShowSheet(original, s);
             ShowSheet(translated, s);
-            sheets += "<h3>" + HtmlText(c.name, page.codePage) + ": " + HtmlText(sheet.name, page.codePage) + " \"" +
+            sheets += "<h3>" + HtmlText(c.name, page.codePage) + ": " +
+                      HtmlText(sheet.name.empty() ? sheet.className : sheet.name, page.codePage) + " \"" +
                       HtmlText(WithoutAccelerators(sheet.caption), page.codePage) + "\"</h3>\n<div class=\"pair\"><figure>" +
                       WindowHtml(original, page.codePage, nullptr, fonts, measure) + "</figure><figure>" +
                       WindowHtml(translated, page.codePage, page.diagnoses, fonts, measure) + "</figure></div>\n";

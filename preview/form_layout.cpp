@@ -94,7 +94,25 @@ struct Scale {
 struct FontAndColor {
     FontSpec font;
     long color = 0;
+    int charset = 1;
 };
+
+// The character sets a form names, as Windows numbers them.
+int CharsetValue(const std::string& upper, int fallback) {
+    static constexpr std::pair<std::string_view, int> kNamed[] = {
+        {"ANSI_CHARSET", 0},       {"DEFAULT_CHARSET", 1},   {"SYMBOL_CHARSET", 2},
+        {"SHIFTJIS_CHARSET", 128}, {"HANGEUL_CHARSET", 129}, {"GB2312_CHARSET", 134},
+        {"CHINESEBIG5_CHARSET", 136}, {"OEM_CHARSET", 255},  {"GREEK_CHARSET", 161},
+        {"TURKISH_CHARSET", 162},  {"HEBREW_CHARSET", 177},  {"ARABIC_CHARSET", 178},
+        {"BALTIC_CHARSET", 186},   {"RUSSIAN_CHARSET", 204}, {"THAI_CHARSET", 222},
+        {"EASTEUROPE_CHARSET", 238},
+    };
+    for (const auto& [name, value] : kNamed)
+        if (name == upper) return value;
+    int v = 0;
+    if (!upper.empty() && std::from_chars(upper.data(), upper.data() + upper.size(), v).ec == std::errc()) return v;
+    return fallback;
+}
 
 // The font a component draws with: its parent's where ParentFont leaves it
 // so, each Font property the form gives replacing the parent's.
@@ -112,6 +130,7 @@ FontAndColor FontOf(const FormObject& o, const FontAndColor& parent, const Scale
         f.font.strikeOut = s.find("FSSTRIKEOUT") != std::string::npos;
     }
     if (const FormProperty* p = o.Find("Font.Color")) f.color = ColorValue(UpperAsciiCopy(p->value), f.color);
+    if (const FormProperty* p = o.Find("Font.Charset")) f.charset = CharsetValue(UpperAsciiCopy(p->value), f.charset);
     return f;
 }
 
@@ -185,6 +204,7 @@ public:
         c.font = f.font;
         c.font.codePage = codePage_;
         c.fontColor = f.color;
+        c.charset = f.charset;
         const bool windowColored = kind == ControlKind::Edit || kind == ControlKind::Memo ||
                                    kind == ControlKind::ListBox || kind == ControlKind::ComboBox;
         if (const FormProperty* p = o.Find("Color"))
@@ -213,6 +233,7 @@ public:
         }
         c.autoSize = BoolOr(o, "AutoSize", kind == ControlKind::Label);
         c.wordWrap = BoolOr(o, "WordWrap", kind == ControlKind::Memo);
+        c.showAccelChar = BoolOr(o, "ShowAccelChar", true);
         std::string alignment = Ident(o, "Alignment");
         c.alignment = alignment == "TARIGHTJUSTIFY" ? TextAlignment::Right
                       : alignment == "TACENTER"     ? TextAlignment::Center
@@ -280,7 +301,7 @@ public:
     // keeps its right edge.
     void FitLabel(Component& c) {
         const FontMetrics m = measure_->Metrics(c.font);
-        const std::string shown = WithoutAccelerators(c.caption);
+        const std::string shown = ShownCaption(c);
         if (c.wordWrap) {
             // Wrapped in the stored width: it grows downwards.
             const std::size_t lines = WrapLines(*measure_, c.font, shown, c.stored.width).size();
@@ -487,6 +508,10 @@ bool ShowHiddenControls(FormLayout& layout) {
     }
     MarkShown(layout, layout.roots, true);
     return any;
+}
+
+std::string ShownCaption(const Component& c) {
+    return c.showAccelChar ? WithoutAccelerators(c.caption) : c.caption;
 }
 
 std::string WithoutAccelerators(std::string_view caption) {

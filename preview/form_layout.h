@@ -45,8 +45,14 @@ struct Component {
     std::string itemsProperty;         // "Items" or "Lines": the list the items come from
     FontSpec font;
     long fontColor = 0x000000;  // 0xRRGGBB
+    // The font's Font.Charset as a number (DEFAULT_CHARSET, 1, where the form
+    // gives none): 0 ANSI, 204 Russian, 238 East European, ...
+    int charset = 1;
     long color = -1;            // the background, 0xRRGGBB; -1: the parent's shows through
     bool autoSize = false, wordWrap = false;
+    // A label's '&' marks the accelerator (ShowAccelChar, by default); else
+    // it is drawn as it stands.
+    bool showAccelChar = true;
     TextAlignment alignment = TextAlignment::Left;
     int columns = 1;       // of a radio group
     // A bit button's or speed button's picture beside its text, as the
@@ -116,6 +122,10 @@ bool ShowHiddenControls(FormLayout& layout);
 // A caption as drawn: '&' marks the next character as the accelerator and
 // goes, "&&" is one '&'.
 std::string WithoutAccelerators(std::string_view caption);
+
+// A component's caption as drawn: without its accelerator marks where they
+// are marks.
+std::string ShownCaption(const Component& c);
 
 // The lines of a caption as drawn: CR LF, LF or CR end one.
 std::vector<std::string_view> CaptionLines(std::string_view text);

@@ -145,7 +145,7 @@ private:
         const int lineHeight = measure_.Metrics(c.font).height;
         switch (c.kind) {
             case ControlKind::Label:
-                Text(c.caption, {0, 0, w, h}, c, captionMark, true, c.alignment, false);
+                Text(c.caption, {0, 0, w, h}, c, captionMark, c.showAccelChar, c.alignment, false);
                 break;
             case ControlKind::Button: Button(c, captionMark); break;
             case ControlKind::CheckBox:

@@ -159,8 +159,8 @@ public:
     }
     FontMetrics Metrics(const FontSpec&) override { return {11, 2, 13, 0, 5}; }
     FaceInfo Face(const FontSpec& font) override {
-        if (font.name == "Tahoma") return {font.name, "Tahoma", "/nonexistent/tahoma.ttf", false, false, false, false};
-        return {font.name, "MS Sans Serif", "/nonexistent/sserife.fon", false, true, false, false};
+        if (font.name == "Tahoma") return {font.name, "Tahoma", "/nonexistent/tahoma.ttf", false, false, false, false, false};
+        return {font.name, "MS Sans Serif", "/nonexistent/sserife.fon", false, true, false, false, false};
     }
 };
 

@@ -74,7 +74,7 @@ int ParentHeight(const FormLayout& layout, const Component& c) {
 Measured MeasureAutoSizeLabel(const FormLayout& before, const FormLayout& after, int index, TextMeasure& measure) {
     const Component& c = after.components[index];
     Measured m;
-    const std::string shown = WithoutAccelerators(c.caption);
+    const std::string shown = ShownCaption(c);
     const int parentWidth = ParentWidth(after, c);
     if (c.wordWrap) {
         m.needed = c.bounds.Bottom();
@@ -119,7 +119,7 @@ std::optional<Measured> MeasureText(const FormLayout& before, const FormLayout& 
     const Component& c = after.components[index];
     if (c.kind == ControlKind::Label && item < 0) {
         if (c.autoSize && c.align == Align::None) return MeasureAutoSizeLabel(before, after, index, measure);
-        if (c.wordWrap) return MeasureWrapped(c, WithoutAccelerators(c.caption), c.bounds.width, c.bounds.height, measure);
+        if (c.wordWrap) return MeasureWrapped(c, ShownCaption(c), c.bounds.width, c.bounds.height, measure);
     }
     if (c.kind == ControlKind::Memo && item >= 0 && c.wordWrap) {
         // All its lines share the memo's height.

@@ -5,6 +5,7 @@
 
 #include "language/ascii_case.h"
 #include "preview/html_text.h"
+#include "preview/text_wrap.h"
 
 namespace vsk::preview {
 namespace {
@@ -127,7 +128,35 @@ private:
                     (align == TextAlignment::Center ? "center" : align == TextAlignment::Right ? "flex-end" : "flex-start");
         if (vcenter) out_ += ";line-height:" + Px(box.height);
         out_ += StandInSpacing(c.font, accelerators ? WithoutAccelerators(text) : std::string(text));
-        out_ += "\"><span>" + Caption(text, accelerators) + "</span></div>";
+        out_ += "\"><span>" + (c.wordWrap && c.kind == ControlKind::Label ? WrappedCaption(text, box.width, c, accelerators)
+                                                                            : Caption(text, accelerators)) +
+                "</span></div>";
+    }
+
+    // A word-wrapped label's caption in the lines the diagnosis counts (as
+    // DrawText breaks it), each line its own: the browser breaks nothing.
+    std::string WrappedCaption(std::string_view text, int width, const Component& c, bool accelerators) const {
+        const std::string shown = accelerators ? WithoutAccelerators(text) : std::string(text);
+        // Where each drawn character begins in the caption (its '&' mark with it).
+        std::vector<std::size_t> startOf;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            startOf.push_back(i);
+            if (accelerators && text[i] == '&' && i + 1 < text.size()) ++i;
+            else if (accelerators && text[i] == '&') startOf.pop_back();
+        }
+        startOf.push_back(text.size());
+        std::string out;
+        std::size_t at = 0;
+        bool first = true;
+        for (const std::string& line : WrapLines(measure_, c.font, shown, width)) {
+            const std::size_t begin = std::min(shown.find(line, at), shown.size());
+            const std::size_t end = begin + line.size();
+            if (!first) out += "<br>";
+            first = false;
+            out += Caption(text.substr(startOf[begin], startOf[end] - startOf[begin]), accelerators);
+            at = end;
+        }
+        return out;
     }
 
     void Draw(int index) {
@@ -295,7 +324,7 @@ figcaption{font-weight:bold;margin-bottom:4px}
 .menubar{height:19px;display:flex;align-items:center;white-space:pre}.menubar span{padding:0 6px}
 .client{position:relative;overflow:hidden;background:#c0c0c0}
 .c{position:absolute;box-sizing:border-box;overflow:hidden}
-.t{position:absolute;overflow:hidden;white-space:pre;display:flex}.t>span{flex:none}.t.wrap{display:block}.t.wrap,.lines.wrap .line{white-space:pre-wrap;overflow-wrap:anywhere}
+.t{position:absolute;overflow:hidden;white-space:pre;display:flex}.t>span{flex:none}.t.wrap{display:block}.lines.wrap .line{white-space:pre-wrap;overflow-wrap:anywhere}
 .k-button,.k-statusbar .t,.tab,.arrow{box-shadow:inset -1px -1px #000,inset 1px 1px #fff,inset -2px -2px #808080,inset 2px 2px #dfdfdf}
 .k-button{background:#c0c0c0}
 .k-edit,.k-memo,.k-listbox,.k-combobox{box-shadow:inset -1px -1px #fff,inset 1px 1px #808080,inset -2px -2px #dfdfdf,inset 2px 2px #000}

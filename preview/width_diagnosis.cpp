@@ -105,7 +105,7 @@ Measured MeasureWrapped(const Component& c, std::string_view text, int room, int
     Measured m;
     m.lines = true;
     const FontMetrics metrics = measure.Metrics(c.font);
-    m.needed = static_cast<int>(WrapLines(measure, c.font, text, room).size());
+    m.needed = static_cast<int>(WrapLines(measure, c.font, text, room, c.kind == ControlKind::Memo).size());
     m.room = metrics.height > 0 ? height / metrics.height : 0;
     m.verdict = m.needed > m.room ? WidthVerdict::Overflow : WidthVerdict::Fits;
     m.reason = "needs " + std::to_string(m.needed) + " lines of " + std::to_string(room) + " px, " +

@@ -222,15 +222,16 @@ private:
     }
 
     // A button's face, its glyph and its text. A push button (TButton)
-    // cuts its text inside its edges; a bit button or speed button centres
-    // glyph, spacing and text together on its face, as the class library
-    // lays them out, and draws a text too wide over its edges: only the
-    // button's own edge cuts it.
+    // centres its text on its face; a bit button or speed button centres
+    // glyph, spacing and text together, as the class library lays them out.
+    // Either draws a text too wide for its face over its edges (as the
+    // BUTTON control does under Wine): only the button's own edge cuts it,
+    // and the mark shows it.
     void Button(const Component& c, const WidthDiagnosis* captionMark) {
         const int w = c.bounds.width, h = c.bounds.height;
         const bool classLibraryDrawn = engine::UpperAsciiCopy(c.className) != "TBUTTON";
         if (!classLibraryDrawn) {
-            Text(c.caption, {2, 0, std::max(0, w - 4), h}, c, captionMark, true, TextAlignment::Center, true);
+            Text(c.caption, {0, 0, w, h}, c, captionMark, true, TextAlignment::Center, true);
             return;
         }
         const int edge = engine::UpperAsciiCopy(c.className) == "TSPEEDBUTTON" && c.flat ? 1 : 2;

@@ -74,12 +74,13 @@ TEST_F(FormPageTest, TooWideTextsAreCutAtTheirControlsRoomAndUnknownClassesAreLa
         "  object Timer: TTimer\n    Left = 8\n  end\n"
         "end\n",
         "[Form1]\nSave.Caption=&Speichern && schlie\xDF" "en\n");
-    // The text's box is the push button's face inside its 2-pixel edges,
-    // 71 pixels, and cuts the text.
+    // The text is centred on the button and drawn over its edges: the
+    // button's own edge cuts it (the diagnosis counts the face inside the
+    // edges, 71 pixels).
     EXPECT_NE(html.find("<div class=\"t mark-overflow\" data-key=\"Save.Caption\" data-verdict=\"overflow\" title=\"needs "),
               std::string::npos)
         << html;
-    EXPECT_NE(html.find("style=\"left:2px;top:0px;width:71px;height:25px;text-align:center;justify-content:center;"
+    EXPECT_NE(html.find("style=\"left:0px;top:0px;width:75px;height:25px;text-align:center;justify-content:center;"
                         "line-height:25px\"><span><u>S</u>peichern &amp; schlie\xC3\x9F" "en</span></div>"),
               std::string::npos);
     EXPECT_NE(html.find("<div class=\"cls\">TVskGrid</div>"), std::string::npos);
@@ -110,7 +111,7 @@ TEST_F(FormPageTest, ANotebookShowsItsActivePageInTheWindowAndTheOthersBelow) {
     EXPECT_EQ(Count(html.substr(below), "data-key=\"OnStart.Caption\" data-verdict=\"overflow\""), 1u);
 }
 
-TEST_F(FormPageTest, ABitButtonsTextTooWideRunsOverItsEdgesAPushButtonsIsCutInside) {
+TEST_F(FormPageTest, ButtonTextsTooWideRunOverTheirEdgesToTheButtonsEdge) {
     const std::string html = Page(
         "object Form1: TForm1\n  ClientWidth = 300\n  ClientHeight = 200\n"
         "  object Stock: TBitBtn\n    Left = 8\n    Top = 8\n    Width = 75\n    Height = 25\n"
@@ -127,9 +128,9 @@ TEST_F(FormPageTest, ABitButtonsTextTooWideRunsOverItsEdgesAPushButtonsIsCutInsi
     EXPECT_NE(html.find("data-key=\"Stock.Caption\" data-verdict=\"overflow\" title=\"needs 78 px, the button gives "
                         "49 px\" style=\"left:10px;top:0px;width:65px;height:25px;text-align:left"),
               std::string::npos);
-    // The push button cuts its text at its face, 71 pixels from 2.
+    // The push button centres its text over its edges, cut at its own edge.
     EXPECT_NE(html.find("data-key=\"Push.Caption\" data-verdict=\"overflow\" title=\"needs 78 px, the button gives "
-                        "71 px\" style=\"left:2px;top:0px;width:71px;height:25px;text-align:center"),
+                        "71 px\" style=\"left:0px;top:0px;width:75px;height:25px;text-align:center"),
               std::string::npos);
 }
 

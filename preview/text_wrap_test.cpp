@@ -104,8 +104,9 @@ TEST(TextWrap, LinesOfARealFontFitTheirWidth) {
             // A line's trailing blank may hang over, as it does in DrawText.
             std::string drawn = line;
             while (!drawn.empty() && drawn.back() == ' ') drawn.pop_back();
-            if (drawn.find(' ') != std::string::npos)
+            if (drawn.find(' ') != std::string::npos) {
                 EXPECT_LE(measure->LineWidth(font, drawn), width) << '"' << line << "\" at " << width;
+            }
             joined += line;
         }
         // Nothing is lost but blanks at the breaks.

@@ -132,15 +132,11 @@ private:
     }
 
     // A stand-in font draws wider or narrower than the font that measured
-    // the text, and a browser draws a font's outlines where the measure took
-    // the bitmaps its file draws for the size (Tahoma's small sizes): the
-    // letters are spaced so that the drawn text is as wide as measured, and
-    // the picture cuts it where the window does.
+    // the text: its letters are spaced so that the drawn text is as wide as
+    // measured, and the picture cuts it where the window does.
     std::string StandInSpacing(const FontSpec& font, const std::string& shown) {
-        std::optional<FontSpec> standIn = fonts_.StandIn(font);
-        if (!standIn && !measure_.Face(font).drawnSize) return {};
-        if (!standIn) standIn = font;
-        standIn->outlines = true;
+        const std::optional<FontSpec> standIn = fonts_.StandIn(font);
+        if (!standIn) return {};
         std::string_view widest;
         int measured = -1;
         for (std::string_view line : CaptionLines(shown)) {
@@ -149,7 +145,6 @@ private:
         }
         if (widest.empty()) return {};
         const int drawn = measure_.LineWidth(*standIn, widest);
-        if (drawn == measured) return {};
         char css[48];
         std::snprintf(css, sizeof css, ";letter-spacing:%.2fpx",
                       static_cast<double>(measured - drawn) / static_cast<double>(widest.size()));

@@ -24,9 +24,6 @@ struct FontSpec {
     // The code page the texts are in; it also picks the font's character set
     // (MS Sans Serif has one bitmap file per character set).
     engine::CodePage codePage = engine::CodePage::Windows1252;
-    // Measured by the outlines even where the font file draws bitmaps for
-    // the size: as a browser draws the file (the pictures' stand-ins).
-    bool outlines = false;
 };
 
 // A font's vertical measures in pixels, as GetTextMetrics gives them.

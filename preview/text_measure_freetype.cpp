@@ -352,12 +352,12 @@ private:
     // and code page (a check asks for the same few fonts thousands of times).
     const SizedFont& Sized(const FontSpec& font) {
         auto asked = std::make_tuple(engine::UpperAsciiCopy(font.name), font.height, font.bold, font.italic,
-                                     static_cast<int>(font.codePage) * 2 + (font.outlines ? 1 : 0));
+                                     static_cast<int>(font.codePage));
         if (auto it = byRequest_.find(asked); it != byRequest_.end()) return *it->second;
         Choice c = Choose(font);
         const std::filesystem::path path = Locate(c.face.file.string());
         auto key = std::make_tuple(path.string(), font.height, c.face.simulatedBold, c.face.simulatedItalic,
-                                   static_cast<int>(font.codePage) * 2 + (font.outlines ? 1 : 0));
+                                   static_cast<int>(font.codePage));
         auto it = sized_.find(key);
         if (it == sized_.end())
             it = sized_.emplace(key, c.bitmapFont ? SizeBitmap(path, font, c) : SizeOutline(path, font, c)).first;
@@ -435,7 +435,7 @@ private:
             drawn[static_cast<std::size_t>(size)] = true;
             smallest = std::min(smallest, size);
         }
-        bool strike = smallest <= ppem && !font.outlines;
+        bool strike = smallest <= ppem;
         for (int size = smallest; strike && size <= ppem; ++size) strike = drawn[static_cast<std::size_t>(size)];
         s.drawnSize = strike;
         for (int byte = 0; byte < 256; ++byte) {

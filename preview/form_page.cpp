@@ -215,8 +215,11 @@ private:
         const Rect& b = c.bounds;
         const bool atOrigin = index == root_;  // a sheet's picture holds its page control alone
         const WidthDiagnosis* captionMark = Diagnosis(index, -1);
-        out_ += "<div class=\"c k-" + std::string(ControlKindName(c.kind)) + MarkClass(captionMark) +
-                "\" data-name=\"" + HtmlText(c.name, cp_) + "\" data-box=\"" + BoxAttr(Box(index)) + "\" style=\"left:" +
+        // An AutoSize label is as wide as its text: nothing of it cuts it but
+        // its parent (the stand-in font may draw a fraction wider).
+        const bool grows = c.kind == ControlKind::Label && c.autoSize && !c.wordWrap && c.align == Align::None;
+        out_ += "<div class=\"c k-" + std::string(ControlKindName(c.kind)) + (grows ? " grows" : "") +
+                MarkClass(captionMark) + "\" data-name=\"" + HtmlText(c.name, cp_) + "\" data-box=\"" + BoxAttr(Box(index)) + "\" style=\"left:" +
                 Px(atOrigin ? 0 : b.left) + ";top:" + Px(atOrigin ? 0 : b.top) + ";width:" + Px(b.width) + ";height:" +
                 Px(b.height) + ";" + fonts_.Css(c.font) + ";color:" + ColorCss(c.fontColor);
         if (c.color >= 0) out_ += ";background:" + ColorCss(c.color);
@@ -408,6 +411,7 @@ figcaption{font-weight:bold;margin-bottom:4px}
 .k-panel{box-shadow:inset -1px -1px #808080,inset 1px 1px #fff}
 .k-bevel{box-shadow:inset -1px -1px #fff,inset 1px 1px #808080}
 .k-shape{background:#fff;outline:1px solid #000;outline-offset:-1px}
+.c.grows,.c.grows>.t{overflow:visible}
 .k-tabsheet{background:#c0c0c0}
 .tabs{position:absolute;left:2px;top:2px;height:20px;display:flex;white-space:pre}.tab{padding:2px 6px;background:#c0c0c0}.tab.active{margin-top:-2px;padding-bottom:4px}
 .sheetframe{position:absolute;left:0;right:0;top:22px;bottom:0;box-shadow:inset -1px -1px #000,inset 1px 1px #fff,inset -2px -2px #808080,inset 2px 2px #dfdfdf}

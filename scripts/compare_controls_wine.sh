@@ -22,6 +22,7 @@ trap 'vsk_wine_stop; vsk_xvfb_stop' EXIT
 vsk_xvfb_start "$logs/real-controls-xvfb.log" || { echo "controls: $VSK_XVFB_PROBLEM, skipped"; exit 77; }
 # A prefix of its own: its desktop is on this display.
 vsk_wine_start "$build/wine-prefix-controls" "$VSK_DISPLAY"
+vsk_wine_fonts
 status=0
 timeout 600 "$VSK_WINE" "$exe" --gtest_filter='RealControls.*' --gtest_color=no >"$logs/real-controls.log" 2>&1 || status=$?
 tr -d '\r' <"$logs/real-controls.log" | grep -E 'agree|differs|^\[  (PASSED|FAILED|SKIPPED) ' || true

@@ -40,6 +40,7 @@ done
 
 vsk_xvfb_start /dev/null || { echo "$VSK_XVFB_PROBLEM" >&2; exit 1; }
 vsk_wine_start "$(realpath "$mingw")/wine-prefix-controls" "$VSK_DISPLAY"
+vsk_wine_fonts
 windows_path() { printf 'Z:%s' "${1//\//\\}"; }
 for form in PAGES NOTEBOOK BITBUTTONS; do
     name=$(echo "$form" | tr 'A-Z' 'a-z')

@@ -84,9 +84,9 @@ awk -F'\t' -v OFS='\t' '
             split(lf[n], a, " -> "); lfam = a[2]; sub(/ [(\[].*/, "", lfam); asked = a[1]
             split(wf[n], b, " -> "); wfam = b[2]; sub(/ [(\[].*/, "", wfam)
             same = (wfam == lfam || wfam == asked)
-            # Wine measures Tahoma's outlines where its file also draws the
-            # size; the project measures the drawn bitmaps, as Windows'
-            # hinted widths of Microsoft's Tahoma are: listed, not failed.
+            # Wine measures the outlines of Tahoma where its file also draws
+            # the size; here the drawn bitmaps measure it, as the hinted
+            # widths of the Tahoma of Windows do: listed, not failed.
             drawn = lf[n] ~ /drawn size/
             kind = !same ? (d <= 1 && lm[n] == wm[n] ? "exact" : "otherfont") \
                  : d > 1 && drawn && lm[n] == wm[n] ? "drawnsize" \

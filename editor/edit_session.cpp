@@ -494,7 +494,12 @@ std::optional<Measured> EditSession::Measure(std::size_t form, const std::string
         m.needed = preview::WidestLine(measure_, c.font,
                                        c.kind == preview::ControlKind::Memo ? text : preview::WithoutAccelerators(text));
         m.room = room;
-        if (m.needed * 10 > m.room * preview::kCrowdedTenths) m.verdict = m.needed > m.room ? "overflow" : "crowded";
+        // The width diagnosis's own measures, for a text it does not
+        // diagnose (the form's own).
+        if (m.needed > m.room)
+            m.verdict = "overflow";
+        else if (m.room - m.needed < preview::kCrowdedSlack)
+            m.verdict = "crowded";
         m.reason = "needs " + std::to_string(m.needed) + " px, the control gives " + std::to_string(m.room) + " px";
         return m;
     }

@@ -175,8 +175,9 @@ TEST_F(EditorServerTest, MeasuresEachKeystrokeAndRefusesWhatTheCodePageLacks) {
         const char* value;
         const char* verdict;
     };
-    // The button gives 67 pixels; each letter is 6 wide.
-    for (const Case& c : {Case{"Abbrechen", "fits"}, Case{"Abbrechen!!", "crowded"},
+    // The button gives 71 pixels; each letter is 6 wide, a W 10; crowded:
+    // less than 4 to spare.
+    for (const Case& c : {Case{"Abbrechen", "fits"}, Case{"AbbrechenW!", "crowded"},
                           Case{"Abbrechen und alles verwerfen", "overflow"}}) {
         httplib::Result r = Post("/api/measure", GoodChange(), std::string("form=0&key=No.Caption&value=") + c.value);
         ASSERT_TRUE(r);

@@ -276,7 +276,7 @@ def main():
         accept_edit()
         if shots:
             edit_text("Ok.Caption")
-            retype("Einverstanden")
+            retype("Einverstanden, weiter")
             verdict_is("overflow")
             browser.save_screenshot(os.path.join(shots, "editor-list.png"))
             cancel_edit()

@@ -38,6 +38,12 @@ const Notes kNotes[] = {
     {"totext", kStreamsNote},
     {"tobinary", "IN or OUT may be - for standard input or output (OUT not a terminal: a form file is\n"
                  "binary). IN and OUT may not be one file.\n"},
+    {"edit", "Prints its address (http://127.0.0.1:PORT/?token=...) as the first line and opens it in the\n"
+             "browser; --port N: that port, else a free one; --no-browser: the address only. A missing\n"
+             "LANGUAGE_FILE starts from the template of the forms, written on the first save. In the page:\n"
+             "Ctrl+Enter accept, Esc cancel, Tab / Shift+Tab next / previous text, F8 next text to do,\n"
+             "Ctrl+S save. Ctrl-C or SIGTERM ends it; nothing is saved that was not saved in the page.\n"},
+    {"edit", kCodePageNote},
     {"translate-text", kStreamsNote},
     {"translate-text", kCodePageNote},
     {"translate-text", kUseChangedNote},

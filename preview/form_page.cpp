@@ -42,10 +42,19 @@ public:
            TextMeasure& measure)
         : l_(layout), cp_(codePage), diagnoses_(diagnoses), fonts_(fonts), measure_(measure) {}
 
+    // One control and the controls on it.
+    std::string Control(int index) {
+        Draw(index);
+        return std::move(out_);
+    }
+
+    // Marks each translatable text with its section and key.
+    void MarkKeysOf(const std::string* section) { section_ = section; }
+
     std::string Window() {
         const int frame = 4;
         out_ += "<div class=\"window\" style=\"width:" + Px(l_.clientWidth + 2 * frame) + "\">";
-        out_ += "<div class=\"titlebar\"><span>" + Caption(l_.caption, false) + "</span><i></i><i></i><i></i></div>";
+        out_ += "<div class=\"titlebar\"><span" + KeyAttrs(l_.name, -1) + ">" + Caption(l_.caption, false) + "</span><i></i><i></i><i></i></div>";
         if (l_.hasMenu) {
             out_ += "<div class=\"menubar\" style=\"" + fonts_.Css(MenuFont()) + "\">";
             for (const std::string& item : l_.menuBar) out_ += "<span>" + Caption(item, true) + "</span>";
@@ -78,6 +87,14 @@ private:
         FontSpec f;
         f.codePage = cp_;
         return f;
+    }
+
+    // data-vsk-section and data-vsk-key of a text, for an editor; nothing
+    // for the preview's pages.
+    std::string KeyAttrs(const std::string& name, int item) const {
+        if (!section_ || name.empty()) return {};
+        const std::string key = item < 0 ? name + ".Caption" : name + ".Item" + std::to_string(item + 1);
+        return " data-vsk-section=\"" + HtmlText(*section_, cp_) + "\" data-vsk-key=\"" + HtmlText(key, cp_) + "\"";
     }
 
     const WidthDiagnosis* Diagnosis(int component, int item) const {
@@ -166,9 +183,12 @@ private:
 
     // A text in the box the control draws it in, cut at the box's edges.
     void Text(std::string_view text, Rect box, const Component& c, const WidthDiagnosis* d, bool accelerators,
-              TextAlignment align, bool vcenter) {
+              TextAlignment align, bool vcenter, int item = -1) {
         const char* alignCss = align == TextAlignment::Center ? "center" : align == TextAlignment::Right ? "right" : "left";
+        // An edit's or status bar's text is no caption: no language file gives it.
+        const bool keyed = c.hasCaption || item >= 0;
         out_ += "<div class=\"t" + std::string(c.wordWrap ? " wrap" : "") + MarkClass(d) + "\"" + MarkAttrs(d) +
+                (keyed && accelerators ? KeyAttrs(c.name, item) : std::string()) +
                 " style=\"left:" + Px(box.left) + ";top:" + Px(box.top) + ";width:" + Px(std::max(0, box.width)) +
                 ";height:" + Px(std::max(0, box.height)) + ";text-align:" + alignCss;
         // One line too wide is cut as Windows cuts it: a right-aligned one
@@ -335,7 +355,7 @@ private:
                     Px(r.left) + ";top:" + Px(r.top) + ";width:" + Px(r.width) + ";height:" + Px(r.height) +
                     "\"><span class=\"dot\" style=\"top:" + Px((bh - 13) / 2) + "\"></span>";
             Text(c.items[k], {c.boxTextOffset, 0, std::max(0, bw - c.boxTextOffset), bh}, c, d, true, TextAlignment::Left,
-                 true);
+                 true, k);
             out_ += "</div>";
         }
     }
@@ -347,7 +367,8 @@ private:
                 ";height:" + Px(std::max(0, c.bounds.height - 4)) + "\">";
         for (std::size_t k = 0; k < c.items.size(); ++k) {
             const WidthDiagnosis* d = Diagnosis(index, static_cast<int>(k));
-            out_ += "<div class=\"line" + MarkClass(d) + "\"" + MarkAttrs(d) + ">" + HtmlText(c.items[k], cp_) +
+            out_ += "<div class=\"line" + MarkClass(d) + "\"" + MarkAttrs(d) + KeyAttrs(c.name, static_cast<int>(k)) + ">" +
+                    HtmlText(c.items[k], cp_) +
                     "</div>";
         }
         out_ += "</div>";
@@ -356,8 +377,8 @@ private:
     void Tabs(int index, const Component& c) {
         out_ += "<div class=\"tabs\">";
         const auto tab = [&](int s, bool active) {
-            out_ += std::string("<span class=\"tab") + (active ? " active" : "") + "\">" +
-                    Caption(l_.components[s].caption, true) + "</span>";
+            out_ += std::string("<span class=\"tab") + (active ? " active" : "") + "\"" +
+                    KeyAttrs(l_.components[s].name, -1) + ">" + Caption(l_.components[s].caption, true) + "</span>";
         };
         if (index == root_) {
             tab(sheet_, true);  // a sheet's picture: its own tab
@@ -375,6 +396,7 @@ private:
     const DiagnosisIndex& diagnoses_;
     PageFonts& fonts_;
     TextMeasure& measure_;
+    const std::string* section_ = nullptr;
     std::string out_;
     int root_ = -1, sheet_ = -1;  // of a sheet's picture
 };
@@ -440,6 +462,24 @@ for (const t of document.querySelectorAll('[data-verdict]')) {
 std::string WindowHtml(const FormLayout& layout, engine::CodePage codePage, const std::vector<WidthDiagnosis>* diagnoses,
                        PageFonts& fonts, TextMeasure& measure) {
     return Drawer(layout, codePage, IndexOf(diagnoses), fonts, measure).Window();
+}
+
+std::string EditableWindowHtml(const FormLayout& layout, engine::CodePage codePage,
+                               const std::vector<WidthDiagnosis>* diagnoses, PageFonts& fonts, TextMeasure& measure,
+                               const std::string& section) {
+    const DiagnosisIndex marks = IndexOf(diagnoses);
+    Drawer drawer(layout, codePage, marks, fonts, measure);
+    drawer.MarkKeysOf(&section);
+    return drawer.Window();
+}
+
+std::string EditableControlHtml(const FormLayout& layout, engine::CodePage codePage,
+                                const std::vector<WidthDiagnosis>* diagnoses, PageFonts& fonts, TextMeasure& measure,
+                                const std::string& section, int component) {
+    const DiagnosisIndex marks = IndexOf(diagnoses);
+    Drawer drawer(layout, codePage, marks, fonts, measure);
+    drawer.MarkKeysOf(&section);
+    return drawer.Control(component);
 }
 
 std::string FormPageHtml(const FormPage& page, PageFonts& fonts, TextMeasure& measure) {

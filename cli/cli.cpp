@@ -21,6 +21,11 @@ const std::vector<Command>& Commands() {
          "write a language file with every text that run looks up in FOLDER's forms (--from: with OLD's translations;\n"
          "      --pseudo [--code-page N]: each value a pseudo-translation, a third longer and accented, to preview)",
          CmdTemplate},
+        {"export", "--format po|xliff|tmx LANGUAGE_FILE FOLDER OUT",
+         "write the translation of FOLDER's forms as PO, XLIFF 1.2 or a TMX memory for the translators' own tools",
+         CmdExport},
+        {"import", "FILE FOLDER OUT_LANGUAGE_FILE",
+         "write the language file from a PO or XLIFF file (told by its content) for FOLDER's forms", CmdImport},
         {"preview", "LANGUAGE_FILE FOLDER OUT_FOLDER",
          "draw every form below FOLDER original and translated as a web site in OUT_FOLDER, too-wide texts marked",
          CmdPreview},

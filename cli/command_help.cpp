@@ -28,6 +28,12 @@ const Notes kNotes[] = {
     {"check", "--json: the report as one JSON document.\n"},
     {"check", kCodePageNote},
     {"template", "--from OLD_LANGUAGE_FILE: every key OLD answers gets OLD's value.\n"},
+    {"export", "OUT may be - for standard output. Every entry that template offers, with the language file's\n"
+               "translation and state (translated, fuzzy: to review, untranslated, obsolete).\n"},
+    {"export", kCodePageNote},
+    {"import", "--code-page N: the code page of the forms' texts; by default that of the language\n"
+               "OUT_LANGUAGE_FILE's name names. --encoding NAME: the language file's (UTF-8 with a\n"
+               "byte-order mark unless named). Entries no form can use are reported one by one (exit 1).\n"},
     {"totext", kStreamsNote},
     {"tobinary", "IN or OUT may be - for standard input or output (OUT not a terminal: a form file is\n"
                  "binary). IN and OUT may not be one file.\n"},

@@ -383,6 +383,14 @@ LanguageTemplate MakeLanguageTemplate(const std::string& startFolder, platform::
                 why = "the form holds it as a wide string (a character code above 127)";
             else if (why = WhyNotAnIniValue(k.text); why.empty())
                 why = w.WhyNotExact(k.text);
+            const bool separator = k.text == "-" && k.key.size() > 8 &&
+                                   UpperAsciiCopy(std::string_view(k.key).substr(k.key.size() - 8)) == ".CAPTION";
+            {
+                std::vector<std::string> names;
+                for (const Place& p : k.places)
+                    if (names.empty() || names.back() != section.files[p.file]) names.push_back(section.files[p.file]);
+                result.entries.push_back({section.name, k.key, k.text, std::move(names), why.empty() && !separator});
+            }
             const LanguageFile::Entry* oldEntry =
                 oldHasSection && keyText && UsableKey(k.key) ? old->FindEntry(section.name, k.key) : nullptr;
             const std::string_view* carried = oldEntry && oldEntry->hasValue ? &oldEntry->value : nullptr;
@@ -405,8 +413,7 @@ LanguageTemplate MakeLanguageTemplate(const std::string& startFolder, platform::
             if (!why.empty()) {
                 out += "; " + w.Comment(k.key) + " left out: " + why + "; looked up in\r\n";
                 AppendPlaces(section, k, w, out);
-            } else if (k.text == "-" && k.key.size() > 8 &&
-                       UpperAsciiCopy(std::string_view(k.key).substr(k.key.size() - 8)) == ".CAPTION" && !carried) {
+            } else if (separator && !carried) {
                 // A menu separator: nothing to translate.
                 ++result.separators;
                 continue;

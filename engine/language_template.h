@@ -20,6 +20,19 @@ namespace vsk::engine {
 
 class LanguageFile;
 
+// An entry the template writes, as tools that carry a translation elsewhere
+// (an exchange format) take it: names and texts in the code page.
+struct TemplateEntry {
+    std::string section;
+    std::string key;
+    std::string formText;            // the text every place that looks the key up holds
+    std::vector<std::string> files;  // the form files that look it up, relative to the folder
+    // False for a key left out (its text cannot stand on a line, places hold
+    // different texts: formText is the first) and a menu separator: only an
+    // old file's entry is carried for it.
+    bool offered = true;
+};
+
 struct LanguageTemplate {
     // The language file in UTF-8, lines ending in CR LF: the forms' texts
     // converted from their code page (EncodeLanguageText writes it out).
@@ -41,6 +54,8 @@ struct LanguageTemplate {
     int untranslated = 0;
     int sourceChanged = 0;
     int suggested = 0;
+    // Every key looked up, in the template's order (sections it leaves out aside).
+    std::vector<TemplateEntry> entries;
     // Form files on which a run would stop: path and the message shown.
     std::vector<std::pair<std::string, std::string>> failures;
 };

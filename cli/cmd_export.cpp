@@ -1,0 +1,66 @@
+#include <ostream>
+
+#include "cli/arguments.h"
+#include "cli/commands.h"
+#include "cli/standard_streams.h"
+#include "cli/version.h"
+#include "engine/folder_walk.h"
+#include "engine/language_file.h"
+#include "engine/name_escaping.h"
+#include "exchange/exchange_document.h"
+#include "exchange/po_file.h"
+#include "exchange/tmx_file.h"
+#include "exchange/xliff_file.h"
+#include "platform/file_system.h"
+
+namespace vsk::cli {
+
+int CmdExport(const std::vector<std::string>& givenArgs, Streams io) {
+    const Command& self = FindCommand("export");
+    std::vector<std::string> args = givenArgs;
+    std::string problem;
+    engine::LanguageFile::ReadOptions read;
+    if (!TakeReadOptions(args, read, problem)) return UsageError(self, io, problem);
+    std::string format;
+    std::vector<std::string> operands;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--format" || a.starts_with("--format=")) {
+            if (a == "--format" && i + 1 == args.size()) return UsageError(self, io, "--format needs po, xliff or tmx");
+            format = a == "--format" ? args[++i] : a.substr(9);
+            if (format != "po" && format != "xliff" && format != "tmx")
+                return UsageError(self, io, "--format: \"" + format + "\" is none of po, xliff, tmx");
+        } else if (a.size() > 1 && a[0] == '-' && a[1] == '-') {
+            return UsageError(self, io, "unknown option " + a);
+        } else {
+            operands.push_back(a);
+        }
+    }
+    if (format.empty()) return UsageError(self, io, "needs --format po, xliff or tmx");
+    if (operands.size() != 3) return UsageError(self, io, "needs the language file, the folder and OUT");
+    const std::string& languageFile = operands[0];
+    const std::string& folder = operands[1];
+    if (languageFile.empty() || folder.empty() || operands[2].empty())
+        return UsageError(self, io, "the language file, the folder and OUT must not be empty");
+    if (int status = CheckFolder(self, io, folder)) return status;
+    if (int refused = CheckInputAndOutput(self, io, languageFile, operands[2], OutputKind::Text)) return refused;
+    platform::FileSystem& files = platform::NativeFileSystem();
+    const auto held = files.HoldTree(engine::StartPath(folder), false);
+    const engine::LanguageFile file = engine::LanguageFile::LoadForFolder(files, languageFile, folder, read);
+    const exchange::ExchangeDocument document = exchange::CollectExchange(folder, file, file.TextCodePage());
+    const std::string text = format == "po"      ? exchange::WritePo(document, std::string("vsktrans ") + Version())
+                             : format == "xliff" ? exchange::WriteXliff(document, Version())
+                                                 : exchange::WriteTmx(document, Version());
+    CommandOutput out(operands[2], io);
+    out.Write(text);
+    out.Commit();
+    const exchange::StateCounts c = exchange::CountStates(document);
+    io.err << "vsktrans export: " << c.translated << " translated, " << c.toReview << " to review, " << c.untranslated
+           << " still to translate, " << c.obsolete << " obsolete"
+           << (format == "po" ? "" : format == "xliff" ? " (not written: XLIFF has no place for them)" : " (a memory holds the translated ones)")
+           << "\n";
+    for (const auto& [path, message] : document.failures) io.err << engine::EscapeName(path + ": " + message) << "\n";
+    return document.failures.empty() ? kSuccess : kFailure;
+}
+
+}  // namespace vsk::cli

@@ -1,5 +1,6 @@
 #include "exchange/translation_import.h"
 
+#include <algorithm>
 #include <map>
 
 #include "engine/ascii_case.h"
@@ -155,21 +156,38 @@ ImportResult ImportTranslation(std::string_view text, const std::string& name, c
     std::map<std::string, std::string> obsolete;  // folded section -> lines
     std::map<std::string, std::string> obsoleteSections;  // folded section -> name
     std::map<std::string, int> seen;
+    // An entry without a key stands for every key whose form text is its
+    // source (in the form files it names): the same text, the same translation.
+    std::vector<ImportedEntry> keyed;
     for (const ImportedEntry& e : entries) {
+        if (!e.section.empty() || e.state == TranslationState::Obsolete) {
+            keyed.push_back(e);
+            continue;
+        }
+        bool matched = false;
+        for (const engine::TemplateEntry& t : forms.entries) {
+            if (!t.offered || engine::CodePageToUtf8(t.formText, codePage) != e.source) continue;
+            if (!e.files.empty() && std::find(e.files.begin(), e.files.end(), t.files.front()) == e.files.end()) continue;
+            ImportedEntry k = e;
+            k.section = engine::CodePageToUtf8(t.section, codePage);
+            k.key = engine::CodePageToUtf8(t.key, codePage);
+            keyed.push_back(std::move(k));
+            matched = true;
+        }
+        if (!matched) result.findings.push_back({e.line, "", e.key, "it names no key, and no form has its text "" + Shown(e.source) + """});
+    }
+    for (const ImportedEntry& e : keyed) {
         auto report = [&](const std::string& reason) { result.findings.push_back({e.line, e.section, e.key, reason}); };
         char32_t missing = 0;
         const std::optional<std::string> section = InCodePage(e.section, codePage, missing);
         const std::optional<std::string> key = section ? InCodePage(e.key, codePage, missing) : std::nullopt;
-        if (e.section.empty()) {
-            report("no section and key: its context (msgctxt, resname) must be \"[Section] Key\" as export writes it");
-            continue;
-        }
         if (!key) {
             report("its section or key holds " + CharacterName(missing) + ", which " + engine::CodePageName(codePage) +
                    " cannot hold");
             continue;
         }
         if (e.state == TranslationState::Obsolete) {
+            if (e.section.empty()) continue;
             std::optional<std::string> value = InCodePage(e.translation, codePage, missing);
             std::optional<std::string> source = InCodePage(e.source, codePage, missing);
             if (!value || !source || !engine::WhyNotAnIniValue(*value).empty()) continue;

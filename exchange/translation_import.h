@@ -25,6 +25,9 @@ struct ImportedEntry {
     std::string translation;  // empty: untranslated
     TranslationState state = TranslationState::Untranslated;
     std::optional<std::string> previousSource;
+    // Where the file names no key (po2xliff drops msgctxt): the form files it
+    // names, if any; the entry is then matched by its source text.
+    std::vector<std::string> files;
     int line = 0;  // in the exchange file
 };
 

@@ -58,7 +58,9 @@ std::string WriteXliff(const ExchangeDocument& document, const std::string& tool
         x.Open("body");
         for (const ExchangeEntry* e : byFile[file]) {
             const std::string resname = EntryContext(e->section, e->key);
-            std::vector<std::pair<std::string, std::string>> unit = {{"id", resname}, {"resname", resname}};
+            std::vector<std::pair<std::string, std::string>> unit = {{"id", resname}};
+            if (e->state.state == TranslationState::Translated) unit.emplace_back("approved", "yes");
+            unit.emplace_back("resname", resname);
             if (std::string type = ResourceType(e->key); !type.empty()) unit.emplace_back("restype", type);
             unit.emplace_back("xml:space", "preserve");
             x.Open("trans-unit", unit);
@@ -93,6 +95,8 @@ std::vector<ImportedEntry> ReadXliff(std::string_view text, const std::string& n
                 self(c, self);
                 continue;
             }
+            // The header that po2xliff makes a unit of.
+            if (const std::string* type = c.Attribute("restype"); type && *type == "x-gettext-domain-header") continue;
             ImportedEntry e;
             e.line = c.line;
             const std::string* resname = c.Attribute("resname");
@@ -115,8 +119,10 @@ std::vector<ImportedEntry> ReadXliff(std::string_view text, const std::string& n
             for (const XmlElement& group : c.children)
                 if (group.name == "context-group")
                     for (const XmlElement& context : group.children)
-                        if (const std::string* type = context.Attribute("context-type"); type && *type == "x-previous-source")
-                            e.previousSource = context.text;
+                        if (const std::string* type = context.Attribute("context-type")) {
+                            if (*type == "x-previous-source") e.previousSource = context.text;
+                            if (*type == "sourcefile") e.files.push_back(context.text);
+                        }
             if (e.state == TranslationState::Untranslated) e.translation.clear();
             entries.push_back(std::move(e));
         }

@@ -22,12 +22,13 @@ std::optional<std::string> XmlRootName(std::string_view text) {
     for (;;) {
         at = text.find_first_not_of(" \t\r\n", at);
         if (at == std::string_view::npos || text[at] != '<') return std::nullopt;
+        std::string_view end;
         if (text.substr(at, 2) == "<?") {
-            at = text.find("?>", at);
+            end = "?>";
         } else if (text.substr(at, 4) == "<!--") {
-            at = text.find("-->", at);
+            end = "-->";
         } else if (text.substr(at, 2) == "<!") {
-            at = text.find('>', at);
+            end = ">";
         } else {
             std::size_t end = text.find_first_of(" \t\r\n/>", at + 1);
             if (end == std::string_view::npos) return std::nullopt;
@@ -35,8 +36,9 @@ std::optional<std::string> XmlRootName(std::string_view text) {
             if (std::size_t colon = name.find(':'); colon != std::string::npos) name = name.substr(colon + 1);
             return name;
         }
+        at = text.find(end, at + 2);
         if (at == std::string_view::npos) return std::nullopt;
-        ++at;
+        at += end.size();
     }
 }
 

@@ -159,20 +159,24 @@ ImportResult ImportTranslation(std::string_view text, const std::string& name, c
     // An entry without a key stands for every key whose form text is its
     // source (in the form files it names): the same text, the same translation.
     std::vector<ImportedEntry> keyed;
+    std::vector<bool> taken(forms.entries.size());
     for (const ImportedEntry& e : entries) {
         if (!e.section.empty() || e.state == TranslationState::Obsolete) {
             keyed.push_back(e);
             continue;
         }
+        // The units come in the order of the keys: the n-th unit of a text
+        // is the n-th key that holds it.
         bool matched = false;
-        for (const engine::TemplateEntry& t : forms.entries) {
-            if (!t.offered || engine::CodePageToUtf8(t.formText, codePage) != e.source) continue;
+        for (std::size_t i = 0; i < forms.entries.size() && !matched; ++i) {
+            const engine::TemplateEntry& t = forms.entries[i];
+            if (!t.offered || taken[i] || engine::CodePageToUtf8(t.formText, codePage) != e.source) continue;
             if (!e.files.empty() && std::find(e.files.begin(), e.files.end(), t.files.front()) == e.files.end()) continue;
             ImportedEntry k = e;
             k.section = engine::CodePageToUtf8(t.section, codePage);
             k.key = engine::CodePageToUtf8(t.key, codePage);
             keyed.push_back(std::move(k));
-            matched = true;
+            matched = taken[i] = true;
         }
         if (!matched) result.findings.push_back({e.line, "", e.key, "it names no key, and no form has its text "" + Shown(e.source) + """});
     }

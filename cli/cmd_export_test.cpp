@@ -1,0 +1,273 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "cli/cli.h"
+#include "cli/form_tree.h"
+#include "cli/in_process.h"
+#include "formfile/text_to_form_file.h"
+#include "platform/files.h"
+#include "platform/test_tree.h"
+
+namespace vsk::cli {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Snapshot;
+
+bool HasTool(const std::string& tool) { return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0; }
+
+// What a shell command prints on both streams, and its exit status.
+std::pair<int, std::string> Shell(const std::string& command) {
+    std::string out;
+    FILE* p = popen((command + " 2>&1").c_str(), "r");
+    if (!p) return {-1, ""};
+    char buffer[4096];
+    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, p)) > 0;) out.append(buffer, n);
+    const int status = pclose(p);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line.ends_with('\r') ? line.substr(0, line.size() - 1) : line);
+    return lines;
+}
+
+// A translation in every state, of real forms: the pseudo-translation of a
+// third of the keys, a seventh of them then made for an earlier text (to
+// review), the rest left as the template offers them.
+struct Translated {
+    explicit Translated(int forms = 40) {
+        FormTreeSpec spec;
+        spec.folder = work.Path("tree");
+        spec.languageFile = work.Path("unused.ini");
+        spec.forms = forms;
+        spec.formsPerFolder = 10;
+        spec.seed = 11;
+        const std::string corpus = VSK_SHARED_DIR "/corpus/binary";
+        if (fs::is_directory(corpus))
+            spec.corpusFolder = corpus;
+        else
+            std::cout << "no corpus at " << corpus << ": generated forms only\n";
+        MakeFormTree(spec);
+        folder = spec.folder;
+        const std::vector<std::string> plain = Lines(Vsktrans({"template", folder}).out);
+        std::vector<std::string> pseudo = Lines(Vsktrans({"template", "--pseudo", folder}).out);
+        pseudo.erase(pseudo.begin());  // its own first line
+        EXPECT_EQ(plain.size(), pseudo.size());
+        std::string file;
+        int entry = 0;
+        for (std::size_t i = 0; i < plain.size() && i < pseudo.size(); ++i) {
+            const std::string& line = plain[i];
+            const bool isEntry = !line.empty() && line[0] != ';' && line[0] != '[' && line.find('=') != std::string::npos;
+            if (isEntry) {
+                const bool translate = entry % 3 == 0 && pseudo[i] != line;
+                if (translate && entry % 7 == 3) {
+                    // Made for an earlier text: the source line above says so.
+                    file.resize(file.rfind(";~ source: "));
+                    file += ";~ source: Earlier text\r\n";
+                    ++toReview;
+                } else if (translate) {
+                    ++translated;
+                } else {
+                    ++untranslated;
+                }
+                file += (translate ? pseudo[i] : line) + "\r\n";
+                ++entry;
+            } else {
+                file += (i == 0 ? line.substr(3) : line) + "\r\n";
+            }
+        }
+        work.Write("VSKLANG.GER", file);
+    }
+    test::TempTree work;
+    std::string folder;
+    int translated = 0, toReview = 0, untranslated = 0;
+};
+
+// Every form as a run with `languageFile` makes it, in a copy of the tree.
+std::map<std::string, std::string> RunOnCopy(const Translated& t, const std::string& languageFile, const std::string& copy) {
+    fs::copy(t.folder, copy, fs::copy_options::recursive);
+    Result r = Vsktrans({"run", languageFile, copy});
+    EXPECT_EQ(r.status, kSuccess) << r.err;
+    std::map<std::string, std::string> forms;
+    for (const auto& [path, content] : Snapshot(copy)) forms[path.substr(copy.size())] = content;
+    return forms;
+}
+
+TEST(ExportCommand, PoAndXliffGoOutAndComeBackSoThatTheRunMakesTheSameForms) {
+    Translated t;
+    ASSERT_GT(t.translated, 10);
+    ASSERT_GT(t.toReview, 0);
+    const auto expected = RunOnCopy(t, t.work.Path("VSKLANG.GER"), t.work.Path("expected"));
+    for (const char* format : {"po", "xliff"}) {
+        SCOPED_TRACE(format);
+        const std::string exported = t.work.Path(std::string("out.") + format);
+        Result e = Vsktrans({"export", "--format", format, t.work.Path("VSKLANG.GER"), t.folder, exported});
+        ASSERT_EQ(e.status, kSuccess) << e.err;
+        EXPECT_NE(e.err.find(std::to_string(t.translated) + " translated, " + std::to_string(t.toReview) + " to review, " +
+                             std::to_string(t.untranslated) + " still to translate"),
+                  std::string::npos)
+            << e.err;
+        const std::string imported = t.work.Path(std::string("back-") + format + "/VSKLANG.GER");
+        fs::create_directories(fs::path(imported).parent_path());
+        Result i = Vsktrans({"import", exported, t.folder, imported});
+        ASSERT_EQ(i.status, kSuccess) << i.err;
+        EXPECT_NE(i.err.find(std::to_string(t.translated) + " translated, " + std::to_string(t.toReview) + " to review"),
+                  std::string::npos)
+            << i.err;
+        EXPECT_TRUE(RunOnCopy(t, imported, t.work.Path(std::string("run-") + format)) == expected);
+        // What stays to review is still so: a check of the imported file finds it.
+        Result c = Vsktrans({"check", "--json", imported, t.folder});
+        EXPECT_NE(c.out.find("\"sourceChanged\""), std::string::npos);
+    }
+}
+
+TEST(ExportCommand, ThePoSatisfiesGettextWithTheSameCounts) {
+    if (!HasTool("msgfmt")) GTEST_SKIP() << "msgfmt (gettext) is not installed";
+    Translated t;
+    const std::string po = t.work.Path("out.po");
+    ASSERT_EQ(Vsktrans({"export", "--format", "po", t.work.Path("VSKLANG.GER"), t.folder, po}).status, kSuccess);
+    auto [valid, why] = Shell("msgfmt -c --check-format -o /dev/null " + po);
+    EXPECT_EQ(valid, 0) << why;
+    auto [status, statistics] = Shell("LC_ALL=C msgfmt --statistics -o /dev/null " + po);
+    EXPECT_NE(statistics.find(std::to_string(t.translated) + " translated messages, " + std::to_string(t.toReview) +
+                              " fuzzy translations, " + std::to_string(t.untranslated) + " untranslated messages."),
+              std::string::npos)
+        << statistics;
+}
+
+TEST(ExportCommand, TheXliffAndTheMemoryAreWellFormedAndCountedAsTranslateToolkitCountsThem) {
+    Translated t(20);
+    const std::string xliff = t.work.Path("out.xlf"), tmx = t.work.Path("out.tmx");
+    ASSERT_EQ(Vsktrans({"export", "--format", "xliff", t.work.Path("VSKLANG.GER"), t.folder, xliff}).status, kSuccess);
+    ASSERT_EQ(Vsktrans({"export", "--format", "tmx", t.work.Path("VSKLANG.GER"), t.folder, tmx}).status, kSuccess);
+    if (!HasTool("xmllint")) GTEST_SKIP() << "xmllint (libxml2-utils) is not installed";
+    for (const std::string& file : {xliff, tmx}) {
+        auto [status, why] = Shell("xmllint --noout " + file);
+        EXPECT_EQ(status, 0) << why;
+    }
+    if (!HasTool("pocount")) GTEST_SKIP() << "pocount (translate-toolkit) is not installed";
+    // Filename, Translated Messages, Translated Source Words, Translated Target Words, Fuzzy Messages,
+    // Fuzzy Source Words, Untranslated Messages, ...: the same for the XLIFF as for the PO, and the
+    // messages as exported (pocount leaves out texts without a word).
+    const std::string po = t.work.Path("out.po");
+    ASSERT_EQ(Vsktrans({"export", "--format", "po", t.work.Path("VSKLANG.GER"), t.folder, po}).status, kSuccess);
+    auto counts = [](const std::string& file) {
+        std::vector<std::string> fields;
+        std::stringstream row(Shell("pocount --csv " + file + " 2>/dev/null | tail -1").second);
+        for (std::string f; std::getline(row, f, ',');) {
+            const std::size_t begin = f.find_first_not_of(" \n"), end = f.find_last_not_of(" \n");
+            fields.push_back(begin == std::string::npos ? "" : f.substr(begin, end + 1 - begin));
+        }
+        fields.erase(fields.begin());
+        return fields;
+    };
+    const std::vector<std::string> ofXliff = counts(xliff);
+    ASSERT_GE(ofXliff.size(), 6u);
+    EXPECT_EQ(ofXliff, counts(po));
+    EXPECT_EQ(ofXliff[0], std::to_string(t.translated));
+    EXPECT_EQ(ofXliff[3], std::to_string(t.toReview));
+    EXPECT_LE(std::stoi(ofXliff[5]), t.untranslated);
+    if (!HasTool("xliff2po")) GTEST_SKIP() << "xliff2po (translate-toolkit) is not installed";
+    ASSERT_EQ(Shell("xliff2po " + xliff + " " + t.work.Path("x2p.po")).first, 0);
+    EXPECT_EQ(counts(t.work.Path("x2p.po")), ofXliff);
+}
+
+// A PO edited by the tools of gettext and translate-toolkit comes back as
+// those tools meant it.
+TEST(ExportCommand, APoEditedByTheTranslatorsToolsImportsAsTheyMeantIt) {
+    Translated t(20);
+    const std::string po = t.work.Path("out.po");
+    ASSERT_EQ(Vsktrans({"export", "--format", "po", t.work.Path("VSKLANG.GER"), t.folder, po}).status, kSuccess);
+    const std::string expectedAll = std::to_string(t.translated) + " translated, " + std::to_string(t.toReview) +
+                                    " to review, " + std::to_string(t.untranslated) + " still to translate";
+    const std::string cleared = std::to_string(t.translated + t.toReview) + " translated, 0 to review, " +
+                                std::to_string(t.untranslated) + " still to translate";
+    const struct {
+        const char* tool;
+        std::string command;  // the PO in $IN, the result to $OUT
+        std::string counts;
+    } cases[] = {
+        {"msgattrib", "msgattrib --no-obsolete -o $OUT $IN", expectedAll},
+        {"msgattrib", "msgattrib --clear-fuzzy --clear-previous -o $OUT $IN", cleared},
+        {"msgmerge", "msgmerge -q --previous -o $OUT $IN $IN", expectedAll},
+        {"msgcat", "msgcat -w 30 -o $OUT $IN", expectedAll},
+        {"pofilter", "pofilter --nofuzzy -t accelerators $IN $OUT; cp $IN $OUT", expectedAll},
+        // po2xliff drops msgctxt and the earlier sources: units are matched
+        // by their text, and a fuzzy one without its earlier text cannot be
+        // recorded as one to review.
+        {"po2xliff", "po2xliff $IN $OUT.xlf && mv $OUT.xlf $OUT", cleared},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        if (!HasTool(c.tool)) {
+            std::cout << c.tool << " is not installed: " << c.command << " not tried\n";
+            continue;
+        }
+        const std::string edited = t.work.Path("edited");
+        fs::remove(edited);
+        std::string command = c.command;
+        for (std::size_t at; (at = command.find("$IN")) != std::string::npos;) command.replace(at, 3, po);
+        for (std::size_t at; (at = command.find("$OUT")) != std::string::npos;) command.replace(at, 4, edited);
+        auto [status, why] = Shell(command);
+        ASSERT_EQ(status, 0) << why;
+        Result i = Vsktrans({"import", edited, t.folder, t.work.Path("VSKLANG.GER.NEW")});
+        EXPECT_NE(i.err.find(c.counts), std::string::npos) << i.err;
+    }
+}
+
+TEST(ImportCommand, EntriesTheFormsCannotUseAreReportedOneByOne) {
+    test::TempTree tree;
+    tree.Write("forms/A.DFM", formfile::TextToFormFile("object A: TA\r\n  Caption = 'Open'\r\n  Hint = 'Close'\r\nend\r\n"));
+    tree.Write("in.po",
+               "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+               "msgctxt \"[A] A.Caption\"\nmsgid \"Open\"\nmsgstr \"\xC3\x96" "ffnen\"\n\n"
+               "msgctxt \"[A] A.Hint\"\nmsgid \"Shut\"\nmsgstr \"Schlie\xC3\x9F" "en\"\n\n"
+               "msgctxt \"[A] Gone.Caption\"\nmsgid \"Gone\"\nmsgstr \"Weg\"\n\n"
+               "msgctxt \"[B] B.Caption\"\nmsgid \"Bee\"\nmsgstr \"Biene \xE2\x82\xAC \xE2\x80\x94\"\n");
+    Result r = Vsktrans({"import", tree.Path("in.po"), tree.Path("forms"), tree.Path("VSKLANG.GER")});
+    EXPECT_EQ(r.status, kFailure);
+    const std::string expected[] = {
+        ":9: [A] A.Hint: its source \"Shut\" is not the form's text \"Close\": taken as a translation to review",
+        ":13: [A] Gone.Caption: no form looks up this key: its translation \"Weg\" is not used",
+        ":17: [B] B.Caption: no form looks up this key",
+    };
+    for (const std::string& e : expected) EXPECT_NE(r.err.find(e), std::string::npos) << e << "\n" << r.err;
+    const std::string written = platform::ReadWholeFile(tree.Path("VSKLANG.GER"));
+    EXPECT_NE(written.find("A.Caption=\xC3\x96" "ffnen\r\n"), std::string::npos) << written;
+    EXPECT_NE(written.find(";~ source: Shut\r\nA.Hint=Schlie\xC3\x9F" "en\r\n"), std::string::npos) << written;
+}
+
+TEST(ImportCommand, AFileThatIsNeitherPoNorXliffIsRefusedNamingWhatItIs) {
+    test::TempTree tree;
+    tree.Write("forms/A.DFM", formfile::TextToFormFile("object A: TA\r\n  Caption = 'Open'\r\nend\r\n"));
+    const struct {
+        const char* content;
+        const char* said;
+    } cases[] = {
+        {"[A]\r\nA.Caption=Auf\r\n", "a language file (INI)"},
+        {"<html><body/></html>", "XML that is neither XLIFF nor TMX"},
+        {"object A: TA\r\nend\r\n", "a form's text form"},
+        {"TPF0\x00\x01", "binary data"},
+        {"<xliff version=\"1.2\"><file><body><trans-unit>", "not well-formed XML"},
+        {"msgid \"a\"\nmsgstr \"b\n", "not a valid PO file: a string without its quotes on line 2"},
+    };
+    for (const auto& c : cases) {
+        tree.Write("in", std::string(c.content, std::strlen(c.content) + (c.said == std::string("binary data") ? 2 : 0)));
+        Result r = Vsktrans({"import", tree.Path("in"), tree.Path("forms"), tree.Path("OUT")});
+        EXPECT_EQ(r.status, kFailure) << c.content;
+        EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+        EXPECT_FALSE(fs::exists(tree.Path("OUT")));
+    }
+}
+
+}  // namespace
+}  // namespace vsk::cli

@@ -63,7 +63,8 @@ void PrintHelp(std::ostream& os) {
           "bytes are not to tell it. template takes both for the template it writes (by default\n"
           "UTF-8 with a byte-order mark) and --from-encoding NAME for the old file.\n"
           "check takes --fail-on KIND[,KIND...] (overflow, crowded, accelerator, ...): exit status 1 also\n"
-          "when a finding of such a kind is made.\n";
+          "when a finding of such a kind is made; --language NAME (de_DE, GER, ...) and --words FILE (one\n"
+          "word a line) for the spelling of the translations.\n";
 }
 
 }  // namespace

@@ -27,6 +27,9 @@ const Notes kNotes[] = {
     {"run", kCodePageNote},
     {"check", "--json: the report as one JSON document.\n"},
     {"check", kCodePageNote},
+    {"check", "--language NAME (de_DE, de-DE, GER, ...): the language the translations' spelling is\n"
+              "checked in; by default the one the file's name names. --words FILE: the product's own words,\n"
+              "one a line, never flagged. --fail-on spelling fails also where no dictionary is found.\n"},
     {"template", "--from OLD_LANGUAGE_FILE: every key OLD answers gets OLD's value.\n"},
     {"export", "OUT may be - for standard output. Every entry that template offers, with the language file's\n"
                "translation and state (translated, fuzzy: to review, untranslated, obsolete).\n"},

@@ -5,9 +5,9 @@
 
 #include "cli/arguments.h"
 #include "cli/commands.h"
-#include "engine/dry_run.h"
-#include "engine/language_names.h"
-#include "engine/name_escaping.h"
+#include "language/language_names.h"
+#include "review/dry_run.h"
+#include "review/name_escaping.h"
 #include "platform/errors.h"
 #include "preview/form_width_review.h"
 #include "platform/files.h"

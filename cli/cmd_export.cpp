@@ -4,9 +4,8 @@
 #include "cli/commands.h"
 #include "cli/standard_streams.h"
 #include "cli/version.h"
-#include "engine/folder_walk.h"
-#include "engine/language_file.h"
-#include "engine/name_escaping.h"
+#include "language/language_file.h"
+#include "review/name_escaping.h"
 #include "exchange/exchange_document.h"
 #include "exchange/po_file.h"
 #include "exchange/tmx_file.h"
@@ -45,7 +44,7 @@ int CmdExport(const std::vector<std::string>& givenArgs, Streams io) {
     if (int status = CheckFolder(self, io, folder)) return status;
     if (int refused = CheckInputAndOutput(self, io, languageFile, operands[2], OutputKind::Text)) return refused;
     platform::FileSystem& files = platform::NativeFileSystem();
-    const auto held = files.HoldTree(engine::StartPath(folder), false);
+    const auto held = files.HoldTree(platform::StartPath(folder), false);
     const engine::LanguageFile file = engine::LanguageFile::LoadForFolder(files, languageFile, folder, read);
     const exchange::ExchangeDocument document = exchange::CollectExchange(folder, file, file.TextCodePage());
     const std::string text = format == "po"      ? exchange::WritePo(document, std::string("vsktrans ") + Version())

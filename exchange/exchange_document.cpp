@@ -2,13 +2,13 @@
 
 #include <set>
 
-#include "engine/ascii_case.h"
-#include "engine/code_page_utf8.h"
-#include "engine/language_file.h"
-#include "engine/language_names.h"
-#include "engine/language_template.h"
+#include "language/ascii_case.h"
+#include "language/code_page_utf8.h"
+#include "language/language_file.h"
+#include "language/language_names.h"
+#include "review/language_template.h"
 #include "engine/lookup.h"
-#include "engine/translation_review.h"
+#include "review/translation_review.h"
 
 namespace vsk::exchange {
 

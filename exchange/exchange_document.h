@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/code_page.h"
+#include "language/code_page.h"
 #include "exchange/translation_state.h"
 
 namespace vsk::platform {

@@ -3,8 +3,8 @@
 #include <cctype>
 #include <cstdio>
 
-#include "engine/ascii_case.h"
-#include "engine/code_page_utf8.h"
+#include "language/ascii_case.h"
+#include "language/code_page_utf8.h"
 #include "platform/errors.h"
 
 namespace vsk::exchange {

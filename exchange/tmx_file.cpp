@@ -1,6 +1,6 @@
 #include "exchange/tmx_file.h"
 
-#include "engine/ascii_case.h"
+#include "language/ascii_case.h"
 #include "exchange/po_file.h"
 #include "exchange/xml_document.h"
 #include "platform/errors.h"

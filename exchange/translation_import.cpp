@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <map>
 
-#include "engine/ascii_case.h"
-#include "engine/code_page_utf8.h"
-#include "engine/language_file.h"
-#include "engine/language_template.h"
+#include "language/ascii_case.h"
+#include "language/code_page_utf8.h"
+#include "language/language_file.h"
+#include "review/language_template.h"
 #include "exchange/po_file.h"
 #include "exchange/tmx_file.h"
 #include "exchange/xliff_file.h"

@@ -1,6 +1,6 @@
 #include "exchange/translation_state.h"
 
-#include "engine/language_template.h"
+#include "review/language_template.h"
 #include "engine/lookup.h"
 
 namespace vsk::exchange {

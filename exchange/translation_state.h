@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/language_file.h"
+#include "language/language_file.h"
 
 namespace vsk::exchange {
 

@@ -1,6 +1,6 @@
 #include "exchange/xml_document.h"
 
-#include "engine/code_page_utf8.h"
+#include "language/code_page_utf8.h"
 
 namespace vsk::exchange {
 

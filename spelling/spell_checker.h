@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/language_names.h"
+#include "language/language_names.h"
 
 namespace vsk::spelling {
 

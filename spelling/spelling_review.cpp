@@ -1,9 +1,9 @@
 #include "spelling/spelling_review.h"
 
-#include "engine/code_page_utf8.h"
-#include "engine/dry_run.h"
+#include "language/code_page_utf8.h"
+#include "review/dry_run.h"
 #include "engine/lookup.h"
-#include "engine/translation_review.h"
+#include "review/translation_review.h"
 #include "spelling/spell_checker.h"
 
 namespace vsk::spelling {

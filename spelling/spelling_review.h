@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/translation_report.h"
+#include "review/translation_report.h"
 
 namespace vsk::engine {
 struct TranslatedForm;

@@ -175,7 +175,7 @@ public:
                 message.context = value;
                 current = 1;
             } else if (keyword == "msgid") {
-                if (hasId) Fail("a second msgid in one message", lineNumber_);
+                if (hasId) Fail("a msgid without its msgstr", message.line);
                 message.id = value;
                 message.line = lineNumber_;
                 hasId = true;

@@ -42,7 +42,7 @@ std::optional<std::string> XmlRootName(std::string_view text) {
     }
 }
 
-std::string XmlEscaped(std::string_view text) {
+std::string XmlEscaped(std::string_view text, bool attribute) {
     std::string out;
     for (std::size_t i = 0; i < text.size();) {
         char32_t c;
@@ -60,6 +60,8 @@ std::string XmlEscaped(std::string_view text) {
             case '\'': out += "&apos;"; break;
             // A line break kept as a reference: a reader normalizes a raw CR away.
             case '\r': out += "&#13;"; break;
+            case '\n': out += attribute ? "&#10;" : "\n"; break;
+            case '\t': out += attribute ? "&#9;" : "\t"; break;
             default:
                 if ((c < 32 && c != '\t' && c != '\n') || c == 0xFFFE || c == 0xFFFF)
                     out += "\xEF\xBF\xBD";
@@ -75,7 +77,7 @@ XmlWriter::XmlWriter() { out_ = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"; 
 void XmlWriter::Start(std::string_view element, const std::vector<std::pair<std::string, std::string>>& attributes) {
     out_.append(open_.size() * 2, ' ');
     out_ += "<" + std::string(element);
-    for (const auto& [name, value] : attributes) out_ += " " + name + "=\"" + XmlEscaped(value) + "\"";
+    for (const auto& [name, value] : attributes) out_ += " " + name + "=\"" + XmlEscaped(value, true) + "\"";
 }
 
 void XmlWriter::Open(std::string_view element, const std::vector<std::pair<std::string, std::string>>& attributes) {

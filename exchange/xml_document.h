@@ -51,7 +51,8 @@ private:
 };
 
 // `text` as XML character data: &, <, > and quotes escaped, characters XML
-// 1.0 cannot hold (controls other than tab and line breaks) as U+FFFD.
-std::string XmlEscaped(std::string_view text);
+// 1.0 cannot hold (controls other than tab and line breaks) as U+FFFD. In an
+// attribute tabs and line breaks too, which a reader would make blanks.
+std::string XmlEscaped(std::string_view text, bool attribute = false);
 
 }  // namespace vsk::exchange

@@ -1,3 +1,5 @@
+#include <map>
+#include <memory>
 #include <ostream>
 
 #include "cli/arguments.h"
@@ -10,9 +12,44 @@
 #include "exchange/po_file.h"
 #include "exchange/tmx_file.h"
 #include "exchange/xliff_file.h"
+#include "language/ascii_case.h"
 #include "platform/file_system.h"
+#include "platform/files.h"
+#include "preview/control_room.h"
+#include "preview/text_measure.h"
 
 namespace vsk::cli {
+namespace {
+
+// Each entry's control and the room it gives the text, from the first form
+// file that looks the key up, measured as check measures it.
+void AddControlRooms(exchange::ExchangeDocument& document, const std::string& folder, Streams io) {
+    std::unique_ptr<preview::TextMeasure> measure;
+    try {
+        measure = preview::MakeSystemTextMeasure();
+    } catch (const std::exception& e) {
+        io.err << "vsktrans export: the texts' room is not measured: " << e.what() << "\n";
+    }
+    std::map<std::string, std::map<std::string, preview::ControlRoom>> byFile;
+    const std::string start = platform::StartPath(folder);
+    for (exchange::ExchangeEntry& e : document.entries) {
+        if (e.files.empty()) continue;
+        auto [rooms, fresh] = byFile.try_emplace(e.files.front());
+        if (fresh) try {
+                rooms->second = preview::ControlRoomsOf(platform::ReadWholeFile(start + e.files.front()),
+                                                        document.codePage, measure.get());
+            } catch (const std::exception&) {
+                // A form the run stops on is named by the export; it has no layout to tell.
+            }
+        auto room = rooms->second.find(engine::UpperAsciiCopy(std::string_view(e.key)));
+        if (room == rooms->second.end()) continue;
+        e.notes.insert(e.notes.begin(), room->second.note);
+        e.resourceType = room->second.resourceType;
+        e.maxWidth = room->second.room;
+    }
+}
+
+}  // namespace
 
 int CmdExport(const std::vector<std::string>& givenArgs, Streams io) {
     const Command& self = FindCommand("export");
@@ -46,7 +83,8 @@ int CmdExport(const std::vector<std::string>& givenArgs, Streams io) {
     platform::FileSystem& files = platform::NativeFileSystem();
     const auto held = files.HoldTree(platform::StartPath(folder), false);
     const engine::LanguageFile file = engine::LanguageFile::LoadForFolder(files, languageFile, folder, read);
-    const exchange::ExchangeDocument document = exchange::CollectExchange(folder, file, file.TextCodePage());
+    exchange::ExchangeDocument document = exchange::CollectExchange(folder, file, file.TextCodePage());
+    AddControlRooms(document, folder, io);
     const std::string text = format == "po"      ? exchange::WritePo(document, std::string("vsktrans ") + Version())
                              : format == "xliff" ? exchange::WriteXliff(document, Version())
                                                  : exchange::WriteTmx(document, Version());

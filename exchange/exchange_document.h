@@ -31,6 +31,10 @@ struct ExchangeEntry {
     // What a translator should know about the place (the control, the room it
     // gives the text); filled by whoever can tell.
     std::vector<std::string> notes;
+    // XLIFF's restype for the control, and the room it gives the text in
+    // pixels (-1: none kept); filled by whoever can tell.
+    std::string resourceType;
+    int maxWidth = -1;
     int line = 0;  // of the language file's entry; 0 when it has none
 };
 

@@ -61,7 +61,12 @@ std::string WriteXliff(const ExchangeDocument& document, const std::string& tool
             std::vector<std::pair<std::string, std::string>> unit = {{"id", resname}};
             if (e->state.state == TranslationState::Translated) unit.emplace_back("approved", "yes");
             unit.emplace_back("resname", resname);
-            if (std::string type = ResourceType(e->key); !type.empty()) unit.emplace_back("restype", type);
+            if (std::string type = e->resourceType.empty() ? ResourceType(e->key) : e->resourceType; !type.empty())
+                unit.emplace_back("restype", type);
+            if (e->maxWidth >= 0) {
+                unit.emplace_back("maxwidth", std::to_string(e->maxWidth));
+                unit.emplace_back("size-unit", "pixel");
+            }
             unit.emplace_back("xml:space", "preserve");
             x.Open("trans-unit", unit);
             x.Leaf("source", e->source);

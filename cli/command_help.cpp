@@ -31,6 +31,9 @@ const Notes kNotes[] = {
               "checked in; by default the one the file's name names. --words FILE: the product's own words,\n"
               "one a line, never flagged. --fail-on spelling fails also where no dictionary is found.\n"},
     {"template", "--from OLD_LANGUAGE_FILE: every key OLD answers gets OLD's value.\n"},
+    {"template", "--memory FILE...: TMX, PO or language files whose translations of the same text (and of\n"
+                 "texts 75% alike, with the score) are offered as commented suggestions for the keys still\n"
+                 "to translate.\n"},
     {"export", "OUT may be - for standard output. Every entry that template offers, with the language file's\n"
                "translation and state (translated, fuzzy: to review, untranslated, obsolete).\n"},
     {"export", kCodePageNote},

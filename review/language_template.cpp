@@ -305,7 +305,8 @@ private:
 }  // namespace
 
 LanguageTemplate MakeLanguageTemplate(const std::string& startFolder, platform::FileSystem* files,
-                                      const LanguageFile* old, CodePage codePage, const TemplateOffer& offer) {
+                                      const LanguageFile* old, CodePage codePage, const TemplateOffer& offer,
+                                      const TemplateMemory& memory) {
     platform::FileSystem& below = files ? *files : platform::NativeFileSystem();
     // Nothing is written, so nothing is asked about writing.
     platform::DryFileSystem dry(below, platform::DryFileSystem::Probes::Skip);
@@ -464,6 +465,18 @@ LanguageTemplate MakeLanguageTemplate(const std::string& startFolder, platform::
                         out += ";   " + *keyText + "=" + IniValue(*value) + "\r\n";
                         ++result.suggested;
                     }
+            if (memory && (!oldEntry || !oldEntry->hasValue || neverTranslated)) {
+                bool suggested = false;
+                for (const MemorySuggestion& m : memory(k.text)) {
+                    std::optional<std::string> value = w.Exact(m.translation);
+                    if (!value || !WhyNotAnIniValue(m.translation).empty()) continue;
+                    out += "; suggestion of the memory " + EscapeName(m.origin) + ", " + std::to_string(m.score) + "%";
+                    if (m.score < 100) out += " (its text: \"" + w.Comment(ShortText(m.source)) + "\")";
+                    out += ":\r\n;   " + *keyText + "=" + IniValue(*value) + "\r\n";
+                    suggested = true;
+                }
+                result.fromMemory += suggested;
+            }
             sourceLine(k.text);
             // An offer the code page cannot give exactly falls back on the text itself.
             std::optional<std::string> offered = offer ? w.Exact(offer(k.text)) : std::nullopt;

@@ -54,6 +54,7 @@ struct LanguageTemplate {
     int untranslated = 0;
     int sourceChanged = 0;
     int suggested = 0;
+    int fromMemory = 0;  // keys given a suggestion of the memory
     // Every key looked up, in the template's order (sections it leaves out aside).
     std::vector<TemplateEntry> entries;
     // Form files on which a run would stop: path and the message shown.
@@ -80,9 +81,22 @@ struct LanguageTemplate {
 // the form's text (bytes of the code page) as it is when empty, else made from it.
 using TemplateOffer = std::function<std::string(std::string_view formText)>;
 
+// The translations a memory holds of a text or of one like it, for a key
+// still to translate: bytes of the code page, the score in percent (100:
+// the same text), where they come from.
+struct MemorySuggestion {
+    std::string source, translation;
+    int score = 100;
+    std::string origin;
+};
+using TemplateMemory = std::function<std::vector<MemorySuggestion>(std::string_view formText)>;
+
+// With `memory`, each key still to translate gets the memory's translations
+// of its text (and of like texts, with their score) as commented
+// suggestions, as the old file's are.
 LanguageTemplate MakeLanguageTemplate(const std::string& startFolder, platform::FileSystem* files = nullptr,
                                       const LanguageFile* old = nullptr, CodePage codePage = CodePage::Windows1252,
-                                      const TemplateOffer& offer = {});
+                                      const TemplateOffer& offer = {}, const TemplateMemory& memory = {});
 
 // The string a value of the text form stands for: quoted runs ('' inside a
 // run is one apostrophe) and character codes (#39) side by side. Nothing when

@@ -142,7 +142,11 @@ int CmdCheck(const std::vector<std::string>& givenArgs, Streams io) {
             return findings;
         };
     engine::TranslationReport report = engine::DryRun(languageFile, folder, settings);
-    if (!unspelt.empty()) io.err << "vsktrans check: spelling was not checked: " << unspelt << "\n";
+    // Said where spelling was to be checked: the file's language is known,
+    // or spelling was asked for. A file whose name names no language has no
+    // dictionary to be checked with unless one is named.
+    const bool spellingAsked = language || wordsFile || failOn.count(engine::FindingKind::Spelling);
+    if (!unspelt.empty() && spellingAsked) io.err << "vsktrans check: spelling was not checked: " << unspelt << "\n";
     if (!unmeasured.empty())
         io.err << "vsktrans check: the texts' widths are not measured: " << unmeasured << "\n";
     if (!report.languageFileFound) io.err << LanguageFileNotFoundText(languageFile) << "\n";

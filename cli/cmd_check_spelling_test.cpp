@@ -99,9 +99,16 @@ TEST(CheckSpelling, WithoutADictionaryItSaysSoOnceAndAGateOnSpellingFails) {
     EXPECT_NE(r.err.find("vsktrans check: spelling was not checked: the language file's name names none of the ten languages (give --language)\n"),
               std::string::npos)
         << r.err;
-    // Asked without the gate, the check passes and says it once.
+    // Not asked for, with no language to check in: nothing to say.
     r = file.Check();
     EXPECT_EQ(r.status, kSuccess);
+    EXPECT_EQ(r.err, "");
+    // A language without its dictionary is said once, however many texts.
+    OneCaption many("VSKLANG.GER", "Speichrn");
+    many.tree.Write("forms/B.DFM", formfile::TextToFormFile("object B: TB\r\n  Caption = 'Save'\r\nend\r\n"));
+    r = many.Check({"--words", many.tree.Path("none")});
+    EXPECT_EQ(r.status, kFailure);  // the word list is missing
+    r = many.Check();
     EXPECT_EQ(r.err.find("spelling was not checked"), r.err.rfind("spelling was not checked"));
     // --language names it.
     r = file.Check({"--language", "de_DE", "--json"});

@@ -10,6 +10,8 @@
 #include "review/name_escaping.h"
 #include "platform/errors.h"
 #include "preview/form_width_review.h"
+#include "exchange/translation_consistency.h"
+#include "exchange/translation_memory.h"
 #include "platform/files.h"
 #include "preview/text_measure.h"
 #include "spelling/spell_checker.h"
@@ -62,12 +64,16 @@ int CmdCheck(const std::vector<std::string>& givenArgs, Streams io) {
     settings.encoding = read.encoding;
     bool json = false;
     std::optional<std::string> languageName, wordsFile;
+    std::vector<std::string> memoryFiles;
     std::set<engine::FindingKind> failOn;
     std::vector<std::string> operands;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "--json") {
             json = true;
+        } else if (a == "--memory") {
+            if (i + 1 == args.size()) return UsageError(self, io, "--memory needs a TMX, PO or language file");
+            memoryFiles.push_back(args[++i]);
         } else if (a == "--language" || a == "--words") {
             if (i + 1 == args.size()) return UsageError(self, io, a + (a == "--words" ? " needs a file" : " needs a language"));
             (a == "--words" ? wordsFile : languageName) = args[++i];
@@ -132,9 +138,19 @@ int CmdCheck(const std::vector<std::string>& givenArgs, Streams io) {
         checker = spelling::OpenSpellChecker(*language, unspelt);
     std::optional<spelling::SpellingReview> spellingReview;
     if (checker) spellingReview.emplace(*checker, std::move(ownWords));
-    if (measure || spellingReview)
-        settings.reviewForm = [&, widths = settings.reviewForm](const engine::TranslatedForm& form) {
+    // One text translated two ways, in the file and against the memories.
+    exchange::TranslationMemory memory;
+    const engine::CodePage memoryCodePage =
+        read.codePage ? *read.codePage
+                      : read.encoding && read.encoding->encoding == engine::TextEncoding::CodePageBytes
+                            ? read.encoding->codePage
+                            : engine::CodePageForLanguageFile(languageFile);
+    for (const std::string& file : memoryFiles) memory.Load(file, memoryCodePage);
+    exchange::ConsistencyReview consistency(memoryFiles.empty() ? nullptr : &memory);
+    settings.reviewForm = [&, widths = settings.reviewForm](const engine::TranslatedForm& form) {
             std::vector<engine::Finding> findings = widths ? widths(form) : std::vector<engine::Finding>();
+            std::vector<engine::Finding> twoWays = consistency.Review(form);
+            findings.insert(findings.end(), twoWays.begin(), twoWays.end());
             if (spellingReview) {
                 std::vector<engine::Finding> words = spellingReview->Review(form);
                 findings.insert(findings.end(), words.begin(), words.end());

@@ -29,7 +29,8 @@ const Notes kNotes[] = {
     {"check", kCodePageNote},
     {"check", "--language NAME (de_DE, de-DE, GER, ...): the language the translations' spelling is\n"
               "checked in; by default the one the file's name names. --words FILE: the product's own words,\n"
-              "one a line, never flagged. --fail-on spelling fails also where no dictionary is found.\n"},
+              "one a line, never flagged. --fail-on spelling fails also where no dictionary is found.\n"
+              "--memory FILE (TMX, PO or language file; repeatable): texts it translates otherwise are found.\n"},
     {"template", "--from OLD_LANGUAGE_FILE: every key OLD answers gets OLD's value.\n"},
     {"template", "--memory FILE...: TMX, PO or language files whose translations of the same text (and of\n"
                  "texts 75% alike, with the score) are offered as commented suggestions for the keys still\n"

@@ -58,6 +58,7 @@ constexpr KindNames kKinds[] = {
     {FindingKind::HintParts, "hintParts", "hint parts (short|long) added or lost"},
     {FindingKind::LineBreak, "lineBreak", "line breaks added or lost"},
     {FindingKind::Spelling, "spelling", "words the dictionary does not know"},
+    {FindingKind::TranslatedTwoWays, "translatedTwoWays", "texts translated two ways"},
     {FindingKind::SourceChanged, "sourceChanged", "sources changed since the translation"},
     {FindingKind::SameAsForm, "sameAsForm", "same as the form"},
     {FindingKind::Overflow, "overflow", "texts too wide for their controls"},

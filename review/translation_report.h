@@ -38,6 +38,9 @@ enum class FindingKind {
     LineBreak,
     // A word of a translation its language's dictionary does not know.
     Spelling,
+    // One form text given different translations, in the file or against a
+    // translation memory.
+    TranslatedTwoWays,
     SourceChanged,
     SameAsForm,
     // Widths: the translated text needs more room than its control gives,

@@ -37,9 +37,9 @@ int CmdTemplate(const std::vector<std::string>& givenArgs, Streams io) {
             oldFile = args[++i];
             if (oldFile->empty()) return UsageError(self, io, "the old language file must not be empty");
         } else if (args[i] == "--memory") {
-            // One or more files, up to the next option or the folder (the last operand).
-            while (i + 1 < args.size() && !args[i + 1].starts_with("--") && i + 2 < args.size()) memoryFiles.push_back(args[++i]);
-            if (memoryFiles.empty()) return UsageError(self, io, "--memory needs a TMX, PO or language file");
+            // One file each; the option is given once per memory.
+            if (i + 1 >= args.size()) return UsageError(self, io, "--memory needs a TMX, PO or language file");
+            memoryFiles.push_back(args[++i]);
         } else if (args[i].size() > 1 && args[i][0] == '-' && args[i][1] == '-') {
             return UsageError(self, io, "unknown option " + args[i]);
         } else {

@@ -32,7 +32,7 @@ const Notes kNotes[] = {
               "one a line, never flagged. --fail-on spelling fails also where no dictionary is found.\n"
               "--memory FILE (TMX, PO or language file; repeatable): texts it translates otherwise are found.\n"},
     {"template", "--from OLD_LANGUAGE_FILE: every key OLD answers gets OLD's value.\n"},
-    {"template", "--memory FILE...: TMX, PO or language files whose translations of the same text (and of\n"
+    {"template", "--memory FILE (once per file): TMX, PO or language files whose translations of the same text (and of\n"
                  "texts 75% alike, with the score) are offered as commented suggestions for the keys still\n"
                  "to translate.\n"},
     {"export", "OUT may be - for standard output. Every entry that template offers, with the language file's\n"

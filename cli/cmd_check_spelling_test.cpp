@@ -67,9 +67,10 @@ TEST(CheckSpelling, EachLanguagesDictionaryFindsTheMisspeltWordAndKnowsTheRightO
         OneCaption wrong(c.file, std::string(c.right) + " " + c.wrong);
         r = wrong.Check({"--json", "--fail-on", "spelling"});
         EXPECT_EQ(r.status, kFailure);
-        const std::string rightLength = std::to_string(std::string(c.right).size());
         EXPECT_NE(r.out.find("\"kind\": \"spelling\", \"key\": \"Save.Caption\", \"line\": 3"), std::string::npos) << r.out;
         EXPECT_NE(r.out.find(std::string("\"word\": \"") + c.wrong + "\""), std::string::npos) << r.out;
+        // The reason names the word as it is, whatever the code page.
+        EXPECT_NE(r.out.find(std::string("\"reason\": \"\\\"") + c.wrong + "\\\" (character"), std::string::npos) << r.out;
         // Where the word begins in the value, in characters.
         int characters = 0;
         for (const char* p = c.right; *p; ++p) characters += (static_cast<unsigned char>(*p) & 0xC0) != 0x80;

@@ -10,17 +10,17 @@ namespace vsk::exchange {
 
 std::vector<engine::Finding> ConsistencyReview::Review(const engine::TranslatedForm& form) {
     std::vector<engine::Finding> findings;
-    auto utf8 = [&](std::string_view text) { return engine::CodePageToUtf8(engine::ShortText(text), form.codePage); };
+    // In the code page, as the report decodes a finding's texts.
+    auto shown = [](std::string_view text) { return engine::ShortText(text); };
     for (const engine::LookedUpText& t : form.texts) {
         if (!t.translated || !t.entry || !t.entry->hasValue || !t.formText || t.formText->empty()) continue;
         const std::string translation(t.entry->value);
-        const std::string what = "\"" + utf8(*t.formText) + "\" is translated \"" + utf8(translation) + "\" here";
+        const std::string what = "\"" + shown(*t.formText) + "\" is translated \"" + shown(translation) + "\" here";
         auto [first, fresh] = first_.try_emplace(*t.formText, First{translation, form.section, t.key, t.entry->line});
         if (!fresh && first->second.translation != translation) {
             findings.push_back({engine::FindingKind::TranslatedTwoWays, form.section, t.key, t.entry->line,
-                                what + " and \"" + utf8(first->second.translation) + "\" at [" +
-                                    engine::CodePageToUtf8(first->second.section, form.codePage) + "] " +
-                                    engine::CodePageToUtf8(first->second.key, form.codePage) + " (line " +
+                                what + " and \"" + shown(first->second.translation) + "\" at [" +
+                                    first->second.section + "] " + first->second.key + " (line " +
                                     std::to_string(first->second.line) + ")"});
             continue;
         }
@@ -28,7 +28,7 @@ std::vector<engine::Finding> ConsistencyReview::Review(const engine::TranslatedF
         for (const MemoryMatch& m : memory_->Find(*t.formText, 100, 3))
             if (m.unit->translation != translation) {
                 findings.push_back({engine::FindingKind::TranslatedTwoWays, form.section, t.key, t.entry->line,
-                                    what + " and \"" + utf8(m.unit->translation) + "\" in the memory " + m.unit->origin});
+                                    what + " and \"" + shown(m.unit->translation) + "\" in the memory " + m.unit->origin});
                 break;
             }
     }

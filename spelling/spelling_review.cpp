@@ -1,5 +1,7 @@
 #include "spelling/spelling_review.h"
 
+#include <optional>
+
 #include "language/code_page_utf8.h"
 #include "review/dry_run.h"
 #include "engine/lookup.h"
@@ -52,6 +54,20 @@ bool FromSource(const std::string& word, const std::set<std::string>& inSource) 
             word[0] <= 'Z')
             return true;
     return false;
+}
+
+// A word of the dictionary's in the form's code page, as a finding holds
+// its texts until the report is made; nothing where the code page lacks a letter.
+std::optional<std::string> InCodePage(std::string_view utf8, engine::CodePage codePage) {
+    std::string out;
+    for (std::size_t i = 0; i < utf8.size();) {
+        char32_t c;
+        if (!engine::NextUtf8(utf8, i, c)) return std::nullopt;
+        const std::optional<unsigned char> b = engine::FromUnicode(codePage, c);
+        if (!b) return std::nullopt;
+        out += static_cast<char>(*b);
+    }
+    return out;
 }
 
 }  // namespace
@@ -173,12 +189,16 @@ std::vector<engine::Finding> SpellingReview::Review(const engine::TranslatedForm
             }
             auto [s, fresh] = suggestions_.try_emplace(w.word);
             if (fresh) {
-                s->second = checker_.Suggest(w.word);
-                if (s->second.size() > 5) s->second.resize(5);
+                for (const std::string& suggestion : checker_.Suggest(w.word))
+                    if (s->second.size() < 5)
+                        if (std::optional<std::string> inCodePage = InCodePage(suggestion, form.codePage))
+                            s->second.push_back(*inCodePage);
             }
-            engine::Finding f{engine::FindingKind::Spelling, form.section, t.key, t.entry->line, "", w.word, w.column,
+            // The finding's texts in the code page, as the report decodes them.
+            const std::string word = InCodePage(w.word, form.codePage).value_or(w.word);
+            engine::Finding f{engine::FindingKind::Spelling, form.section, t.key, t.entry->line, "", word, w.column,
                               s->second};
-            f.reason = "\"" + w.word + "\" (character " + std::to_string(w.column) + ") is not in the dictionary";
+            f.reason = "\"" + word + "\" (character " + std::to_string(w.column) + ") is not in the dictionary";
             if (!s->second.empty()) {
                 f.reason += "; perhaps ";
                 for (std::size_t i = 0; i < s->second.size(); ++i) f.reason += (i ? ", " : "") + s->second[i];

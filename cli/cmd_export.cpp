@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -14,6 +15,8 @@
 #include "exchange/xliff_file.h"
 #include "language/ascii_case.h"
 #include "platform/file_system.h"
+#include "preview/form_width_review.h"
+#include "review/dry_run.h"
 #include "platform/files.h"
 #include "preview/control_room.h"
 #include "preview/text_measure.h"
@@ -46,6 +49,43 @@ void AddControlRooms(exchange::ExchangeDocument& document, const std::string& fo
         e.notes.insert(e.notes.begin(), room->second.note);
         e.resourceType = room->second.resourceType;
         e.maxWidth = room->second.room;
+    }
+}
+
+// What check finds about each entry (its own findings and the widths), as
+// notes for the translator's tool.
+void AddFindings(exchange::ExchangeDocument& document, const std::string& languageFile, const std::string& folder,
+                 const engine::LanguageFile::ReadOptions& read) {
+    engine::DryRunSettings settings;
+    settings.codePage = read.codePage;
+    settings.encoding = read.encoding;
+    settings.tempFolder = folder;
+    std::unique_ptr<preview::TextMeasure> measure;
+    try {
+        measure = preview::MakeSystemTextMeasure();
+    } catch (const std::exception&) {
+        // Said once by the control rooms already.
+    }
+    if (measure)
+        settings.reviewForm = [&](const engine::TranslatedForm& form) -> std::vector<engine::Finding> {
+            try {
+                return preview::ReviewFormWidths(form, *measure);
+            } catch (const std::exception&) {
+                return {};
+            }
+        };
+    const engine::TranslationReport report = engine::DryRun(languageFile, folder, settings);
+    std::map<std::string, std::vector<std::string>> notes;  // upper-cased "[section] key" -> findings
+    for (const engine::FormReport& f : report.forms)
+        for (const engine::Finding& x : f.findings)
+            if (!x.key.empty() && x.kind != engine::FindingKind::SameAsForm)
+                notes[engine::UpperAsciiCopy(exchange::EntryContext(f.section, x.key))].push_back(
+                    std::string(engine::FindingKindName(x.kind)) + ": " + x.reason);
+    for (exchange::ExchangeEntry& e : document.entries) {
+        auto n = notes.find(engine::UpperAsciiCopy(exchange::EntryContext(e.section, e.key)));
+        if (n == notes.end()) continue;
+        for (const std::string& note : n->second)
+            if (std::find(e.notes.begin(), e.notes.end(), note) == e.notes.end()) e.notes.push_back(note);
     }
 }
 
@@ -85,6 +125,7 @@ int CmdExport(const std::vector<std::string>& givenArgs, Streams io) {
     const engine::LanguageFile file = engine::LanguageFile::LoadForFolder(files, languageFile, folder, read);
     exchange::ExchangeDocument document = exchange::CollectExchange(folder, file, file.TextCodePage());
     AddControlRooms(document, folder, io);
+    AddFindings(document, languageFile, folder, read);
     const std::string text = format == "po"      ? exchange::WritePo(document, std::string("vsktrans ") + Version())
                              : format == "xliff" ? exchange::WriteXliff(document, Version())
                                                  : exchange::WriteTmx(document, Version());
@@ -94,7 +135,9 @@ int CmdExport(const std::vector<std::string>& givenArgs, Streams io) {
     const exchange::StateCounts c = exchange::CountStates(document);
     io.err << "vsktrans export: " << c.translated << " translated, " << c.toReview << " to review, " << c.untranslated
            << " still to translate, " << c.obsolete << " obsolete"
-           << (format == "po" ? "" : format == "xliff" ? " (not written: XLIFF has no place for them)" : " (a memory holds the translated ones)")
+           << (format == "po" || c.obsolete == 0 ? ""
+               : format == "xliff"                ? " (not written: XLIFF has no place for them)"
+                                                  : " (a memory holds the translated ones)")
            << "\n";
     for (const auto& [path, message] : document.failures) io.err << engine::EscapeName(path + ": " + message) << "\n";
     return document.failures.empty() ? kSuccess : kFailure;

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <iostream>
 
 #include "cli/cli.h"
 #include "cli/in_process.h"
 #include "formfile/text_to_form_file.h"
+#include "platform/files.h"
 #include "platform/test_tree.h"
 
 namespace vsk::cli {
@@ -117,6 +119,26 @@ TEST(CheckSpelling, WithoutADictionaryItSaysSoOnceAndAGateOnSpellingFails) {
         EXPECT_NE(r.out.find("\"word\": \"Speichrn\""), std::string::npos) << r.out;
     }
     EXPECT_EQ(file.Check({"--language", "Klingon"}).status, kUsage);
+}
+
+}  // namespace
+}  // namespace vsk::cli
+
+namespace vsk::cli {
+namespace {
+
+TEST(PreviewSpelling, TheFormsPageUnderlinesTheMisspeltWord) {
+    OneCaption form("VSKLANG.GER", "Speichrn");
+    Result r = Vsktrans({"preview", form.file, form.tree.Path("forms"), form.tree.Path("site")});
+    if (r.err.find("spelling was not checked") != std::string::npos) GTEST_SKIP() << r.err;
+    ASSERT_EQ(r.status, kSuccess) << r.err;
+    std::string page;
+    for (const auto& entry : std::filesystem::directory_iterator(form.tree.Path("site/forms")))
+        page += platform::ReadWholeFile(entry.path().string());
+    EXPECT_NE(page.find("<tr class=\"spelling\"><td>spelling</td><td>Save.Caption</td><td>3</td><td>&quot;<u class=\"misspelt\">"
+                        "Speichrn</u>&quot; (character 1) is not in the dictionary"),
+              std::string::npos)
+        << page;
 }
 
 }  // namespace

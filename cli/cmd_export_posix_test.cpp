@@ -224,6 +224,45 @@ TEST(ExportCommand, APoEditedByTheTranslatorsToolsImportsAsTheyMeantIt) {
     }
 }
 
+// A new version of the forms: msgmerge carries the old PO over to the new
+// template (the export of an empty translation) as gettext does, and the
+// import gives what template --from gives: a changed text to review, a gone
+// one kept at the end.
+TEST(ExportCommand, APoMergedIntoANewVersionsTemplateComesBackAsTemplateFromCarriesIt) {
+    if (!HasTool("msgmerge")) GTEST_SKIP() << "msgmerge (gettext) is not installed";
+    test::TempTree tree;
+    auto form = [](const std::string& save, bool old) {
+        return formfile::TextToFormFile("object A: TA\r\n  Caption = 'Open'\r\n  object Save: TButton\r\n    Caption = '" +
+                                        save + "'\r\n  end\r\n" +
+                                        (old ? "  object Old: TButton\r\n    Caption = 'Gone'\r\n  end\r\n" : "") + "end\r\n");
+    };
+    tree.Write("v1/A.DFM", form("Save file", true));
+    tree.Write("v2/A.DFM", form("Save files", false));
+    tree.Write("VSKLANG.GER", "[A]\r\n;~ source: Open\r\nA.Caption=\xC3\x96" "ffnen\r\n;~ source: Save file\r\n"
+                              "Save.Caption=Datei speichern\r\n;~ source: Gone\r\nOld.Caption=Weg\r\n");
+    tree.Write("EMPTY.GER", "");
+    ASSERT_EQ(Vsktrans({"export", "--format", "po", tree.Path("VSKLANG.GER"), tree.Path("v1"), tree.Path("v1.po")}).status, kSuccess);
+    ASSERT_EQ(Vsktrans({"export", "--format", "po", tree.Path("EMPTY.GER"), tree.Path("v2"), tree.Path("v2.pot")}).status, kSuccess);
+    auto [status, why] = Shell("msgmerge -q --previous -o " + tree.Path("merged.po") + " " + tree.Path("v1.po") + " " + tree.Path("v2.pot"));
+    ASSERT_EQ(status, 0) << why;
+    const std::string merged = platform::ReadWholeFile(tree.Path("merged.po"));
+    EXPECT_NE(merged.find("#, fuzzy\n#| msgctxt \"[A] Save.Caption\"\n#| msgid \"Save file\"\nmsgctxt \"[A] Save.Caption\"\nmsgid \"Save files\"\n"), std::string::npos) << merged;
+    fs::create_directories(tree.Path("new"));
+    Result i = Vsktrans({"import", tree.Path("merged.po"), tree.Path("v2"), tree.Path("new/VSKLANG.GER")});
+    EXPECT_EQ(i.status, kSuccess) << i.err;
+    EXPECT_NE(i.err.find("1 translated, 1 to review, 0 still to translate, 1 obsolete"), std::string::npos) << i.err;
+    const std::string imported = platform::ReadWholeFile(tree.Path("new/VSKLANG.GER"));
+    EXPECT_NE(imported.find(";~ source: Save file\r\nSave.Caption=Datei speichern\r\n"), std::string::npos) << imported;
+    EXPECT_NE(imported.find("; Old.Caption=Weg\r\n"), std::string::npos) << imported;
+    // What template --from makes of the old file, but for the file named in its header.
+    Result t = Vsktrans({"template", "--from", tree.Path("VSKLANG.GER"), tree.Path("v2")});
+    auto body = [](const std::string& text) { return text.substr(text.find("\r\n[A]")); };
+    std::string expected = body(t.out);
+    std::string got = body(imported);
+    for (std::string* text : {&expected, &got}) text->erase(text->find("; Entries of "), text->find(" that no form") - text->find("; Entries of "));
+    EXPECT_EQ(got, expected);
+}
+
 TEST(ImportCommand, EntriesTheFormsCannotUseAreReportedOneByOne) {
     test::TempTree tree;
     tree.Write("forms/A.DFM", formfile::TextToFormFile("object A: TA\r\n  Caption = 'Open'\r\n  Hint = 'Close'\r\nend\r\n"));

@@ -17,6 +17,8 @@ VSK_UI_PACKAGES=(qt6-base-dev fonts-liberation)
 VSK_PAGE_PACKAGES=(chromium)
 # Driving the utility in a real X server: the desktop test and the screenshots.
 VSK_DESKTOP_PACKAGES=(xvfb xdotool)
+# The measuring scripts' peak memory (/usr/bin/time).
+VSK_BENCH_PACKAGES=(time)
 # The release (scripts/release.sh) and its checks: shlibdeps, lintian, the
 # manual pages, the completion, the zip.
 VSK_RELEASE_PACKAGES=(dpkg-dev file lintian man-db bash-completion zip unzip)

@@ -36,19 +36,21 @@ void AddControlRooms(exchange::ExchangeDocument& document, const std::string& fo
     std::map<std::string, std::map<std::string, preview::ControlRoom>> byFile;
     const std::string start = platform::StartPath(folder);
     for (exchange::ExchangeEntry& e : document.entries) {
-        if (e.files.empty()) continue;
-        auto [rooms, fresh] = byFile.try_emplace(e.files.front());
-        if (fresh) try {
-                rooms->second = preview::ControlRoomsOf(platform::ReadWholeFile(start + e.files.front()),
-                                                        document.codePage, measure.get());
-            } catch (const std::exception&) {
-                // A form the run stops on is named by the export; it has no layout to tell.
-            }
-        auto room = rooms->second.find(engine::UpperAsciiCopy(std::string_view(e.key)));
-        if (room == rooms->second.end()) continue;
-        e.notes.insert(e.notes.begin(), room->second.note);
-        e.resourceType = room->second.resourceType;
-        e.maxWidth = room->second.room;
+        for (std::size_t i = 0; i < e.files.size(); ++i) {
+            auto [rooms, fresh] = byFile.try_emplace(e.files[i]);
+            if (fresh) try {
+                    rooms->second = preview::ControlRoomsOf(platform::ReadWholeFile(start + e.files[i]), document.codePage,
+                                                            measure.get());
+                } catch (const std::exception&) {
+                    // A form the run stops on is named by the export; it has no layout to tell.
+                }
+            auto room = rooms->second.find(engine::UpperAsciiCopy(std::string_view(e.key)));
+            e.lines.push_back(room == rooms->second.end() ? 0 : room->second.line);
+            if (i > 0 || room == rooms->second.end()) continue;
+            e.notes.insert(e.notes.begin(), room->second.note);
+            e.resourceType = room->second.resourceType;
+            e.maxWidth = room->second.room;
+        }
     }
 }
 

@@ -28,6 +28,9 @@ struct ExchangeEntry {
     std::string translation;  // empty while untranslated
     EntryState state;         // previousSource in UTF-8
     std::vector<std::string> files;  // the form files that look the key up
+    // Per file, the line of the key's control in the form's text form (as
+    // vsktrans totext writes it); 0 where unknown. Filled by whoever can tell.
+    std::vector<int> lines;
     // What a translator should know about the place (the control, the room it
     // gives the text); filled by whoever can tell.
     std::vector<std::string> notes;

@@ -349,8 +349,9 @@ std::string WritePo(const ExchangeDocument& document, const std::string& generat
         for (const std::string& note : e.notes) out += "#. " + engine::ValidUtf8(note) + "\n";
         if (!obsolete && !e.files.empty()) {
             std::string refs = "#:";
-            for (const std::string& f : e.files) {
-                std::string r = Reference(engine::ValidUtf8(f));
+            for (std::size_t i = 0; i < e.files.size(); ++i) {
+                std::string r = Reference(engine::ValidUtf8(e.files[i]));
+                if (i < e.lines.size() && e.lines[i] > 0) r += ":" + std::to_string(e.lines[i]);
                 if (refs.size() + 1 + r.size() > 79 && refs != "#:") {
                     out += refs + "\n";
                     refs = "#:";

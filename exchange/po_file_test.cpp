@@ -18,6 +18,7 @@ ExchangeDocument OneOfEach() {
         e.translation = std::move(translation);
         e.state.state = state;
         e.files = {"MAIN.DFM", "sub dir/OTHER.DFM"};
+        e.lines = {12, 0};  // the second form's line unknown
         return e;
     };
     d.entries.push_back(entry("A.Caption", "&Open", "\xC3\x96&ffnen", TranslationState::Translated));
@@ -32,11 +33,11 @@ ExchangeDocument OneOfEach() {
 TEST(PoFile, WritesEachStateAsGettextDoesAndReadsItBack) {
     const std::string po = WritePo(OneOfEach(), "vsktrans 1");
     EXPECT_NE(po.find("\"Language: de\\n\"\n"), std::string::npos) << po;
-    EXPECT_NE(po.find("#: MAIN.DFM sub_dir/OTHER.DFM\nmsgctxt \"[Main] A.Caption\"\nmsgid \"&Open\"\nmsgstr \"\xC3\x96&ffnen\"\n"),
+    EXPECT_NE(po.find("#: MAIN.DFM:12 sub_dir/OTHER.DFM\nmsgctxt \"[Main] A.Caption\"\nmsgid \"&Open\"\nmsgstr \"\xC3\x96&ffnen\"\n"),
               std::string::npos)
         << po;
     EXPECT_NE(po.find("msgid \"\"\n\"Line one\\r\\n\"\n\"Line \\\"two\\\"\\t\\\\\"\nmsgstr \"\"\n"), std::string::npos) << po;
-    EXPECT_NE(po.find("#. button, 75 px\n#: MAIN.DFM sub_dir/OTHER.DFM\n#, fuzzy\n#| msgid \"Save...\"\nmsgctxt"),
+    EXPECT_NE(po.find("#. button, 75 px\n#: MAIN.DFM:12 sub_dir/OTHER.DFM\n#, fuzzy\n#| msgid \"Save...\"\nmsgctxt"),
               std::string::npos)
         << po;
     EXPECT_NE(po.find("\n#~ msgctxt \"[Main] Old.Caption\"\n#~ msgid \"Old\"\n#~ msgstr \"Alt\"\n"), std::string::npos) << po;

@@ -71,6 +71,12 @@ std::string WriteXliff(const ExchangeDocument& document, const std::string& tool
             x.Open("trans-unit", unit);
             x.Leaf("source", e->source);
             x.Leaf("target", e->translation, {{"state", TargetState(e->state.state)}});
+            // Where the text stands, as po2xliff gives a PO's references.
+            x.Open("context-group", {{"name", "location"}, {"purpose", "location"}});
+            x.Leaf("context", file, {{"context-type", "sourcefile"}});
+            if (!e->lines.empty() && e->lines.front() > 0)
+                x.Leaf("context", std::to_string(e->lines.front()), {{"context-type", "linenumber"}});
+            x.Close();
             if (e->state.previousSource) {
                 x.Open("context-group", {{"name", "previous"}, {"purpose", "information"}});
                 x.Leaf("context", *e->state.previousSource, {{"context-type", "x-previous-source"}});

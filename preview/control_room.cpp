@@ -38,18 +38,28 @@ std::string FontText(const FontSpec& font) {
     return font.name + " " + std::to_string(points) + " pt" + (font.bold ? " bold" : "");
 }
 
+// Upper-cased object name -> the line of its header in the text form.
+void ObjectLines(const FormObject& object, std::map<std::string, int>& lines) {
+    if (!object.name.empty()) lines.try_emplace(engine::UpperAsciiCopy(object.name), object.line);
+    for (const FormObject& child : object.children) ObjectLines(child, lines);
+}
+
 }  // namespace
 
 std::map<std::string, ControlRoom> ControlRoomsOf(std::string_view formFile, engine::CodePage codePage,
                                                   TextMeasure* measure) {
     std::map<std::string, ControlRoom> rooms;
-    const FormLayout layout = LayOutForm(ReadFormTextTree(formfile::FormFileToText(formFile)), codePage, measure);
-    rooms[engine::UpperAsciiCopy(layout.name + ".Caption")] = {"the window's title bar", "dialog", -1};
+    const FormObject tree = ReadFormTextTree(formfile::FormFileToText(formFile));
+    std::map<std::string, int> lines;
+    ObjectLines(tree, lines);
+    const FormLayout layout = LayOutForm(tree, codePage, measure);
+    rooms[engine::UpperAsciiCopy(layout.name + ".Caption")] = {"the window's title bar", "dialog", -1, tree.line};
     for (const Component& c : layout.components) {
         if (c.name.empty()) continue;
         const std::string kind = ControlKindName(c.kind);
         auto place = [&](int item, const std::string& key) {
             ControlRoom r;
+            r.line = lines[engine::UpperAsciiCopy(c.name)];
             r.resourceType = ResourceType(c.kind, item >= 0);
             r.room = TextRoom(c, item);
             r.note = (item >= 0 ? "an item of a " : "") + kind + (c.className.empty() ? "" : " (" + c.className + ")");
@@ -61,7 +71,8 @@ std::map<std::string, ControlRoom> ControlRoomsOf(std::string_view formFile, eng
         };
         if (c.hasCaption || c.kind == ControlKind::MenuItem) place(-1, c.name + ".Caption");
         for (std::size_t k = 0; k < c.items.size(); ++k) place(static_cast<int>(k), c.name + ".Item" + std::to_string(k + 1));
-        rooms[engine::UpperAsciiCopy(c.name + ".Hint")] = {"the hint (tooltip|status bar text) of a " + kind, "x-hint", -1};
+        rooms[engine::UpperAsciiCopy(c.name + ".Hint")] = {"the hint (tooltip|status bar text) of a " + kind, "x-hint", -1,
+                                                           lines[engine::UpperAsciiCopy(c.name)]};
     }
     return rooms;
 }

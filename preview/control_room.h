@@ -16,6 +16,7 @@ struct ControlRoom {
     std::string note;          // for people
     std::string resourceType;  // XLIFF 1.2's restype: "button", "checkbox", "label", ...; empty when none fits
     int room = -1;             // pixels for one line of the text; -1 where the width is not kept
+    int line = 0;              // of the control's object in the form's text form (vsktrans totext)
 };
 
 // Per key of the form's texts ("Button1.Caption", "ListBox1.Item2",

@@ -61,6 +61,13 @@ TEST(TemplateMemory, AMissingMemoryOrOneWithoutFilesIsAnError) {
 namespace vsk::cli {
 namespace {
 
+// A path as a JSON string holds it (Windows' backslashes doubled).
+std::string InJson(const std::string& path) {
+    std::string out;
+    for (char c : path) out += c == '\\' ? std::string("\\\\") : std::string(1, c);
+    return out;
+}
+
 TEST(CheckMemory, FindsATextTranslatedTwoWaysInTheFileAndAgainstTheMemory) {
     WithMemory w;
     w.tree.Write("forms/C.DFM", formfile::TextToFormFile("object C: TC\r\n  Caption = 'Customers'\r\n"
@@ -77,7 +84,7 @@ TEST(CheckMemory, FindsATextTranslatedTwoWaysInTheFileAndAgainstTheMemory) {
     // The memory translates "Customers" as "Kunden": A's translation differs from it.
     r = Vsktrans({"check", "--json", "--memory", w.tree.Path("OTHER.GER"), w.tree.Path("VSKLANG.GER"), w.tree.Path("forms")});
     EXPECT_NE(r.out.find("\"key\": \"A.Caption\", \"line\": 2, \"reason\": \"\\\"Customers\\\" is translated \\\"Kundschaft\\\" "
-                         "here and \\\"Kunden\\\" in the memory " + w.tree.Path("OTHER.GER") + "\"}"),
+                         "here and \\\"Kunden\\\" in the memory " + InJson(w.tree.Path("OTHER.GER")) + "\"}"),
               std::string::npos)
         << r.out;
 }

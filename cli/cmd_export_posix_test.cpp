@@ -130,6 +130,37 @@ TEST(ExportCommand, PoAndXliffGoOutAndComeBackSoThatTheRunMakesTheSameForms) {
     }
 }
 
+// What a template does not offer comes back too: a translation of a text
+// with a line break, of a menu separator, and an entry no form looks up.
+TEST(ExportCommand, EntriesNoTemplateOffersGoOutAndComeBack) {
+    test::TempTree tree;
+    tree.Write("forms/A.DFM", formfile::TextToFormFile("object A: TA\r\n  Caption = 'Two'#13#10'lines'\r\n"
+                                                       "  object B: TMenuItem\r\n    Caption = '-'\r\n  end\r\n"
+                                                       "  object C: TButton\r\n    Caption = 'Ok'\r\n  end\r\nend\r\n"));
+    tree.Write("VSKLANG.GER", "[A]\r\nA.Caption=Zwei Zeilen\r\nB.Caption=--\r\nC.Caption=#0\r\nGone.Caption=Weg\r\n");
+    for (const char* format : {"po", "xliff"}) {
+        SCOPED_TRACE(format);
+        const std::string out = tree.Path(std::string("out.") + format), back = tree.Path(std::string("back-") + format);
+        Result e = Vsktrans({"export", "--format", format, tree.Path("VSKLANG.GER"), tree.Path("forms"), out});
+        ASSERT_EQ(e.status, kSuccess) << e.err;
+        EXPECT_NE(e.err.find("2 translated, 0 to review, 1 still to translate, 1 obsolete"), std::string::npos) << e.err;
+        fs::create_directories(back);
+        Result i = Vsktrans({"import", out, tree.Path("forms"), back + "/VSKLANG.GER"});
+        ASSERT_EQ(i.status, kSuccess) << i.err;
+        const std::string language = platform::ReadWholeFile(back + "/VSKLANG.GER");
+        EXPECT_NE(language.find("\r\nA.Caption=Zwei Zeilen\r\n"), std::string::npos) << language;
+        EXPECT_NE(language.find("\r\nB.Caption=--\r\n"), std::string::npos) << language;
+        // A run with it makes the form the original file makes.
+        for (const std::string& copy : {back + "/run-original", back + "/run-back"}) fs::copy(tree.Path("forms"), copy);
+        ASSERT_EQ(Vsktrans({"run", tree.Path("VSKLANG.GER"), back + "/run-original"}).status, kSuccess);
+        ASSERT_EQ(Vsktrans({"run", back + "/VSKLANG.GER", back + "/run-back"}).status, kSuccess);
+        EXPECT_EQ(platform::ReadWholeFile(back + "/run-back/A.DFM"), platform::ReadWholeFile(back + "/run-original/A.DFM"));
+        EXPECT_NE(platform::ReadWholeFile(back + "/run-back/A.DFM"), platform::ReadWholeFile(tree.Path("forms/A.DFM")));
+        // XLIFF has no place for what no form looks up.
+        EXPECT_EQ(language.find("; Gone.Caption=Weg\r\n") != std::string::npos, std::string(format) == "po") << language;
+    }
+}
+
 TEST(ExportCommand, ThePoSatisfiesGettextWithTheSameCounts) {
     if (!HasTool("msgfmt")) GTEST_SKIP() << "msgfmt (gettext) is not installed";
     Translated t;

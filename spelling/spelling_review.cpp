@@ -188,7 +188,10 @@ std::vector<engine::Finding> SpellingReview::Review(const engine::TranslatedForm
                 if (allKnown) continue;
             }
             auto [s, fresh] = suggestions_.try_emplace(w.word);
-            if (fresh) {
+            // A dictionary takes milliseconds a suggestion: a file of
+            // thousands of unknown words (a pseudo-translation, another
+            // language) gets them for the first few hundred only.
+            if (fresh && ++suggested_ <= kSuggestedWords) {
                 for (const std::string& suggestion : checker_.Suggest(w.word))
                     if (s->second.size() < 5)
                         if (std::optional<std::string> inCodePage = InCodePage(suggestion, form.codePage))

@@ -34,6 +34,10 @@ std::set<std::string> ReadWordList(std::string_view text);
 
 class SpellingReview {
 public:
+    // The distinct unknown words given suggestions (some 20 ms each with
+    // nuspell); the others are named alone.
+    static constexpr int kSuggestedWords = 100;
+
     SpellingReview(const SpellChecker& checker, std::set<std::string> ownWords)
         : checker_(checker), ownWords_(std::move(ownWords)) {}
     // The findings about the translated texts of one form.
@@ -46,6 +50,7 @@ private:
     // Each word asked once: a form's texts repeat across forms.
     std::map<std::string, bool> known_;
     std::map<std::string, std::vector<std::string>> suggestions_;
+    int suggested_ = 0;
 };
 
 }  // namespace vsk::spelling

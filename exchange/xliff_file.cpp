@@ -121,7 +121,9 @@ std::vector<ImportedEntry> ReadXliff(std::string_view text, const std::string& n
             e.translation = target ? target->text : "";
             const std::string* state = target ? target->Attribute("state") : nullptr;
             const std::string* approved = c.Attribute("approved");
-            if (e.translation.empty() || (state && (*state == "new" || *state == "needs-translation")))
+            // translate-toolkit marks a fuzzy message's target needs-translation:
+            // a translation there is one to review.
+            if (e.translation.empty() || (state && *state == "new"))
                 e.state = TranslationState::Untranslated;
             else if ((state && state->starts_with("needs-")) || (approved && *approved == "no" && state && *state != "translated" && *state != "final" && *state != "signed-off"))
                 e.state = TranslationState::ToReview;

@@ -24,7 +24,8 @@ TEST(XliffFile, ReadsTheStatesTheToolsWrite) {
         {Unit("", "<target state=\"needs-review-translation\">Auf</target>"), TranslationState::ToReview},
         {Unit(" approved=\"no\"", "<target state=\"needs-adaptation\">Auf</target>"), TranslationState::ToReview},
         {Unit("", "<target state=\"new\">Auf</target>"), TranslationState::Untranslated},
-        {Unit("", "<target state=\"needs-translation\">Auf</target>"), TranslationState::Untranslated},
+        {Unit(" approved=\"no\"", "<target state=\"needs-translation\">Auf</target>"), TranslationState::ToReview},  // po2xliff's fuzzy
+        {Unit("", "<target state=\"needs-translation\"></target>"), TranslationState::Untranslated},
         {Unit("", "<target/>"), TranslationState::Untranslated},
         {Unit("", ""), TranslationState::Untranslated},
     };

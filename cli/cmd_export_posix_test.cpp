@@ -9,6 +9,7 @@
 
 #include "cli/cli.h"
 #include "cli/form_tree.h"
+#include "cli/exchange_test_tree.h"
 #include "cli/in_process.h"
 #include "formfile/text_to_form_file.h"
 #include "platform/files.h"
@@ -31,103 +32,6 @@ std::pair<int, std::string> Shell(const std::string& command) {
     for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, p)) > 0;) out.append(buffer, n);
     const int status = pclose(p);
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line.ends_with('\r') ? line.substr(0, line.size() - 1) : line);
-    return lines;
-}
-
-// A translation in every state, of real forms: the pseudo-translation of a
-// third of the keys, a seventh of them then made for an earlier text (to
-// review), the rest left as the template offers them.
-struct Translated {
-    explicit Translated(int forms = 40) {
-        FormTreeSpec spec;
-        spec.folder = work.Path("tree");
-        spec.languageFile = work.Path("unused.ini");
-        spec.forms = forms;
-        spec.formsPerFolder = 10;
-        spec.seed = 11;
-        const std::string corpus = VSK_SHARED_DIR "/corpus/binary";
-        if (fs::is_directory(corpus))
-            spec.corpusFolder = corpus;
-        else
-            std::cout << "no corpus at " << corpus << ": generated forms only\n";
-        MakeFormTree(spec);
-        folder = spec.folder;
-        const std::vector<std::string> plain = Lines(Vsktrans({"template", folder}).out);
-        std::vector<std::string> pseudo = Lines(Vsktrans({"template", "--pseudo", folder}).out);
-        pseudo.erase(pseudo.begin());  // its own first line
-        EXPECT_EQ(plain.size(), pseudo.size());
-        std::string file;
-        int entry = 0;
-        for (std::size_t i = 0; i < plain.size() && i < pseudo.size(); ++i) {
-            const std::string& line = plain[i];
-            const bool isEntry = !line.empty() && line[0] != ';' && line[0] != '[' && line.find('=') != std::string::npos;
-            if (isEntry) {
-                const bool translate = entry % 3 == 0 && pseudo[i] != line;
-                if (translate && entry % 7 == 3) {
-                    // Made for an earlier text: the source line above says so.
-                    file.resize(file.rfind(";~ source: "));
-                    file += ";~ source: Earlier text\r\n";
-                    ++toReview;
-                } else if (translate) {
-                    ++translated;
-                } else {
-                    ++untranslated;
-                }
-                file += (translate ? pseudo[i] : line) + "\r\n";
-                ++entry;
-            } else {
-                file += (i == 0 ? line.substr(3) : line) + "\r\n";
-            }
-        }
-        work.Write("VSKLANG.GER", file);
-    }
-    test::TempTree work;
-    std::string folder;
-    int translated = 0, toReview = 0, untranslated = 0;
-};
-
-// Every form as a run with `languageFile` makes it, in a copy of the tree.
-std::map<std::string, std::string> RunOnCopy(const Translated& t, const std::string& languageFile, const std::string& copy) {
-    fs::copy(t.folder, copy, fs::copy_options::recursive);
-    Result r = Vsktrans({"run", languageFile, copy});
-    EXPECT_EQ(r.status, kSuccess) << r.err;
-    std::map<std::string, std::string> forms;
-    for (const auto& [path, content] : Snapshot(copy)) forms[path.substr(copy.size())] = content;
-    return forms;
-}
-
-TEST(ExportCommand, PoAndXliffGoOutAndComeBackSoThatTheRunMakesTheSameForms) {
-    Translated t;
-    ASSERT_GT(t.translated, 10);
-    ASSERT_GT(t.toReview, 0);
-    const auto expected = RunOnCopy(t, t.work.Path("VSKLANG.GER"), t.work.Path("expected"));
-    for (const char* format : {"po", "xliff"}) {
-        SCOPED_TRACE(format);
-        const std::string exported = t.work.Path(std::string("out.") + format);
-        Result e = Vsktrans({"export", "--format", format, t.work.Path("VSKLANG.GER"), t.folder, exported});
-        ASSERT_EQ(e.status, kSuccess) << e.err;
-        EXPECT_NE(e.err.find(std::to_string(t.translated) + " translated, " + std::to_string(t.toReview) + " to review, " +
-                             std::to_string(t.untranslated) + " still to translate"),
-                  std::string::npos)
-            << e.err;
-        const std::string imported = t.work.Path(std::string("back-") + format + "/VSKLANG.GER");
-        fs::create_directories(fs::path(imported).parent_path());
-        Result i = Vsktrans({"import", exported, t.folder, imported});
-        ASSERT_EQ(i.status, kSuccess) << i.err;
-        EXPECT_NE(i.err.find(std::to_string(t.translated) + " translated, " + std::to_string(t.toReview) + " to review"),
-                  std::string::npos)
-            << i.err;
-        EXPECT_TRUE(RunOnCopy(t, imported, t.work.Path(std::string("run-") + format)) == expected);
-        // What stays to review is still so: a check of the imported file finds it.
-        Result c = Vsktrans({"check", "--json", imported, t.folder});
-        EXPECT_NE(c.out.find("\"sourceChanged\""), std::string::npos);
-    }
 }
 
 // What a template does not offer comes back too: a translation of a text

@@ -62,6 +62,7 @@ int CmdCheck(const std::vector<std::string>& givenArgs, Streams io) {
     if (!TakeReadOptions(args, read, problem)) return UsageError(self, io, problem);
     settings.codePage = read.codePage;
     settings.encoding = read.encoding;
+    settings.useChanged = TakeUseChangedOption(args);
     bool json = false;
     std::optional<std::string> languageName, wordsFile;
     std::vector<std::string> memoryFiles;
@@ -146,11 +147,13 @@ int CmdCheck(const std::vector<std::string>& givenArgs, Streams io) {
                             ? read.encoding->codePage
                             : engine::CodePageForLanguageFile(languageFile);
     for (const std::string& file : memoryFiles) memory.Load(file, memoryCodePage);
-    exchange::ConsistencyReview consistency(memoryFiles.empty() ? nullptr : &memory);
+    const exchange::ConsistencyReview consistency(memory);
     settings.reviewForm = [&, widths = settings.reviewForm](const engine::TranslatedForm& form) {
             std::vector<engine::Finding> findings = widths ? widths(form) : std::vector<engine::Finding>();
-            std::vector<engine::Finding> twoWays = consistency.Review(form);
-            findings.insert(findings.end(), twoWays.begin(), twoWays.end());
+            if (!memoryFiles.empty()) {
+                std::vector<engine::Finding> otherwise = consistency.Review(form);
+                findings.insert(findings.end(), otherwise.begin(), otherwise.end());
+            }
             if (spellingReview) {
                 std::vector<engine::Finding> words = spellingReview->Review(form);
                 findings.insert(findings.end(), words.begin(), words.end());

@@ -136,7 +136,7 @@ int CmdExport(const std::vector<std::string>& givenArgs, Streams io) {
     out.Commit();
     const exchange::StateCounts c = exchange::CountStates(document);
     io.err << "vsktrans export: " << c.translated << " translated, " << c.toReview << " to review, " << c.untranslated
-           << " still to translate, " << c.obsolete << " obsolete"
+           << " still to translate, " << c.kept << " kept, " << c.obsolete << " obsolete"
            << (format == "po" || c.obsolete == 0 ? ""
                : format == "xliff"                ? " (not written: XLIFF has no place for them)"
                                                   : " (a memory holds the translated ones)")

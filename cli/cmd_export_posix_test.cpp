@@ -47,7 +47,8 @@ TEST(ExportCommand, EntriesNoTemplateOffersGoOutAndComeBack) {
         const std::string out = tree.Path(std::string("out.") + format), back = tree.Path(std::string("back-") + format);
         Result e = Vsktrans({"export", "--format", format, tree.Path("VSKLANG.GER"), tree.Path("forms"), out});
         ASSERT_EQ(e.status, kSuccess) << e.err;
-        EXPECT_NE(e.err.find("2 translated, 0 to review, 1 still to translate, 1 obsolete"), std::string::npos) << e.err;
+        // "#0" keeps the form's text on purpose: kept.
+        EXPECT_NE(e.err.find("2 translated, 0 to review, 0 still to translate, 1 kept, 1 obsolete"), std::string::npos) << e.err;
         fs::create_directories(back);
         Result i = Vsktrans({"import", out, tree.Path("forms"), back + "/VSKLANG.GER"});
         ASSERT_EQ(i.status, kSuccess) << i.err;
@@ -61,7 +62,7 @@ TEST(ExportCommand, EntriesNoTemplateOffersGoOutAndComeBack) {
         EXPECT_EQ(platform::ReadWholeFile(back + "/run-back/A.DFM"), platform::ReadWholeFile(back + "/run-original/A.DFM"));
         EXPECT_NE(platform::ReadWholeFile(back + "/run-back/A.DFM"), platform::ReadWholeFile(tree.Path("forms/A.DFM")));
         // XLIFF has no place for what no form looks up.
-        EXPECT_EQ(language.find("; Gone.Caption=Weg\r\n") != std::string::npos, std::string(format) == "po") << language;
+        EXPECT_EQ(language.find(";~ obsolete: Gone.Caption=Weg\r\n") != std::string::npos, std::string(format) == "po") << language;
     }
 }
 
@@ -137,9 +138,8 @@ TEST(ExportCommand, APoEditedByTheTranslatorsToolsImportsAsTheyMeantIt) {
         {"msgcat", "msgcat -w 30 -o $OUT $IN", expectedAll},
         {"pofilter", "pofilter --nofuzzy -t accelerators $IN $OUT; cp $IN $OUT", expectedAll},
         // po2xliff drops msgctxt and the earlier sources: units are matched
-        // by their text, and a fuzzy one without its earlier text cannot be
-        // recorded as one to review.
-        {"po2xliff", "po2xliff $IN $OUT.xlf && mv $OUT.xlf $OUT", cleared},
+        // by their text, and a fuzzy one stays to review without its earlier text.
+        {"po2xliff", "po2xliff $IN $OUT.xlf && mv $OUT.xlf $OUT", expectedAll},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command);
@@ -185,16 +185,23 @@ TEST(ExportCommand, APoMergedIntoANewVersionsTemplateComesBackAsTemplateFromCarr
     fs::create_directories(tree.Path("new"));
     Result i = Vsktrans({"import", tree.Path("merged.po"), tree.Path("v2"), tree.Path("new/VSKLANG.GER")});
     EXPECT_EQ(i.status, kSuccess) << i.err;
-    EXPECT_NE(i.err.find("1 translated, 1 to review, 0 still to translate, 1 obsolete"), std::string::npos) << i.err;
+    EXPECT_NE(i.err.find("1 translated, 1 to review, 0 still to translate, 0 kept, 1 obsolete"), std::string::npos) << i.err;
     const std::string imported = platform::ReadWholeFile(tree.Path("new/VSKLANG.GER"));
-    EXPECT_NE(imported.find(";~ source: Save file\r\nSave.Caption=Datei speichern\r\n"), std::string::npos) << imported;
-    EXPECT_NE(imported.find("; Old.Caption=Weg\r\n"), std::string::npos) << imported;
+    EXPECT_NE(imported.find(";~ fuzzy: the form's text changed: check the translation, then delete this line and the next\r\n"
+                            ";~ previous: Save file\r\n;~ source: Save files\r\nSave.Caption=Datei speichern\r\n"),
+              std::string::npos)
+        << imported;
+    EXPECT_NE(imported.find(";~ obsolete: Old.Caption=Weg\r\n"), std::string::npos) << imported;
     // What template --from makes of the old file, but for the file named in its header.
     Result t = Vsktrans({"template", "--from", tree.Path("VSKLANG.GER"), tree.Path("v2")});
     auto body = [](const std::string& text) { return text.substr(text.find("\r\n[A]")); };
     std::string expected = body(t.out);
     std::string got = body(imported);
-    for (std::string* text : {&expected, &got}) text->erase(text->find("; Entries of "), text->find(" that no form") - text->find("; Entries of "));
+    for (std::string* text : {&expected, &got}) {
+        const std::size_t named = text->find("entries of "), end = text->find(" that no form");
+        ASSERT_TRUE(named != std::string::npos && end != std::string::npos) << *text;
+        text->erase(named, end - named);
+    }
     EXPECT_EQ(got, expected);
 }
 
@@ -217,7 +224,7 @@ TEST(ImportCommand, EntriesTheFormsCannotUseAreReportedOneByOne) {
     for (const std::string& e : expected) EXPECT_NE(r.err.find(e), std::string::npos) << e << "\n" << r.err;
     const std::string written = platform::ReadWholeFile(tree.Path("VSKLANG.GER"));
     EXPECT_NE(written.find("A.Caption=\xC3\x96" "ffnen\r\n"), std::string::npos) << written;
-    EXPECT_NE(written.find(";~ source: Shut\r\nA.Hint=Schlie\xC3\x9F" "en\r\n"), std::string::npos) << written;
+    EXPECT_NE(written.find(";~ previous: Shut\r\n;~ source: Close\r\nA.Hint=Schlie\xC3\x9F" "en\r\n"), std::string::npos) << written;
 }
 
 TEST(ImportCommand, AFileThatIsNeitherPoNorXliffIsRefusedNamingWhatItIs) {

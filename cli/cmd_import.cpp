@@ -57,7 +57,7 @@ int CmdImport(const std::vector<std::string>& givenArgs, Streams io) {
                << "\n";
     io.err << "vsktrans import: " << exchange::ExchangeFormatName(result.format) << ", " << result.translated
            << " translated, " << result.toReview << " to review, " << result.untranslated << " still to translate, "
-           << result.obsolete << " obsolete; " << result.findings.size() << " not as the forms have it\n";
+           << result.kept << " kept, " << result.obsolete << " obsolete; " << result.findings.size() << " not as the forms have it\n";
     for (const auto& [path, message] : result.failures) io.err << engine::EscapeName(path + ": " + message) << "\n";
     return result.failures.empty() && result.findings.empty() ? kSuccess : kFailure;
 }

@@ -68,25 +68,19 @@ std::string InJson(const std::string& path) {
     return out;
 }
 
-TEST(CheckMemory, FindsATextTranslatedTwoWaysInTheFileAndAgainstTheMemory) {
+TEST(CheckMemory, FindsATextTranslatedOtherwiseThanTheMemoryTranslatesIt) {
     WithMemory w;
-    w.tree.Write("forms/C.DFM", formfile::TextToFormFile("object C: TC\r\n  Caption = 'Customers'\r\n"
-                                                         "  object Other: TButton\r\n    Caption = 'Quit'\r\n  end\r\nend\r\n"));
-    w.tree.Write("VSKLANG.GER", "[A]\r\nA.Caption=Kundschaft\r\nQuit.Caption=Beenden\r\n"
-                                "[C]\r\nC.Caption=Kunden\r\nOther.Caption=Beenden\r\n");
+    w.tree.Write("VSKLANG.GER", "[A]\r\nA.Caption=Kundschaft\r\nQuit.Caption=Beenden\r\n");
     Result r = Vsktrans({"check", "--json", w.tree.Path("VSKLANG.GER"), w.tree.Path("forms")});
-    EXPECT_NE(r.out.find("{\"kind\": \"translatedTwoWays\", \"key\": \"C.Caption\", \"line\": 5, \"reason\": "
-                         "\"\\\"Customers\\\" is translated \\\"Kunden\\\" here and \\\"Kundschaft\\\" at [A] A.Caption (line 2)\"}"),
-              std::string::npos)
-        << r.out;
-    EXPECT_EQ(r.out.find("\"key\": \"Other.Caption\", \"line\": 6, \"reason\": \"\\\"Quit\\\" is translated"), std::string::npos)
-        << r.out;  // the same translation twice is no finding
-    // The memory translates "Customers" as "Kunden": A's translation differs from it.
+    EXPECT_EQ(r.out.find("in the memory"), std::string::npos) << r.out;
+    // The memory translates "Customers" as "Kunden"; "Quit" it does not know.
     r = Vsktrans({"check", "--json", "--memory", w.tree.Path("OTHER.GER"), w.tree.Path("VSKLANG.GER"), w.tree.Path("forms")});
-    EXPECT_NE(r.out.find("\"key\": \"A.Caption\", \"line\": 2, \"reason\": \"\\\"Customers\\\" is translated \\\"Kundschaft\\\" "
-                         "here and \\\"Kunden\\\" in the memory " + InJson(w.tree.Path("OTHER.GER")) + "\"}"),
+    EXPECT_NE(r.out.find("{\"kind\": \"inconsistent\", \"key\": \"A.Caption\", \"line\": 2, \"reason\": \"\\\"Customers\\\" is "
+                         "translated \\\"Kundschaft\\\" here and \\\"Kunden\\\" in the memory " +
+                         InJson(w.tree.Path("OTHER.GER")) + "\"}"),
               std::string::npos)
         << r.out;
+    EXPECT_EQ(r.out.find("\"key\": \"Quit.Caption\", \"line\": 3, \"reason\": \"\\\"Quit"), std::string::npos) << r.out;
 }
 
 }  // namespace

@@ -18,6 +18,10 @@ const char* const kCodePageNote =
     "by default that of the language its name names (VSKLANG.HUN 1250, VSKLANG.RUS 1251,\n"
     "any other 1252).\n";
 
+const char* const kUseChangedNote =
+    "--use-changed: put translations to review into the forms too (a translation made for another\n"
+    "text than the form's now, or marked \";~ fuzzy\"); by default they are held back and named.\n";
+
 const char* const kStreamsNote =
     "IN or OUT may be - for standard input or output. IN and OUT may not be one file.\n";
 
@@ -25,8 +29,11 @@ const char* const kStreamsNote =
 // command without a row here has its usage and summary as its help.
 const Notes kNotes[] = {
     {"run", kCodePageNote},
+    {"run", kUseChangedNote},
     {"check", "--json: the report as one JSON document.\n"},
     {"check", kCodePageNote},
+    {"check", kUseChangedNote},
+    {"preview", kUseChangedNote},
     {"check", "--language NAME (de_DE, de-DE, GER, ...): the language the translations' spelling is\n"
               "checked in; by default the one the file's name names. --words FILE: the product's own words,\n"
               "one a line, never flagged. --fail-on spelling fails also where no dictionary is found.\n"
@@ -46,6 +53,7 @@ const Notes kNotes[] = {
                  "binary). IN and OUT may not be one file.\n"},
     {"translate-text", kStreamsNote},
     {"translate-text", kCodePageNote},
+    {"translate-text", kUseChangedNote},
 };
 
 }  // namespace

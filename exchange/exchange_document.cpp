@@ -5,6 +5,7 @@
 #include "language/ascii_case.h"
 #include "language/code_page_utf8.h"
 #include "language/language_file.h"
+#include "language/entry_marks.h"
 #include "language/language_names.h"
 #include "review/language_template.h"
 #include "engine/lookup.h"
@@ -31,31 +32,42 @@ ExchangeDocument CollectExchange(const std::string& folder, const engine::Langua
         const engine::LanguageFile::Entry* entry = index.Find(t.section, t.key);
         e.state = StateOf(file, entry, t.formText);
         if (e.state.previousSource) e.state.previousSource = utf8(*e.state.previousSource);
+        for (std::string& c : e.state.comments) c = utf8(c);
         // A key no template offers is carried only where the file translates it.
         if (!t.offered && e.state.state == TranslationState::Untranslated) continue;
-        if (e.state.state != TranslationState::Untranslated) e.translation = utf8(entry->value);
+        // Kept: the form's text, as gettext holds a translation that is the source.
+        if (e.state.state == TranslationState::Kept) e.translation = e.source;
+        else if (e.state.state != TranslationState::Untranslated) e.translation = utf8(entry->value);
         if (entry) e.line = entry->line;
         doc.entries.push_back(std::move(e));
     }
-    // What no form looks up any more, as the template keeps it at its end.
+    // What no form looks up any more: the entries the template keeps at its
+    // end, and those the file keeps there already.
     std::set<std::string> obsoleteKeys;
+    auto obsolete = [&](std::string_view section, std::string_view key, std::string_view value,
+                        const engine::EntryMarks* marks, int line) {
+        const std::optional<std::string_view> source =
+            marks && marks->source ? std::optional<std::string_view>(*marks->source) : std::nullopt;
+        // Never translated, or a repeated key: nothing to keep.
+        if (value == engine::kNoTranslation || (source && *source == value && !(marks && marks->kept)) ||
+            !obsoleteKeys.insert(engine::UpperAsciiCopy(std::string(section) + "]" + std::string(key))).second)
+            return;
+        ExchangeEntry e;
+        e.section = utf8(section);
+        e.key = utf8(key);
+        e.source = utf8(source ? *source : value);
+        e.translation = utf8(value);
+        e.state.state = TranslationState::Obsolete;
+        if (marks)
+            for (const std::string& c : marks->comments) e.state.comments.push_back(utf8(c.substr(c.starts_with("; ") ? 2 : 1)));
+        e.line = line;
+        doc.entries.push_back(std::move(e));
+    };
     for (const engine::LanguageFile::Section& section : file.Sections())
-        for (const engine::LanguageFile::Entry& entry : section.entries) {
-            if (entry.lookedUp || !entry.hasValue || entry.value == engine::kNoTranslation) continue;
-            const std::optional<std::string_view> source = file.RecordedSource(entry);
-            // Never translated, or a repeated key: nothing to keep.
-            if ((source && *source == entry.value) ||
-                !obsoleteKeys.insert(engine::UpperAsciiCopy(section.name + "]" + std::string(entry.key))).second)
-                continue;
-            ExchangeEntry e;
-            e.section = utf8(section.name);
-            e.key = utf8(entry.key);
-            e.source = utf8(source ? *source : entry.value);
-            e.translation = utf8(entry.value);
-            e.state.state = TranslationState::Obsolete;
-            e.line = entry.line;
-            doc.entries.push_back(std::move(e));
-        }
+        for (const engine::LanguageFile::Entry& entry : section.entries)
+            if (!entry.lookedUp && entry.hasValue) obsolete(section.name, entry.key, entry.value, file.Marks(entry), entry.line);
+    for (const engine::LanguageFile::ObsoleteEntry& o : file.ObsoleteEntries())
+        if (o.hasValue) obsolete(o.section, o.key, o.value, &o.marks, o.line);
     return doc;
 }
 
@@ -63,6 +75,7 @@ StateCounts CountStates(const ExchangeDocument& document) {
     StateCounts c;
     for (const ExchangeEntry& e : document.entries) switch (e.state.state) {
             case TranslationState::Translated: ++c.translated; break;
+            case TranslationState::Kept: ++c.kept; break;
             case TranslationState::ToReview: ++c.toReview; break;
             case TranslationState::Untranslated: ++c.untranslated; break;
             case TranslationState::Obsolete: ++c.obsolete; break;

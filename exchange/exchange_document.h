@@ -57,7 +57,7 @@ ExchangeDocument CollectExchange(const std::string& folder, const engine::Langua
 
 // How many entries are in each state.
 struct StateCounts {
-    int translated = 0, toReview = 0, untranslated = 0, obsolete = 0;
+    int translated = 0, toReview = 0, untranslated = 0, kept = 0, obsolete = 0;
 };
 StateCounts CountStates(const ExchangeDocument& document);
 

@@ -346,6 +346,8 @@ std::string WritePo(const ExchangeDocument& document, const std::string& generat
         out += "\n";
         const bool obsolete = e.state.state == TranslationState::Obsolete;
         const std::string_view prefix = obsolete ? "#~ " : "";
+        for (const std::string& comment : e.state.comments)
+            out += comment.empty() ? "#\n" : "# " + engine::ValidUtf8(comment) + "\n";
         for (const std::string& note : e.notes) out += "#. " + engine::ValidUtf8(note) + "\n";
         if (!obsolete && !e.files.empty()) {
             std::string refs = "#:";

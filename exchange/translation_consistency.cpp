@@ -8,27 +8,19 @@
 
 namespace vsk::exchange {
 
-std::vector<engine::Finding> ConsistencyReview::Review(const engine::TranslatedForm& form) {
+std::vector<engine::Finding> ConsistencyReview::Review(const engine::TranslatedForm& form) const {
     std::vector<engine::Finding> findings;
     // In the code page, as the report decodes a finding's texts.
     auto shown = [](std::string_view text) { return engine::ShortText(text); };
     for (const engine::LookedUpText& t : form.texts) {
         if (!t.translated || !t.entry || !t.entry->hasValue || !t.formText || t.formText->empty()) continue;
         const std::string translation(t.entry->value);
-        const std::string what = "\"" + shown(*t.formText) + "\" is translated \"" + shown(translation) + "\" here";
-        auto [first, fresh] = first_.try_emplace(*t.formText, First{translation, form.section, t.key, t.entry->line});
-        if (!fresh && first->second.translation != translation) {
-            findings.push_back({engine::FindingKind::TranslatedTwoWays, form.section, t.key, t.entry->line,
-                                what + " and \"" + shown(first->second.translation) + "\" at [" +
-                                    first->second.section + "] " + first->second.key + " (line " +
-                                    std::to_string(first->second.line) + ")"});
-            continue;
-        }
-        if (!memory_) continue;
-        for (const MemoryMatch& m : memory_->Find(*t.formText, 100, 3))
+        for (const MemoryMatch& m : memory_.Find(*t.formText, 100, 3))
             if (m.unit->translation != translation) {
-                findings.push_back({engine::FindingKind::TranslatedTwoWays, form.section, t.key, t.entry->line,
-                                    what + " and \"" + shown(m.unit->translation) + "\" in the memory " + m.unit->origin});
+                findings.push_back({engine::FindingKind::Inconsistent, form.section, t.key, t.entry->line,
+                                    "\"" + shown(*t.formText) + "\" is translated \"" + shown(translation) +
+                                        "\" here and \"" + shown(m.unit->translation) + "\" in the memory " +
+                                        m.unit->origin});
                 break;
             }
     }

@@ -1,8 +1,7 @@
 #pragma once
-// One form text translated two ways: across the forms of one language file,
-// and against a translation memory (another product's translation, the
-// team's TMX), as CAT tools warn of an inconsistent translation.
-#include <map>
+// A form text translated otherwise than a translation memory (another
+// product's translation, the team's TMX) translates it, as CAT tools warn of
+// an inconsistent translation. (Within one file the check finds them itself.)
 #include <string>
 #include <vector>
 
@@ -18,18 +17,12 @@ class TranslationMemory;
 
 class ConsistencyReview {
 public:
-    explicit ConsistencyReview(const TranslationMemory* memory = nullptr) : memory_(memory) {}
-    // The findings of one form, in the order the run visits the forms: a
-    // text's first translation is the one the others are compared with.
-    std::vector<engine::Finding> Review(const engine::TranslatedForm& form);
+    explicit ConsistencyReview(const TranslationMemory& memory) : memory_(memory) {}
+    // The findings of one form's translated texts.
+    std::vector<engine::Finding> Review(const engine::TranslatedForm& form) const;
 
 private:
-    struct First {
-        std::string translation, section, key;
-        int line = 0;
-    };
-    const TranslationMemory* memory_;
-    std::map<std::string, First> first_;  // form text -> its first translation (code page bytes)
+    const TranslationMemory& memory_;
 };
 
 }  // namespace vsk::exchange

@@ -44,6 +44,26 @@ std::optional<std::string> InCodePage(std::string_view utf8, engine::CodePage co
     return out;
 }
 
+// Comment lines as the language file holds them, in the code page; a
+// character it cannot hold becomes "?" (a comment has no run to stop).
+std::vector<std::string> InCodePage(const std::vector<std::string>& lines, engine::CodePage codePage) {
+    std::vector<std::string> out;
+    for (const std::string& line : lines) {
+        std::string text;
+        for (std::size_t i = 0; i < line.size();) {
+            char32_t c;
+            if (!engine::NextUtf8(line, i, c)) {
+                ++i;
+                c = '?';
+            }
+            const std::optional<unsigned char> b = c < 32 ? std::nullopt : engine::FromUnicode(codePage, c);
+            text += b ? static_cast<char>(*b) : '?';
+        }
+        out.push_back(std::move(text));
+    }
+    return out;
+}
+
 std::string CharacterName(char32_t c) {
     char hex[16];
     std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(c));
@@ -81,6 +101,7 @@ std::vector<ImportedEntry> FromPo(std::string_view text, const std::string& name
         else
             e.state = TranslationState::Translated;
         e.previousSource = m.previousId;
+        e.comments = m.translatorComments;
         entries.push_back(std::move(e));
     }
     return entries;
@@ -199,7 +220,12 @@ ImportResult ImportTranslation(std::string_view text, const std::string& name, c
             // Kept as the template keeps what no form looks up: commented out, at the end.
             const std::string folded = engine::UpperAsciiCopy(*section);
             obsoleteSections.try_emplace(folded, *section);
-            obsolete[folded] += EntryLines(*key, *source, *value, {TranslationState::Translated, std::nullopt});
+            // One exported without a recorded source has its value as msgid:
+            // it records none again, or it would read as never translated.
+            std::string lines = EntryLines(*key, *source, *value, {TranslationState::Translated, std::nullopt, InCodePage(e.comments, codePage)});
+            if (const std::size_t at = lines.find(";~ source: "); *source == *value && at != std::string::npos)
+                lines.erase(at, lines.find("\r\n", at) + 2 - at);
+            obsolete[folded] += lines;
             continue;
         }
         const std::string folded = Folded(*section, *key);
@@ -215,7 +241,7 @@ ImportResult ImportTranslation(std::string_view text, const std::string& name, c
         }
         const engine::TemplateEntry& form = *t->second;
         const std::string formText = engine::CodePageToUtf8(form.formText, codePage);
-        EntryState state{e.state, std::nullopt};
+        EntryState state{e.state, std::nullopt, InCodePage(e.comments, codePage)};
         if (state.state == TranslationState::Untranslated) {
             ++result.untranslated;
             if (e.source != formText) report("its source \"" + Shown(e.source) + "\" is not the form's text \"" + Shown(formText) + "\"");
@@ -241,18 +267,17 @@ ImportResult ImportTranslation(std::string_view text, const std::string& name, c
         } else if (state.state == TranslationState::ToReview && e.previousSource) {
             madeFor = *e.previousSource;
         }
-        if (state.state == TranslationState::ToReview) {
-            if (madeFor == formText) {
-                // gettext marks it fuzzy with no earlier text: the language
-                // file records a translation to review only by the text it
-                // was made for.
-                report("fuzzy without the earlier source (#| msgid): taken as translated");
-                state.state = TranslationState::Translated;
-            } else if (std::optional<std::string> previous = InCodePage(madeFor, codePage, missing)) {
-                state.previousSource = *previous;
-            }
-        }
-        if (state.state == TranslationState::ToReview) ++result.toReview; else ++result.translated;
+        if (state.state == TranslationState::ToReview && madeFor != formText)
+            if (std::optional<std::string> previous = InCodePage(madeFor, codePage, missing)) state.previousSource = *previous;
+        // The form's text as its translation: kept on purpose, as the tools
+        // count it translated.
+        if (state.state == TranslationState::Translated && *value == form.formText) state.state = TranslationState::Kept;
+        if (state.state == TranslationState::ToReview)
+            ++result.toReview;
+        else if (state.state == TranslationState::Kept)
+            ++result.kept;
+        else
+            ++result.translated;
         lines[folded] = EntryLines(form.key, form.formText, *value, state);
     }
     // Every key the template offers, in its order: the translations, and the

@@ -28,6 +28,7 @@ struct ImportedEntry {
     // Where the file names no key (po2xliff drops msgctxt): the form files it
     // names, if any; the entry is then matched by its source text.
     std::vector<std::string> files;
+    std::vector<std::string> comments;  // the translator's own, UTF-8
     int line = 0;  // in the exchange file
 };
 
@@ -44,7 +45,7 @@ struct ImportResult {
     ExchangeFormat format = ExchangeFormat::Po;
     std::string text;  // the language file, UTF-8 with CR LF
     std::vector<ImportFinding> findings;
-    int translated = 0, toReview = 0, untranslated = 0, obsolete = 0;
+    int translated = 0, toReview = 0, untranslated = 0, kept = 0, obsolete = 0;
     std::vector<std::pair<std::string, std::string>> failures;  // form files a run would stop on
     // Where the file names it: the code page the translation was made in.
     std::optional<engine::CodePage> recordedCodePage;

@@ -10,7 +10,8 @@ namespace {
 
 const char* TargetState(TranslationState state) {
     switch (state) {
-        case TranslationState::Translated: return "translated";
+        case TranslationState::Translated:
+        case TranslationState::Kept: return "translated";
         case TranslationState::ToReview: return "needs-review-translation";
         default: return "new";
     }
@@ -59,7 +60,8 @@ std::string WriteXliff(const ExchangeDocument& document, const std::string& tool
         for (const ExchangeEntry* e : byFile[file]) {
             const std::string resname = EntryContext(e->section, e->key);
             std::vector<std::pair<std::string, std::string>> unit = {{"id", resname}};
-            if (e->state.state == TranslationState::Translated) unit.emplace_back("approved", "yes");
+            if (e->state.state == TranslationState::Translated || e->state.state == TranslationState::Kept)
+                unit.emplace_back("approved", "yes");
             unit.emplace_back("resname", resname);
             if (std::string type = e->resourceType.empty() ? ResourceType(e->key) : e->resourceType; !type.empty())
                 unit.emplace_back("restype", type);
@@ -83,6 +85,7 @@ std::string WriteXliff(const ExchangeDocument& document, const std::string& tool
                 x.Close();
             }
             for (std::size_t i = 1; i < e->files.size(); ++i) x.Leaf("note", "Also in " + e->files[i], {{"from", "vsktrans"}});
+            for (const std::string& comment : e->state.comments) x.Leaf("note", comment, {{"from", "translator"}});
             for (const std::string& note : e->notes) x.Leaf("note", note, {{"from", "vsktrans"}});
             if (e->state.previousSource) x.Leaf("note", "The form's text was: " + *e->state.previousSource, {{"from", "vsktrans"}});
             x.Close();
@@ -136,6 +139,9 @@ std::vector<ImportedEntry> ReadXliff(std::string_view text, const std::string& n
                             if (*type == "x-previous-source") e.previousSource = context.text;
                             if (*type == "sourcefile") e.files.push_back(context.text);
                         }
+            for (const XmlElement& note : c.children)
+                if (const std::string* from = note.Attribute("from"); note.name == "note" && from && *from == "translator")
+                    e.comments.push_back(note.text);
             if (e.state == TranslationState::Untranslated) e.translation.clear();
             entries.push_back(std::move(e));
         }

@@ -27,6 +27,9 @@ struct PreviewSettings {
     // Further findings about a form shown on its page (the spelling of its
     // translations); empty for none.
     std::function<std::vector<engine::Finding>(const engine::TranslatedForm&)> moreFindings;
+    // Draw translations to review too (engine/lookup.h): by default the
+    // window shows the form's own text where the run would hold one back.
+    bool useChanged = false;
 };
 
 struct PreviewResult {

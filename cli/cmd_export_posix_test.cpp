@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <regex>
 #include <sstream>
 
 #include "cli/cli.h"
@@ -68,11 +69,23 @@ TEST(ExportCommand, EntriesNoTemplateOffersGoOutAndComeBack) {
 
 TEST(ExportCommand, ThePoSatisfiesGettextWithTheSameCounts) {
     if (!HasTool("msgfmt")) GTEST_SKIP() << "msgfmt (gettext) is not installed";
-    Translated t;
+    // Generated forms, a section each: check counts each of their keys as
+    // the PO holds it.
+    Translated t(40, false);
     const std::string po = t.work.Path("out.po");
     ASSERT_EQ(Vsktrans({"export", "--format", "po", t.work.Path("VSKLANG.GER"), t.folder, po}).status, kSuccess);
     auto [valid, why] = Shell("msgfmt -c --check-format -o /dev/null " + po);
     EXPECT_EQ(valid, 0) << why;
+    // check's counts of the entries: gettext counts the kept ones translated.
+    Result c = Vsktrans({"check", t.work.Path("VSKLANG.GER"), t.folder});
+    std::smatch counts;
+    ASSERT_TRUE(std::regex_search(c.out, counts,
+                                  std::regex("each key once: (\\d+) translated[^,]*, (\\d+) to review(?: \\([^)]*\\))?, "
+                                             "(\\d+) still to translate[^,]*, (\\d+) kept")))
+        << c.out;
+    EXPECT_EQ(std::stoi(counts[1]) + std::stoi(counts[4]), t.translated);
+    EXPECT_EQ(std::stoi(counts[2]), t.toReview);
+    EXPECT_EQ(std::stoi(counts[3]), t.untranslated);
     auto [status, statistics] = Shell("LC_ALL=C msgfmt --statistics -o /dev/null " + po);
     EXPECT_NE(statistics.find(std::to_string(t.translated) + " translated messages, " + std::to_string(t.toReview) +
                               " fuzzy translations, " + std::to_string(t.untranslated) + " untranslated messages."),

@@ -27,7 +27,9 @@ inline std::vector<std::string> Lines(const std::string& text) {
 // third of the keys, a seventh of them then made for an earlier text (to
 // review), the rest left as the template offers them.
 struct Translated {
-    explicit Translated(int forms = 40) {
+    // `withCorpus`: real forms mixed in, where the corpus is there (several
+    // of them share a section, as forms named Form1 do).
+    explicit Translated(int forms = 40, bool withCorpus = true) {
         FormTreeSpec spec;
         spec.folder = work.Path("tree");
         spec.languageFile = work.Path("unused.ini");
@@ -35,9 +37,9 @@ struct Translated {
         spec.formsPerFolder = 10;
         spec.seed = 11;
         const std::string corpus = VSK_SHARED_DIR "/corpus/binary";
-        if (std::filesystem::is_directory(corpus))
+        if (withCorpus && std::filesystem::is_directory(corpus))
             spec.corpusFolder = corpus;
-        else
+        else if (withCorpus)
             std::cout << "no corpus at " << corpus << ": generated forms only\n";
         MakeFormTree(spec);
         folder = spec.folder;

@@ -5,6 +5,9 @@
 #include "cli/cli.h"
 #include "cli/exchange_test_tree.h"
 #include "cli/in_process.h"
+#include "formfile/text_to_form_file.h"
+#include "platform/files.h"
+#include "platform/test_tree.h"
 
 namespace vsk::cli {
 namespace {
@@ -36,6 +39,34 @@ TEST(ExportCommand, PoAndXliffGoOutAndComeBackSoThatTheRunMakesTheSameForms) {
         // What stays to review is still so: a check of the imported file finds it.
         Result c = Vsktrans({"check", "--json", imported, t.folder});
         EXPECT_NE(c.out.find("\"sourceChanged\""), std::string::npos);
+    }
+}
+
+// The marks a translator puts on entries go out as the tools' own and come back.
+TEST(ExportCommand, CommentsKeptAndToReviewEntriesGoOutAndComeBack) {
+    test::TempTree tree;
+    tree.Write("forms/A.DFM", formfile::TextToFormFile("object A: TA\r\n  Caption = 'Vesko'\r\n"
+                                                       "  object B: TButton\r\n    Caption = 'Open'\r\n  end\r\n"
+                                                       "  object C: TButton\r\n    Caption = 'Close'\r\n  end\r\nend\r\n"));
+    const std::string marked = "[A]\r\n;~ kept\r\n;~ source: Vesko\r\nA.Caption=Vesko\r\n"
+                               "; the customers' word\r\n;~ source: Open\r\nB.Caption=Auf\r\n"
+                               ";~ fuzzy\r\n;~ source: Close\r\nC.Caption=Zu\r\n";
+    tree.Write("VSKLANG.GER", marked);
+    for (const char* format : {"po", "xliff"}) {
+        SCOPED_TRACE(format);
+        const std::string out = tree.Path(std::string("out.") + format);
+        Result e = Vsktrans({"export", "--format", format, tree.Path("VSKLANG.GER"), tree.Path("forms"), out});
+        ASSERT_EQ(e.status, kSuccess) << e.err;
+        EXPECT_NE(e.err.find("1 translated, 1 to review, 0 still to translate, 1 kept"), std::string::npos) << e.err;
+        fs::create_directories(tree.Path(format));
+        Result i = Vsktrans({"import", out, tree.Path("forms"), tree.Path(std::string(format) + "/VSKLANG.GER")});
+        ASSERT_EQ(i.status, kSuccess) << i.err;
+        EXPECT_NE(i.err.find("1 translated, 1 to review, 0 still to translate, 1 kept"), std::string::npos) << i.err;
+        const std::string back = platform::ReadWholeFile(tree.Path(std::string(format) + "/VSKLANG.GER"));
+        for (const char* lines : {";~ kept\r\n;~ source: Vesko\r\nA.Caption=Vesko\r\n",
+                                  "; the customers' word\r\n;~ source: Open\r\nB.Caption=Auf\r\n",
+                                  ";~ fuzzy\r\n;~ source: Close\r\nC.Caption=Zu\r\n"})
+            EXPECT_NE(back.find(lines), std::string::npos) << lines << "\n" << back;
     }
 }
 

@@ -21,6 +21,11 @@ const std::vector<Command>& Commands() {
          "write a language file with every text that run looks up in FOLDER's forms (--from: with OLD's translations;\n"
          "      --pseudo [--code-page N]: each value a pseudo-translation, a third longer and accented, to preview)",
          CmdTemplate},
+        {"export", "--format po|xliff|tmx LANGUAGE_FILE FOLDER OUT",
+         "write the translation of FOLDER's forms as PO, XLIFF 1.2 or a TMX memory for the translators' own tools",
+         CmdExport},
+        {"import", "FILE FOLDER OUT_LANGUAGE_FILE",
+         "write the language file from a PO or XLIFF file (told by its content) for FOLDER's forms", CmdImport},
         {"preview", "LANGUAGE_FILE FOLDER OUT_FOLDER",
          "draw every form below FOLDER original and translated as a web site in OUT_FOLDER, too-wide texts marked",
          CmdPreview},
@@ -64,7 +69,8 @@ void PrintHelp(std::ostream& os) {
           "run, check, preview and translate-text take --use-changed: put translations to review (made\n"
           "for another text, or marked \";~ fuzzy\") into the forms too; by default they are held back.\n"
           "check takes --fail-on KIND[,KIND...] (overflow, crowded, accelerator, ...): exit status 1 also\n"
-          "when a finding of such a kind is made.\n";
+          "when a finding of such a kind is made; --language NAME (de_DE, GER, ...) and --words FILE (one\n"
+          "word a line) for the spelling of the translations.\n";
 }
 
 }  // namespace

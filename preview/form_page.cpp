@@ -12,6 +12,14 @@
 namespace vsk::preview {
 namespace {
 
+// A finding's reason; a misspelt word in it underlined, as an editor marks it.
+std::string ReasonHtml(const engine::Finding& f, engine::CodePage codePage) {
+    const std::size_t at = f.word.empty() ? std::string::npos : f.reason.find("\"" + f.word + "\"");
+    if (at == std::string::npos) return HtmlText(f.reason, codePage);
+    return HtmlText(f.reason.substr(0, at + 1), codePage) + "<u class=\"misspelt\">" + HtmlText(f.word, codePage) +
+           "</u>" + HtmlText(f.reason.substr(at + 1 + f.word.size()), codePage);
+}
+
 std::string Px(int v) { return std::to_string(v) + "px"; }
 
 std::string ColorCss(long c) {
@@ -446,6 +454,7 @@ figcaption{font-weight:bold;margin-bottom:4px}
 .mark-overflow.mark-inform{outline-color:#888;background-color:rgba(128,128,128,.2)}
 .mark-crowded{outline:2px dashed #e08000;outline-offset:-1px}
 .overflow{color:#c00000;font-weight:bold}.crowded{color:#b06000}
+u.misspelt{text-decoration:underline wavy #d00000}
 )CSS";
 
 const char* const kMeasureScript = R"JS(for (const e of document.querySelectorAll('[data-box]')) {
@@ -542,7 +551,7 @@ std::string FormPageHtml(const FormPage& page, PageFonts& fonts, TextMeasure& me
             const std::string kind = engine::FindingKindName(f.kind);
             out += "<tr class=\"" + kind + "\"><td>" + kind + "</td><td>" + HtmlText(f.key, page.codePage) +
                    "</td><td>" + (f.line > 0 ? std::to_string(f.line) : std::string()) + "</td><td>" +
-                   HtmlText(f.reason, page.codePage) + "</td></tr>\n";
+                   ReasonHtml(f, page.codePage) + "</td></tr>\n";
         }
         out += "</table>\n";
     }

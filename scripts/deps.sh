@@ -4,6 +4,13 @@
 # cpp-httplib: the local editor's web server (vsktrans edit).
 VSK_BASE_PACKAGES=(cmake g++ make pkg-config libgtest-dev libbenchmark-dev libfreetype-dev fonts-liberation fonts-wine
                    libcpp-httplib-dev)
+# The exchange formats and the spelling of translations: expat reads XLIFF and
+# TMX; nuspell with Debian's Hunspell dictionaries and libvoikko with its
+# Finnish morphology check the words; gettext, translate-toolkit and xmllint
+# are the tools the exported files are tested with.
+VSK_BASE_PACKAGES+=(libexpat1-dev libnuspell-dev libvoikko-dev voikko-fi hunspell-da hunspell-nl hunspell-fr
+                    hunspell-de-de hunspell-hu hunspell-it hunspell-pt-pt hunspell-ru hunspell-es
+                    gettext translate-toolkit libxml2-utils)
 # The cross build for Windows and its tests under Wine (scripts/test_windows.sh).
 VSK_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix googletest wine wine64)
 # The windows: Qt 6 Widgets, and Liberation Sans in place of the Windows fonts.

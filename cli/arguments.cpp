@@ -1,6 +1,6 @@
 #include "cli/arguments.h"
 
-#include "engine/name_escaping.h"
+#include "review/name_escaping.h"
 #include "platform/errors.h"
 #include "platform/folder_probe.h"
 

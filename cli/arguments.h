@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "cli/cli.h"
-#include "engine/code_page.h"
-#include "engine/language_file.h"
-#include "engine/language_file_text.h"
+#include "language/code_page.h"
+#include "language/language_file.h"
+#include "language/language_file_text.h"
 
 namespace vsk {
 class Exception;

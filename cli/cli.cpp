@@ -5,7 +5,7 @@
 
 #include "cli/command_help.h"
 #include "cli/commands.h"
-#include "engine/name_escaping.h"
+#include "review/name_escaping.h"
 #include "platform/errors.h"
 
 namespace vsk::cli {

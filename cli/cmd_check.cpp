@@ -5,8 +5,8 @@
 
 #include "cli/arguments.h"
 #include "cli/commands.h"
-#include "engine/dry_run.h"
-#include "engine/name_escaping.h"
+#include "review/dry_run.h"
+#include "review/name_escaping.h"
 #include "platform/errors.h"
 #include "preview/form_width_review.h"
 #include "preview/text_measure.h"

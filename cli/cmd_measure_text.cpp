@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "cli/commands.h"
-#include "engine/code_page.h"
+#include "language/code_page.h"
 #include "platform/files.h"
 #include "preview/text_measure.h"
 

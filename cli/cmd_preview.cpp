@@ -4,7 +4,7 @@
 
 #include "cli/arguments.h"
 #include "cli/commands.h"
-#include "engine/name_escaping.h"
+#include "review/name_escaping.h"
 #include "preview/preview_site.h"
 #include "preview/text_measure.h"
 

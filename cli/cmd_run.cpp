@@ -5,7 +5,7 @@
 #include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/interrupt.h"
-#include "engine/name_escaping.h"
+#include "review/name_escaping.h"
 #include "engine/run.h"
 #include "platform/errors.h"
 

@@ -3,12 +3,11 @@
 
 #include "cli/arguments.h"
 #include "cli/commands.h"
-#include "engine/folder_walk.h"
-#include "engine/language_file.h"
-#include "engine/language_file_text.h"
-#include "engine/language_template.h"
-#include "engine/name_escaping.h"
-#include "engine/pseudo_translation.h"
+#include "language/language_file.h"
+#include "language/language_file_text.h"
+#include "review/language_template.h"
+#include "review/name_escaping.h"
+#include "review/pseudo_translation.h"
 #include "platform/file_system.h"
 
 namespace vsk::cli {
@@ -69,7 +68,7 @@ int CmdTemplate(const std::vector<std::string>& givenArgs, Streams io) {
     // A missing old file raises its own message before anything is written.
     // One in the folder is read through the folder's hold, as the forms are.
     platform::FileSystem& files = platform::NativeFileSystem();
-    const auto held = files.HoldTree(engine::StartPath(operands[0]), false);
+    const auto held = files.HoldTree(platform::StartPath(operands[0]), false);
     std::optional<engine::LanguageFile> old;
     if (oldFile)
         old.emplace(engine::LanguageFile::LoadForFolder(

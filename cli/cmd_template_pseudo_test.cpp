@@ -5,8 +5,8 @@
 
 #include "cli/cli.h"
 #include "cli/in_process.h"
-#include "engine/code_page.h"
-#include "engine/pseudo_translation.h"
+#include "language/code_page.h"
+#include "review/pseudo_translation.h"
 #include "formfile/text_to_form_file.h"
 #include "platform/test_tree.h"
 

@@ -9,7 +9,7 @@
 #include "formfile/form_file_to_text.h"
 #include "formfile/text_to_form_file.h"
 #include "cli/in_process.h"
-#include "engine/language_file.h"
+#include "language/language_file.h"
 #include "platform/files.h"
 #include "platform/test_tree.h"
 

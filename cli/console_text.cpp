@@ -1,7 +1,7 @@
 #include "cli/console_text.h"
 
-#include "engine/code_page.h"
-#include "engine/code_page_utf8.h"
+#include "language/code_page.h"
+#include "language/code_page_utf8.h"
 
 namespace vsk::cli {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "cli/cli.h"
 #include "cli/in_process.h"
-#include "engine/language_file.h"
+#include "language/language_file.h"
 #include "formfile/text_to_form_file.h"
 #include "platform/errors.h"
 #include "platform/test_tree.h"

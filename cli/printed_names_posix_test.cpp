@@ -10,7 +10,7 @@
 
 #include "cli/form_tree.h"
 #include "cli/in_process.h"
-#include "engine/name_escaping.h"
+#include "review/name_escaping.h"
 #include "formfile/text_to_form_file.h"
 #include "platform/test_tree.h"
 

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "cli/cli.h"
-#include "engine/text_lines.h"
+#include "language/text_lines.h"
 
 namespace vsk::platform {
 class InputFile;

@@ -30,7 +30,7 @@
 #include <string>
 
 #include "cli/form_tree.h"
-#include "engine/ascii_case.h"
+#include "language/ascii_case.h"
 #include "platform/files.h"
 
 namespace {

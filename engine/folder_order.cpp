@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/code_page_utf8.h"
+#include "language/code_page_utf8.h"
 
 namespace vsk::engine {
 namespace {

@@ -67,11 +67,6 @@ bool IsFormFileName(std::string_view name) {
     return true;
 }
 
-std::string StartPath(const std::string& startFolder) {
-    if (startFolder.empty() || platform::IsPathSeparator(startFolder.back())) return startFolder;
-    return startFolder + platform::kPathSeparator;
-}
-
 void TranslateFolder(platform::FileSystem& files, const std::string& folderPath,
                      const std::function<void(const std::string& formPath)>& translateForm,
                      const std::function<void(const std::string& folderPath)>& notListed) {

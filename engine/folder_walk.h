@@ -13,10 +13,6 @@ namespace vsk::engine {
 // Names matching "*.DFM", letter case ignored.
 bool IsFormFileName(std::string_view name);
 
-// `startFolder` with a separator appended when it is not empty and does not
-// end in one; empty stays empty (the current folder).
-std::string StartPath(const std::string& startFolder);
-
 // Calls `translateForm` with the path of every form file of the tree at
 // `folderPath` (empty, or ending in a separator). Hidden and system entries
 // and links are passed over, a folder that cannot be listed contributes

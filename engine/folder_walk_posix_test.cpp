@@ -74,9 +74,9 @@ TEST_F(FolderWalkOnDisk, StartFolderWithOrWithoutSeparatorOrEmptyWalksTheSameTre
     tree.Write("f.DFM", "x");
     tree.Write("s/g.DFM", "x");
     std::string bare = tree.Root().substr(0, tree.Root().size() - 1);
-    EXPECT_EQ(Walk(StartPath(bare)), Walk(tree.Root()));
+    EXPECT_EQ(Walk(platform::StartPath(bare)), Walk(tree.Root()));
     test::CurrentFolder here(tree.Root());
-    auto relative = Walk(StartPath(""));
+    auto relative = Walk(platform::StartPath(""));
     EXPECT_EQ(relative.size(), 2u);
     EXPECT_NE(std::find(relative.begin(), relative.end(), "s/g.DFM"), relative.end());
 }

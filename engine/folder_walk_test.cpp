@@ -25,15 +25,6 @@ TEST(IsFormFileName, MatchesDfmInAnyLetterCase) {
     for (const Case& c : cases) EXPECT_EQ(IsFormFileName(c.name), c.form) << c.name;
 }
 
-TEST(StartPath, AppendsTheSeparatorOnlyWhereMissing) {
-    EXPECT_EQ(StartPath(""), "");
-    const std::string tree = std::string("tree") + platform::kPathSeparator;
-    EXPECT_EQ(StartPath("tree"), tree);
-    EXPECT_EQ(StartPath(tree), tree);
-    EXPECT_EQ(StartPath("tree/"), "tree/");
-    EXPECT_EQ(StartPath("/"), "/");
-}
-
 // The walk joins names with the system's separator; the listings below are
 // written with "/" alone.
 std::string Slashed(std::string path) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/ascii_case.h"
+#include "language/ascii_case.h"
 
 namespace vsk::engine {
 namespace {

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "engine/form_text_translator.h"
-#include "engine/language_file.h"
+#include "language/language_file.h"
 #include "engine/lookup.h"
-#include "engine/text_lines.h"
 #include "formfile/text_to_form_file.h"
+#include "language/text_lines.h"
 #include "platform/errors.h"
 
 namespace vsk::engine {

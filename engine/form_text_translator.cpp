@@ -8,7 +8,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "engine/ascii_case.h"
+#include "language/ascii_case.h"
 #include "engine/string_list.h"
 #include "platform/errors.h"
 

@@ -1,5 +1,6 @@
 #pragma once
-// Rewrites the text form of one form file line by line: follows the nesting
+// The form text translator (the scanner): the translation of one form file's
+// text form. It rewrites the text line by line: follows the nesting
 // of objects to know which component a line belongs to, replaces Caption and
 // Hint values and the entries of three string lists by translations, drops
 // the report component's page-values list and copies every other line byte
@@ -11,7 +12,7 @@
 #include <vector>
 
 #include "engine/lookup.h"
-#include "engine/text_lines.h"
+#include "language/text_lines.h"
 
 namespace vsk::engine {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/language_file.h"
+#include "language/language_file.h"
 #include "engine/lookup.h"
 #include "engine/test_support.h"
 #include "formfile/text_to_form_file.h"

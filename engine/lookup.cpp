@@ -1,6 +1,6 @@
 #include "engine/lookup.h"
 
-#include "engine/language_file.h"
+#include "language/language_file.h"
 
 namespace vsk::engine {
 

@@ -1,5 +1,5 @@
 #pragma once
-// How the scanner obtains translations. The scanner asks a TextLookup, so
+// The lookup: how the scanner obtains translations. The scanner asks a TextLookup, so
 // that a caller can watch or replace every lookup (a dry run, a report of
 // missing texts) without touching the scanner.
 #include <string>

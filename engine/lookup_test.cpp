@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/language_file.h"
+#include "language/language_file.h"
 
 namespace vsk::engine {
 namespace {

@@ -4,9 +4,9 @@
 
 #include "engine/folder_walk.h"
 #include "engine/form_text_translator.h"
-#include "engine/language_file.h"
+#include "language/language_file.h"
 #include "engine/lookup.h"
-#include "engine/text_lines.h"
+#include "language/text_lines.h"
 #include "formfile/form_file_to_text.h"
 #include "formfile/text_to_form_file.h"
 #include "platform/errors.h"
@@ -156,7 +156,7 @@ RunResult RunTranslation(const std::string& languageFile, const std::string& sta
     // One run per folder: two would share the temporary files and remove
     // each other's unfinished replacements. The hold also keeps the walk
     // on folder handles, inside the tree.
-    const std::string start = StartPath(startFolder), temp = StartPath(settings.tempFolder);
+    const std::string start = platform::StartPath(startFolder), temp = platform::StartPath(settings.tempFolder);
     const auto startHeld = files.HoldTree(start, true);
     const auto tempHeld = temp == start ? nullptr : files.HoldTree(temp, true);
     observer.ShowLanguageFile(languageFile);

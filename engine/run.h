@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "engine/code_page.h"
-#include "engine/language_file_text.h"
+#include "language/code_page.h"
+#include "language/language_file_text.h"
 
 namespace vsk::platform {
 class FileSystem;

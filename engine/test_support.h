@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "engine/form_text_translator.h"
-#include "engine/language_file.h"
+#include "language/language_file.h"
 #include "engine/lookup.h"
-#include "engine/text_lines.h"
+#include "language/text_lines.h"
 
 namespace vsk::engine::test {
 

@@ -111,6 +111,11 @@ bool IsPathSeparator(char c) {
 #endif
 }
 
+std::string StartPath(const std::string& startFolder) {
+    if (startFolder.empty() || IsPathSeparator(startFolder.back())) return startFolder;
+    return startFolder + kPathSeparator;
+}
+
 FileSystem& NativeFileSystem() {
     static NativeFiles files;
     return files;

@@ -21,6 +21,10 @@ inline constexpr char kPathSeparator = '/';
 // True for the characters that end a folder part of a path here.
 bool IsPathSeparator(char c);
 
+// `startFolder` with a separator appended when it is not empty and does not
+// end in one; empty stays empty (the current folder).
+std::string StartPath(const std::string& startFolder);
+
 // One entry of a folder listing.
 struct FolderEntry {
     std::string name;

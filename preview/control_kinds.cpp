@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/ascii_case.h"
+#include "language/ascii_case.h"
 
 namespace vsk::preview {
 namespace {

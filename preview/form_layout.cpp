@@ -4,7 +4,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "engine/ascii_case.h"
+#include "language/ascii_case.h"
 #include "preview/text_wrap.h"
 
 namespace vsk::preview {

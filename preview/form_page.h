@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/translation_report.h"
+#include "review/translation_report.h"
 #include "preview/form_layout.h"
 #include "preview/page_fonts.h"
 #include "preview/width_diagnosis.h"

@@ -1,7 +1,7 @@
 #include "preview/form_text_tree.h"
 
-#include "engine/ascii_case.h"
-#include "engine/language_template.h"
+#include "language/ascii_case.h"
+#include "review/language_template.h"
 #include "engine/string_list.h"
 #include "platform/errors.h"
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/ascii_case.h"
-#include "engine/translation_review.h"
+#include "language/ascii_case.h"
+#include "review/translation_review.h"
 #include "formfile/form_file_to_text.h"
 #include "preview/form_layout.h"
 #include "preview/form_text_tree.h"

@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/dry_run.h"
-#include "engine/translation_report.h"
+#include "review/dry_run.h"
+#include "review/translation_report.h"
 #include "preview/text_measure.h"
 
 namespace vsk::preview {

@@ -1,6 +1,6 @@
 #include "preview/html_text.h"
 
-#include "engine/code_page_utf8.h"
+#include "language/code_page_utf8.h"
 
 namespace vsk::preview {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/code_page.h"
+#include "language/code_page.h"
 
 namespace vsk::preview {
 

@@ -4,13 +4,13 @@
 #include <fstream>
 #include <map>
 
-#include "engine/dry_run.h"
-#include "engine/folder_walk.h"
+#include "review/dry_run.h"
+#include "platform/file_system.h"
 #include "engine/form_text_translator.h"
-#include "engine/language_file.h"
+#include "language/language_file.h"
 #include "engine/lookup.h"
-#include "engine/text_lines.h"
-#include "engine/translation_review.h"
+#include "language/text_lines.h"
+#include "review/translation_review.h"
 #include "formfile/form_file_to_text.h"
 #include "platform/errors.h"
 #include "preview/form_layout.h"
@@ -90,7 +90,7 @@ PreviewResult WritePreviewSite(const std::string& languageFile, const std::strin
         throw e;
     }
     PageFonts fonts(measure, out / "fonts", "fonts/");
-    const std::string start = engine::StartPath(folder);
+    const std::string start = platform::StartPath(folder);
     std::map<std::string, Drawn> drawn;
     int number = 0;
 

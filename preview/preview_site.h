@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/code_page.h"
-#include "engine/language_file_text.h"
+#include "language/code_page.h"
+#include "language/language_file_text.h"
 #include "preview/text_measure.h"
 
 namespace vsk::platform {

@@ -16,7 +16,7 @@
 #include <tuple>
 #include <vector>
 
-#include "engine/ascii_case.h"
+#include "language/ascii_case.h"
 #include "platform/errors.h"
 
 namespace vsk::preview {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/ascii_case.h"
+#include "language/ascii_case.h"
 #include "preview/text_wrap.h"
 
 namespace vsk::preview {

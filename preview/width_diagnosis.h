@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/translation_report.h"
+#include "review/translation_report.h"
 #include "preview/form_layout.h"
 #include "preview/text_measure.h"
 

@@ -1,0 +1,27 @@
+#include "language/code_page_utf8.h"
+
+#include <gtest/gtest.h>
+
+namespace vsk::engine {
+namespace {
+
+TEST(CodePageToUtf8, EachByteAsTheCharacterItStandsFor) {
+    struct Case {
+        CodePage codePage;
+        std::string_view bytes, utf8;
+    } cases[] = {
+        {CodePage::Windows1252, "Gr\xF6\xDF" "e &Datei...", "Gr\xC3\xB6\xC3\x9F" "e &Datei..."},
+        {CodePage::Windows1252, "\x80\x85", "\xE2\x82\xAC\xE2\x80\xA6"},  // euro, ellipsis
+        {CodePage::Windows1250, "Megnyit\xE1s \xF5\xFB", "Megnyit\xC3\xA1s \xC5\x91\xC5\xB1"},
+        {CodePage::Windows1251, "\xCE\xF2\xEA\xF0\xFB\xF2\xFC", "\xD0\x9E\xD1\x82\xD0\xBA\xD1\x80\xD1\x8B\xD1\x82\xD1\x8C"},
+        // Undefined in the code page: the control character of its value, as Windows converts it.
+        {CodePage::Windows1252, "\x81", "\xC2\x81"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.utf8);
+        EXPECT_EQ(CodePageToUtf8(c.bytes, c.codePage), c.utf8);
+    }
+}
+
+}  // namespace
+}  // namespace vsk::engine

@@ -1,0 +1,85 @@
+#pragma once
+// A language file to start a translation from: a section per form and a key
+// for every text that a translation run looks up, each with the text the form
+// holds now, as a translator edits it. Translating this file and running with
+// it changes only what the translator changed: run as it is, it leaves every
+// form file as it was.
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "language/code_page.h"
+
+namespace vsk::platform {
+class FileSystem;
+}
+
+namespace vsk::engine {
+
+class LanguageFile;
+
+struct LanguageTemplate {
+    // The language file in UTF-8, lines ending in CR LF: the forms' texts
+    // converted from their code page (EncodeLanguageText writes it out).
+    std::string text;
+    int forms = 0;
+    int keys = 0;        // written as entries
+    int leftOut = 0;     // written as comment lines
+    int separators = 0;  // menu separators ("-"), not offered
+    // With an old language file: its translations carried over, keys it
+    // lacks, and its entries that no form looks up any more.
+    int carried = 0;
+    int newKeys = 0;
+    int gone = 0;
+    // Of the old file's entries that record their source: those still the
+    // source itself (untranslated: the form's text now offered in their
+    // place), and translations whose source is no longer the form's text
+    // (carried, marked). New keys offered the translation of the same text
+    // from elsewhere in the old file.
+    int untranslated = 0;
+    int sourceChanged = 0;
+    int suggested = 0;
+    // Form files on which a run would stop: path and the message shown.
+    std::vector<std::pair<std::string, std::string>> failures;
+};
+
+// Walks `startFolder` as a run does, puts every form through the run's steps
+// in memory, and changes nothing. `files` null for the machine's own. The
+// forms' texts are in `codePage`, and so are those of `old`.
+//
+// Each entry is written with its source, the form's text it is made from, in
+// a ";~ source:" comment above it (language_file.h). With `old`, a language
+// file for an earlier version, every key it answers gets its value byte for
+// byte, so that a run with the template does what a run with `old` does,
+// except where `old` records sources: an entry that is still its source
+// (never translated) is not carried, the form's text now is offered; a
+// translation whose source is no longer the form's text is carried with its
+// old source and a comment naming both (so that a check finds it until the
+// translator updates the source). A key `old` lacks is marked new, with the
+// translation `old` has for the same source text elsewhere as a commented
+// suggestion; the entries of `old` that no form looks up are kept at the end
+// as comments. Marks the entries of `old` as looked up.
+// What a template offers as the value of a key the old file does not answer:
+// the form's text (bytes of the code page) as it is when empty, else made from it.
+using TemplateOffer = std::function<std::string(std::string_view formText)>;
+
+LanguageTemplate MakeLanguageTemplate(const std::string& startFolder, platform::FileSystem* files = nullptr,
+                                      const LanguageFile* old = nullptr, CodePage codePage = CodePage::Windows1252,
+                                      const TemplateOffer& offer = {});
+
+// The string a value of the text form stands for: quoted runs ('' inside a
+// run is one apostrophe) and character codes (#39) side by side. Nothing when
+// it is no such value, or holds a code above 255.
+std::optional<std::string> DecodeTextValue(std::string_view value);
+
+// Why `text` cannot be the value of a language-file line that reads back as
+// exactly `text`; empty when it can.
+std::string WhyNotAnIniValue(std::string_view text);
+
+// `text` as it is written after "key=": in double quotes when the reader
+// would otherwise lose blanks (or tabs) at its ends or quotes around it.
+std::string IniValue(std::string_view text);
+
+}  // namespace vsk::engine

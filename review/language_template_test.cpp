@@ -1,0 +1,152 @@
+#include "review/language_template.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "formfile/form_file_to_text.h"
+#include "formfile/text_to_form_file.h"
+#include "language/language_file.h"
+#include "engine/test_support.h"
+#include "platform/files.h"
+#include "platform/test_tree.h"
+
+namespace vsk::engine {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Crlf;
+
+TEST(DecodeTextValue, ReadsQuotedRunsAndCharacterCodes) {
+    struct Case {
+        std::string_view value;
+        std::optional<std::string> text;
+    } cases[] = {
+        {"'Hello'", "Hello"},
+        {"''", ""},
+        {"'It'#39's'", "It's"},
+        {"'It''s'", "It's"},
+        {"#39", "'"},
+        {"'a'#13#10'b'", "a\r\nb"},
+        {"#230'x'", "\xE6x"},
+        {"", std::nullopt},
+        {"'open", std::nullopt},
+        {"#", std::nullopt},
+        {"#1234", std::nullopt},  // a wide character
+        {"ccNone", std::nullopt},
+        {"'a' + 'b'", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(DecodeTextValue(c.value), c.text) << c.value;
+}
+
+// A template value must read back through the language file reader as the
+// very text it was made from.
+TEST(IniValue, ReadsBackAsTheTextThroughTheLanguageFileReader) {
+    const char* texts[] = {"Plain", "", " lead", "trail ", "  both  ", "\"quoted\"", "'single'", "\"", "'",
+                           "It's", "a = b", "; not a comment", "[not a section]", "x\"", "\"\"", "#00"};
+    for (const char* text : texts) {
+        ASSERT_EQ(WhyNotAnIniValue(text), "") << text;
+        LanguageFile file = LanguageFile::Parse("[F]\r\nK=" + IniValue(text) + "\r\n");
+        const std::string_view* value = file.Find("F", "K");
+        ASSERT_NE(value, nullptr) << text;
+        EXPECT_EQ(*value, text) << IniValue(text);
+    }
+}
+
+TEST(WhyNotAnIniValue, NamesWhatAnIniLineCannotHold) {
+    struct Case {
+        std::string_view text, why;
+    } cases[] = {
+        {"fine", ""},
+        {"\x7f", ""},
+        {"two\r\nlines", "its text holds a line break"},
+        {"a\nb", "its text holds a line break"},
+        {"tab\there", "its text holds a character code below 32"},
+        {"\xE6", ""},  // a character of the language's code page
+        {"#0", "its text is \"#0\", which means no translation"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(WhyNotAnIniValue(c.text), c.why) << c.text;
+}
+
+std::string Form(const std::vector<std::string>& lines) { return formfile::TextToFormFile(Crlf(lines)); }
+
+// One form for each way a key is kept or left out.
+TEST(MakeLanguageTemplate, KeysWithTheirTextsAndCommentsForWhatCannotBeAKey) {
+    vsk::test::TempTree tree;
+    tree.Write("A.DFM",
+               Form({"object MainForm: TMainForm", "  Caption = #9'Main'", "  object Ok: TButton",
+                     "    Caption = ' OK '", "    Hint = 'It'#39's'", "  end", "  object Memo: TMemo",
+                     "    Lines.Strings = (", "      'one'#13#10'two'", "      '#0'", "      '\"q\"')", "  end",
+                     "  object Grid: TListView", "    Caption = 'Same'", "    Columns = <", "      item",
+                     "        Caption = 'First'", "      end", "      item", "        Caption = 'Second'", "      end>",
+                     "  end", "  object Panel: TPanel", "    Caption = 'Same'", "    object TLabel", "      Caption = 'Same'",
+                     "    end", "  end", "  object N1: TMenuItem", "    Caption = '-'", "    Hint = '-'", "  end",
+                     "  object Copy: TLabel", "    Caption = '\xA9 Vesko, Z\xFCrich'", "  end", "  object Wide: TLabel",
+                     "    Caption = 'Caf'#233", "  end", "end"}));
+    tree.Write("sub/R1.DFM", Form({"object ReportDesignerForm: TReportDesignerForm", "  Caption = 'Report'", "end"}));
+    tree.Write("sub/x/R2.DFM", Form({"object ReportPrintForm: TReportPrintForm", "  Caption = 'Print'", "end"}));
+    auto before = tree.Read("A.DFM");
+    LanguageTemplate t = MakeLanguageTemplate(tree.Root());
+    EXPECT_EQ(tree.Read("A.DFM"), before);
+    EXPECT_EQ(t.forms, 3);
+    EXPECT_TRUE(t.failures.empty());
+    std::string expected = Crlf({
+        "; Language file template: every text that a translation run looks up in the form files",
+        "; below " + tree.Root() + ", with the text the form holds now. Translate the values;",
+        "; a key left out, or given the value #0, keeps the form's own text.",
+        "; \";~ source:\" above an entry records the form's text it is made from: leave it as it is.",
+        "",
+        "[MainForm]",
+        "; from A.DFM",
+        ";~ source: Main",
+        "MainForm.Caption=Main",
+        ";~ source: \" OK \"",
+        "Ok.Caption=\" OK \"",
+        ";~ source: It's",
+        "Ok.Hint=It's",
+        "; Memo.Item1 left out: its text holds a line break; looked up in",
+        ";   A.DFM: \"one#13#10two\"",
+        "; Memo.Item2 left out: its text is \"#0\", which means no translation; looked up in",
+        ";   A.DFM: \"#0\"",
+        ";~ source: \"\"q\"\"",
+        "Memo.Item3=\"\"q\"\"",
+        "; Grid.Caption left out: the places that look it up hold different texts; looked up in",
+        ";   A.DFM: \"Same\"",
+        ";   A.DFM: \"First\"",
+        ";   A.DFM: \"Second\"",
+        ";~ source: Same",
+        "Panel.Caption=Same",
+        ";~ source: -",
+        "N1.Hint=-",  // only a menu item's caption is a separator
+        // In UTF-8, as the whole template.
+        ";~ source: \xC2\xA9 Vesko, Z\xC3\xBCrich",
+        "Copy.Caption=\xC2\xA9 Vesko, Z\xC3\xBCrich",
+        "; Wide.Caption left out: the form holds it as a wide string (a character code above 127); looked up in",
+        ";   A.DFM: \"Caf\xC3\xA9\"",
+        "",
+        "[RepFormDB]",
+        std::string("; from sub") + platform::kPathSeparator + "R1.DFM, sub" + platform::kPathSeparator + "x" +
+            platform::kPathSeparator + "R2.DFM",
+        "; RepFormDB.Caption left out: the places that look it up hold different texts; looked up in",
+        std::string(";   sub") + platform::kPathSeparator + "R1.DFM: \"Report\"",
+        std::string(";   sub") + platform::kPathSeparator + "x" + platform::kPathSeparator + "R2.DFM: \"Print\"",
+    });
+    EXPECT_EQ(t.text, expected);
+    EXPECT_EQ(t.keys, 7);
+    EXPECT_EQ(t.leftOut, 5);
+    EXPECT_EQ(t.separators, 1);
+}
+
+TEST(MakeLanguageTemplate, NamesTheFormsOnWhichARunWouldStop) {
+    vsk::test::TempTree tree;
+    tree.Write("A.DFM", "object A: TA\r\nend\r\n");
+    LanguageTemplate t = MakeLanguageTemplate(tree.Root());
+    ASSERT_EQ(t.failures.size(), 1u);
+    EXPECT_EQ(t.failures[0].first, tree.Path("A.DFM"));
+    EXPECT_EQ(t.failures[0].second, "Invalid stream format.");
+    EXPECT_NE(t.text.find("; " + tree.Path("A.DFM") + ": the run stops on this form file: Invalid stream format.\r\n"),
+              std::string::npos);
+}
+
+}  // namespace
+}  // namespace vsk::engine

@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "formfile/form_file_to_text.h"
+#include "formfile/text_to_form_file.h"
 #include "preview/form_layout.h"
 #include "preview/form_text_tree.h"
 #include "preview/text_measure.h"
@@ -70,7 +72,55 @@ void Lengthen(FormObject& object) {
     for (FormObject& child : object.children) Lengthen(child);
 }
 
+// Where two trees part: empty when they agree.
+std::string Difference(const FormObject& a, const FormObject& b, const std::string& path) {
+    const std::string here = path + "/" + a.name + ":" + a.className;
+    if (a.name != b.name || a.className != b.className)
+        return here + " is " + b.name + ":" + b.className + " in the converter's text";
+    if (a.properties.size() != b.properties.size())
+        return here + ": " + std::to_string(a.properties.size()) + " properties, " +
+               std::to_string(b.properties.size()) + " in the converter's text";
+    for (std::size_t i = 0; i < a.properties.size(); ++i) {
+        const FormProperty& p = a.properties[i];
+        const FormProperty& q = b.properties[i];
+        if (p.name != q.name) return here + ": property " + p.name + " is " + q.name + " in the converter's text";
+        if (p.isList != q.isList || p.text != q.text) return here + "." + p.name + " reads otherwise in the converter's text";
+        if (p.entries != q.entries)
+            return here + "." + p.name + ": " + std::to_string(p.entries.size()) + " entries, " +
+                   std::to_string(q.entries.size()) + " in the converter's text" +
+                   (p.entries.size() == q.entries.size() ? " (one differs)" : "");
+    }
+    if (a.children.size() != b.children.size())
+        return here + ": " + std::to_string(a.children.size()) + " children, " + std::to_string(b.children.size()) +
+               " in the converter's text";
+    for (std::size_t i = 0; i < a.children.size(); ++i)
+        if (std::string d = Difference(a.children[i], b.children[i], here); !d.empty()) return d;
+    return {};
+}
+
 }  // namespace
+
+void RunPreviewFormReaderFuzzInput(std::string_view formText) {
+    std::string canonical;
+    try {
+        canonical = formfile::ObjectBinaryToText(formfile::ObjectTextToBinary(formText));
+    } catch (const Exception&) {
+        return;  // a text the converter refuses: no form to compare with
+    }
+    FormObject read, converted;
+    try {
+        read = ReadFormTextTree(formText);
+    } catch (const Exception& e) {
+        Check(false, std::string("a text the converter takes is refused: ") + e.what());
+    }
+    try {
+        converted = ReadFormTextTree(canonical);
+    } catch (const Exception& e) {
+        Check(false, std::string("the converter's text is refused: ") + e.what());
+    }
+    const std::string d = Difference(read, converted, "");
+    Check(d.empty(), d);
+}
 
 void RunPreviewFormFuzzInput(std::string_view formText, TextMeasure& measure) {
     FormObject root;

@@ -18,6 +18,13 @@ class TextMeasure;
 // A broken property raises std::logic_error.
 void RunPreviewFormFuzzInput(std::string_view formText, TextMeasure& measure);
 
+// The input is a form's text form. Where the converter takes it, the
+// preview's tree of it is the tree of the text the converter writes for it
+// (text -> binary -> text): the same objects, properties, decoded strings and
+// list entries, however the text was wrapped. A broken property raises
+// std::logic_error.
+void RunPreviewFormReaderFuzzInput(std::string_view formText);
+
 // Far beyond any screen (real forms stay within a few thousand pixels), far
 // below where int arithmetic on it overflows.
 inline constexpr long long kSaneExtent = 1ll << 28;

@@ -17,8 +17,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<fs::path> KeptInputs() {
-    const fs::path folder = fs::path(VSK_SOURCE_DIR) / "preview" / "fuzz_corpus" / "preview_form";
+std::vector<fs::path> KeptInputs(const char* target) {
+    const fs::path folder = fs::path(VSK_SOURCE_DIR) / "preview" / "fuzz_corpus" / target;
     std::vector<fs::path> files;
     if (fs::is_directory(folder))
         for (const auto& item : fs::directory_iterator(folder))
@@ -30,7 +30,7 @@ std::vector<fs::path> KeptInputs() {
 // Inputs that once broke the layout, kept so they never do again: measured
 // with the system's fonts as the fuzzer measured them, and with known widths.
 TEST(PreviewFormFuzzInputs, ReplayWithoutFailure) {
-    const std::vector<fs::path> files = KeptInputs();
+    const std::vector<fs::path> files = KeptInputs("preview_form");
     ASSERT_FALSE(files.empty());
     const std::unique_ptr<TextMeasure> system = MakeSystemTextMeasure();
     test::FixedWidthMeasure fixed;
@@ -39,6 +39,23 @@ TEST(PreviewFormFuzzInputs, ReplayWithoutFailure) {
         EXPECT_NO_THROW(RunPreviewFormFuzzInput(form, *system)) << path.filename();
         EXPECT_NO_THROW(RunPreviewFormFuzzInput(form, fixed)) << path.filename();
     }
+}
+
+// Texts that once read otherwise than the converter's text of them.
+TEST(PreviewFormReaderFuzzInputs, ReplayWithoutFailure) {
+    const std::vector<fs::path> files = KeptInputs("preview_form_reader");
+    ASSERT_FALSE(files.empty());
+    for (const fs::path& path : files)
+        EXPECT_NO_THROW(RunPreviewFormReaderFuzzInput(platform::ReadWholeFile(path.string()))) << path.filename();
+}
+
+// The real forms read as the converter's texts of them read.
+TEST(PreviewFormReaderFuzzInputs, EveryRealTextReadsAsItsConvertedText) {
+    const fs::path dir = fs::path(VSK_SHARED_DIR) / "corpus" / "text";
+    if (!fs::is_directory(dir)) GTEST_SKIP() << "corpus not found at " << dir;
+    for (const auto& item : fs::directory_iterator(dir))
+        EXPECT_NO_THROW(RunPreviewFormReaderFuzzInput(platform::ReadWholeFile(item.path().string())))
+            << item.path().filename();
 }
 
 // An ordinary form keeps every property, and a text that is no form is the

@@ -6,7 +6,8 @@
 #     bash scripts/fuzz.sh TARGET SECONDS
 #
 # TARGET: form_file_to_text_fuzz, text_to_form_file_fuzz,
-# form_text_translator_fuzz, language_file_fuzz, preview_form_fuzz.
+# form_text_translator_fuzz, language_file_fuzz, preview_form_reader_fuzz,
+# preview_form_fuzz.
 # At the end it prints the executions, the coverage (edges, features) and the
 # findings: each input that broke a property or crashed, saved under
 # build-fuzz/findings/TARGET/. Reduce a finding and keep it in the target's
@@ -41,21 +42,18 @@ case "$target" in
     form_text_translator_fuzz)
         folder=engine kept=engine/fuzz_corpus/form_text_translator
         dict=formfile/text_to_form_file_fuzz.dict max_len=131072 ;;
-    language_file_fuzz) folder="" kept="" ;;
+    language_file_fuzz) folder=language kept=language/fuzz_corpus/language_file max_len=16384 ;;
     preview_form_fuzz)
         folder=preview kept=preview/fuzz_corpus/preview_form
         dict=preview/preview_form_fuzz.dict max_len=131072 ;;
+    preview_form_reader_fuzz)
+        folder=preview kept=preview/fuzz_corpus/preview_form_reader
+        dict=formfile/text_to_form_file_fuzz.dict max_len=131072 ;;
     *)
         echo "fuzz.sh: no target $target (form_file_to_text_fuzz, text_to_form_file_fuzz," \
-             "form_text_translator_fuzz, language_file_fuzz, preview_form_fuzz)" >&2
+             "form_text_translator_fuzz, language_file_fuzz, preview_form_reader_fuzz, preview_form_fuzz)" >&2
         exit 2 ;;
 esac
-if [ "$target" = language_file_fuzz ]; then
-    # The language file's reader lives in a folder of its own concern.
-    source_file=$(cd "$root" && find engine -name language_file_fuzz.cpp | head -n 1)
-    folder=$(dirname "$source_file")
-    kept=$folder/fuzz_corpus/language_file
-fi
 if [ ! -d "$corpus/binary" ] || [ ! -d "$corpus/text" ]; then
     echo "fuzz.sh: the corpus of real forms is missing at $corpus" >&2
     exit 1
@@ -83,7 +81,7 @@ mkdir -p "$seeds" "$grown" "$findings"
 case "$target" in
     form_file_to_text_fuzz)
         cp "$corpus"/binary/* "$seeds"/ ;;
-    text_to_form_file_fuzz | preview_form_fuzz)
+    text_to_form_file_fuzz | preview_form_fuzz | preview_form_reader_fuzz)
         cp "$corpus"/text/* "$seeds"/ ;;
     form_text_translator_fuzz)
         # Byte 0: flags (1: every text translated by the fixed made-up

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "engine/language_file_fuzzing.h"
+#include "language/language_file_fuzzing.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     vsk::engine::RunLanguageFileFuzzInput(std::string_view(reinterpret_cast<const char*>(data), size));

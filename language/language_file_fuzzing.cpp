@@ -1,4 +1,4 @@
-#include "engine/language_file_fuzzing.h"
+#include "language/language_file_fuzzing.h"
 
 #include <algorithm>
 #include <map>
@@ -8,9 +8,9 @@
 #include <string>
 #include <utility>
 
-#include "engine/ascii_case.h"
-#include "engine/language_file.h"
-#include "engine/language_file_text.h"
+#include "language/ascii_case.h"
+#include "language/language_file.h"
+#include "language/language_file_text.h"
 
 namespace vsk::engine {
 namespace {

@@ -110,8 +110,8 @@ void RunPreviewFormReaderFuzzInput(std::string_view formText) {
     FormObject read, converted;
     try {
         read = ReadFormTextTree(formText);
-    } catch (const Exception& e) {
-        Check(false, std::string("a text the converter takes is refused: ") + e.what());
+    } catch (const Exception&) {
+        return;  // the preview may refuse what the converter is lenient with, never read it otherwise
     }
     try {
         converted = ReadFormTextTree(canonical);

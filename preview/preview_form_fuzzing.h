@@ -21,7 +21,8 @@ void RunPreviewFormFuzzInput(std::string_view formText, TextMeasure& measure);
 // The input is a form's text form. Where the converter takes it, the
 // preview's tree of it is the tree of the text the converter writes for it
 // (text -> binary -> text): the same objects, properties, decoded strings and
-// list entries, however the text was wrapped. A broken property raises
+// list entries, however the text was wrapped (or it refuses the text: the
+// converter takes more than a text the IDE writes). A broken property raises
 // std::logic_error.
 void RunPreviewFormReaderFuzzInput(std::string_view formText);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 #include "language/ascii_case.h"
 #include "preview/text_wrap.h"
@@ -12,23 +13,29 @@ namespace {
 
 using engine::UpperAsciiCopy;
 
-std::optional<long> Number(const FormObject& o, std::string_view property) {
+// A number beyond what a long long holds is as far as it goes: it is held
+// to the form's limits below like any other too big.
+std::optional<long long> Number(const FormObject& o, std::string_view property) {
     const FormProperty* p = o.Find(property);
     if (!p || p->value.empty()) return std::nullopt;
-    long v = 0;
-    const char* b = p->value.data();
-    const char* e = b + p->value.size();
-    if (*b == '$') {
-        if (std::from_chars(b + 1, e, v, 16).ec != std::errc()) return std::nullopt;
-        return v;
-    }
-    if (std::from_chars(b, e, v).ec != std::errc()) return std::nullopt;
+    const bool hex = p->value.front() == '$';
+    const char* b = p->value.data() + (hex ? 1 : 0);
+    const char* e = p->value.data() + p->value.size();
+    long long v = 0;
+    const std::from_chars_result r = std::from_chars(b, e, v, hex ? 16 : 10);
+    if (r.ec == std::errc::result_out_of_range)
+        return b < e && *b == '-' ? std::numeric_limits<long long>::min() : std::numeric_limits<long long>::max();
+    if (r.ec != std::errc()) return std::nullopt;
     return v;
 }
 
-int NumberOr(const FormObject& o, std::string_view property, int fallback) {
-    return static_cast<int>(Number(o, property).value_or(fallback));
+// A number of the form held to lowest..highest: the one place where the
+// form's numbers enter the layout.
+int NumberIn(const FormObject& o, std::string_view property, int fallback, int lowest, int highest) {
+    return static_cast<int>(std::clamp<long long>(Number(o, property).value_or(fallback), lowest, highest));
 }
+int Place(const FormObject& o, std::string_view property) { return NumberIn(o, property, 0, -kMaxLength, kMaxLength); }
+int Size(const FormObject& o, std::string_view property) { return NumberIn(o, property, 0, 0, kMaxLength); }
 
 std::string Ident(const FormObject& o, std::string_view property) {
     const FormProperty* p = o.Find(property);
@@ -79,13 +86,17 @@ int MulDiv(int a, int b, int c) {
 
 // A form made at another resolution (PixelsPerInch) is scaled to the
 // screen's, 96, when it opens: places and sizes, and the font sizes it sets.
+// Both keep what they give within the form's limits (a form made at 1 pixel
+// per inch grows 96 times).
 struct Scale {
     int ppi = 96;
-    int Length(int v) const { return ppi == 96 ? v : MulDiv(v, 96, ppi); }
+    int Length(int v) const { return ppi == 96 ? v : std::clamp(MulDiv(v, 96, ppi), -kMaxLength, kMaxLength); }
     int FontHeight(int height) const {
-        if (ppi == 96 || height >= 0) return height;
-        const int size = MulDiv(-height, 72, 96);
-        return -MulDiv(MulDiv(size, 96, ppi), 96, 72);
+        if (ppi != 96 && height < 0) {
+            const int size = MulDiv(-height, 72, 96);
+            height = -MulDiv(MulDiv(size, 96, ppi), 96, 72);
+        }
+        return std::clamp(height, -kMaxLength, kMaxLength);
     }
 };
 
@@ -99,9 +110,10 @@ struct FontAndColor {
 FontAndColor FontOf(const FormObject& o, const FontAndColor& parent, const Scale& scale) {
     FontAndColor f = parent;
     if (const FormProperty* p = o.Find("Font.Name"); p && p->text) f.font.name = *p->text;
-    if (auto h = Number(o, "Font.Height")) f.font.height = scale.FontHeight(static_cast<int>(*h));
-    else if (auto size = Number(o, "Font.Size"))
-        f.font.height = scale.FontHeight(-MulDiv(static_cast<int>(*size), 96, 72));
+    if (Number(o, "Font.Height"))
+        f.font.height = scale.FontHeight(NumberIn(o, "Font.Height", 0, -kMaxLength, kMaxLength));
+    else if (Number(o, "Font.Size"))
+        f.font.height = scale.FontHeight(-MulDiv(NumberIn(o, "Font.Size", 0, -kMaxLength, kMaxLength), 96, 72));
     if (const FormProperty* p = o.Find("Font.Style")) {
         std::string s = UpperAsciiCopy(p->value);
         f.font.bold = s.find("FSBOLD") != std::string::npos;
@@ -170,9 +182,9 @@ public:
         c.kind = kind;
         c.parent = parentIndex;
         Rect d = DefaultSize(kind);
-        c.stored = {scale_.Length(NumberOr(o, "Left", 0)), scale_.Length(NumberOr(o, "Top", 0)),
-                    o.Find("Width") ? scale_.Length(NumberOr(o, "Width", 0)) : d.width,
-                    o.Find("Height") ? scale_.Length(NumberOr(o, "Height", 0)) : d.height};
+        c.stored = {scale_.Length(Place(o, "Left")), scale_.Length(Place(o, "Top")),
+                    o.Find("Width") ? scale_.Length(Size(o, "Width")) : d.width,
+                    o.Find("Height") ? scale_.Length(Size(o, "Height")) : d.height};
         if (kind == ControlKind::TabSheet && parentIndex >= 0 && !o.Find("Width")) {
             const Rect& pc = layout_.components[parentIndex].stored;
             c.stored = {4, 24, std::max(0, pc.width - 8), std::max(0, pc.height - 28)};
@@ -217,7 +229,7 @@ public:
                       : alignment == "TACENTER"     ? TextAlignment::Center
                       : alignment.empty() && kind == ControlKind::Panel ? TextAlignment::Center
                                                                         : TextAlignment::Left;
-        c.columns = std::max(1, NumberOr(o, "Columns", 1));
+        c.columns = NumberIn(o, "Columns", 1, 1, kMaxColumns);
         c.hasGlyph = o.Find("Glyph.Data") != nullptr;
         if (kind == ControlKind::Label && c.autoSize && measure_ && c.align == Align::None) FitLabel(c);
 
@@ -247,14 +259,14 @@ public:
         if (c.wordWrap) {
             // Wrapped in the stored width: it grows downwards.
             const std::size_t lines = WrapLines(*measure_, c.font, shown, c.stored.width).size();
-            c.bounds.height = static_cast<int>(std::max<std::size_t>(1, lines)) * m.height;
+            c.bounds.height = ClampedCoordinate(static_cast<long long>(std::max<std::size_t>(1, lines)) * m.height);
             return;
         }
         const std::vector<std::string_view> lines = CaptionLines(shown);
         const int widest = WidestLine(*measure_, c.font, shown);
         if (c.alignment == TextAlignment::Right) c.bounds.left = c.stored.Right() - widest;
         c.bounds.width = widest;
-        c.bounds.height = static_cast<int>(lines.size()) * m.height;
+        c.bounds.height = ClampedCoordinate(static_cast<long long>(lines.size()) * m.height);
     }
 
     void CollectMenu(const FormObject& o, int depth) {
@@ -297,27 +309,30 @@ void AlignChildren(FormLayout& layout, const std::vector<int>& children, Rect ar
     std::stable_sort(lefts.begin(), lefts.end(), [&](int a, int b) { return at(a).stored.left < at(b).stored.left; });
     std::stable_sort(rights.begin(), rights.end(),
                      [&](int a, int b) { return at(a).stored.Right() > at(b).stored.Right(); });
+    // Thousands of aligned controls add up past any window: the area is held
+    // within kMaxCoordinate as it shrinks.
+    const auto take = [](int& from, int amount) { from = ClampedCoordinate(static_cast<long long>(from) - amount); };
     for (int i : tops) {
         Rect& r = at(i).bounds;
         r = {area.left, area.top, area.width, r.height};
-        area.top += r.height;
-        area.height -= r.height;
+        area.top = ClampedCoordinate(static_cast<long long>(area.top) + r.height);
+        take(area.height, r.height);
     }
     for (int i : bottoms) {
         Rect& r = at(i).bounds;
-        r = {area.left, area.Bottom() - r.height, area.width, r.height};
-        area.height -= r.height;
+        r = {area.left, ClampedCoordinate(static_cast<long long>(area.Bottom()) - r.height), area.width, r.height};
+        take(area.height, r.height);
     }
     for (int i : lefts) {
         Rect& r = at(i).bounds;
         r = {area.left, area.top, r.width, area.height};
-        area.left += r.width;
-        area.width -= r.width;
+        area.left = ClampedCoordinate(static_cast<long long>(area.left) + r.width);
+        take(area.width, r.width);
     }
     for (int i : rights) {
         Rect& r = at(i).bounds;
-        r = {area.Right() - r.width, area.top, r.width, area.height};
-        area.width -= r.width;
+        r = {ClampedCoordinate(static_cast<long long>(area.Right()) - r.width), area.top, r.width, area.height};
+        take(area.width, r.width);
     }
     for (int i : clients) at(i).bounds = {area.left, area.top, std::max(0, area.width), std::max(0, area.height)};
 }
@@ -417,12 +432,17 @@ Rect ClientAreaOf(const Component& c, TextMeasure* measure) {
     }
 }
 
+int ClampedCoordinate(long long v) { return static_cast<int>(std::clamp<long long>(v, -kMaxCoordinate, kMaxCoordinate)); }
+
 Rect FormLayout::ClientBounds(int index) const {
     Rect r = components[index].bounds;
+    long long left = r.left, top = r.top;
     for (int p = components[index].parent; p >= 0; p = components[p].parent) {
-        r.left += components[p].bounds.left;
-        r.top += components[p].bounds.top;
+        left = std::clamp<long long>(left + components[p].bounds.left, -kMaxCoordinate, kMaxCoordinate);
+        top = std::clamp<long long>(top + components[p].bounds.top, -kMaxCoordinate, kMaxCoordinate);
     }
+    r.left = static_cast<int>(left);
+    r.top = static_cast<int>(top);
     return r;
 }
 
@@ -432,7 +452,7 @@ FormLayout LayOutForm(const FormObject& root, engine::CodePage codePage, TextMea
     layout.className = root.className;
     if (const FormProperty* p = root.Find("Caption")) layout.caption = p->text.value_or(p->value);
     Scale scale;
-    if (BoolOr(root, "Scaled", true)) scale.ppi = std::max(1, NumberOr(root, "PixelsPerInch", 96));
+    if (BoolOr(root, "Scaled", true)) scale.ppi = NumberIn(root, "PixelsPerInch", 96, 1, kMaxLength);
     FontAndColor rootFont;
     rootFont.font.codePage = codePage;
     rootFont = FontOf(root, rootFont, scale);
@@ -445,11 +465,11 @@ FormLayout LayOutForm(const FormObject& root, engine::CodePage codePage, TextMea
     const int captionHeight = border == "BSNONE" ? 0 : 19;
     // The frame, the caption and the menu bar keep their sizes; the client
     // area scales.
-    layout.clientWidth = root.Find("ClientWidth") ? scale.Length(NumberOr(root, "ClientWidth", 0))
-                                                  : scale.Length(NumberOr(root, "Width", 0)) - 2 * frame;
+    layout.clientWidth = root.Find("ClientWidth") ? scale.Length(Size(root, "ClientWidth"))
+                                                  : scale.Length(Size(root, "Width")) - 2 * frame;
     layout.clientHeight = root.Find("ClientHeight")
-                              ? scale.Length(NumberOr(root, "ClientHeight", 0))
-                              : scale.Length(NumberOr(root, "Height", 0)) - 2 * frame - captionHeight -
+                              ? scale.Length(Size(root, "ClientHeight"))
+                              : scale.Length(Size(root, "Height")) - 2 * frame - captionHeight -
                                     (layout.hasMenu ? 19 : 0);
     layout.clientWidth = std::max(0, layout.clientWidth);
     layout.clientHeight = std::max(0, layout.clientHeight);

@@ -13,6 +13,21 @@
 
 namespace vsk::preview {
 
+// The numbers a form gives are held where they enter the layout to what a
+// window can have: Windows carries a window's place and size in 16 bits
+// (WM_MOVE, WM_SIZE), and no font is taller than a window. What the layout
+// adds up from them (aligned controls one after another, places in nested
+// parents, a text's width) is held to kMaxCoordinate, so that no sum of
+// places, no width and no share of a width overflows, whatever a hostile
+// form says.
+inline constexpr int kMaxLength = 32767;
+inline constexpr int kMaxCoordinate = kMaxTextWidth;  // as far as the widest text reaches
+// The class library's radio group has 1 to 16 columns.
+inline constexpr int kMaxColumns = 16;
+
+// `v` held to -kMaxCoordinate..kMaxCoordinate.
+int ClampedCoordinate(long long v);
+
 struct Rect {
     int left = 0, top = 0, width = 0, height = 0;
     int Right() const { return left + width; }

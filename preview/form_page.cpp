@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
+#include <utility>
 
 #include "preview/html_text.h"
 
@@ -21,10 +23,21 @@ std::string BoxAttr(const Rect& r) {
            std::to_string(r.height);
 }
 
+// The diagnoses of one layout by component and item, looked up once per
+// drawn text: a page draws many pictures of one layout.
+using DiagnosisIndex = std::map<std::pair<int, int>, const WidthDiagnosis*>;
+
+DiagnosisIndex IndexOf(const std::vector<WidthDiagnosis>* diagnoses) {
+    DiagnosisIndex index;
+    if (diagnoses)
+        for (const WidthDiagnosis& d : *diagnoses) index.emplace(std::make_pair(d.component, d.item), &d);
+    return index;
+}
+
 class Drawer {
 public:
-    Drawer(const FormLayout& layout, engine::CodePage codePage, const std::vector<WidthDiagnosis>* diagnoses,
-           PageFonts& fonts, TextMeasure& measure)
+    Drawer(const FormLayout& layout, engine::CodePage codePage, const DiagnosisIndex& diagnoses, PageFonts& fonts,
+           TextMeasure& measure)
         : l_(layout), cp_(codePage), diagnoses_(diagnoses), fonts_(fonts), measure_(measure) {}
 
     std::string Window() {
@@ -43,6 +56,21 @@ public:
         return std::move(out_);
     }
 
+    // Page control `pageControl` alone, as a click on the tab of `sheet`
+    // shows it, in a frame of its own size: its places (data-box) are in that
+    // frame, and only that sheet's tab is drawn, so that a page of many
+    // sheets grows with the sheets, not with their square.
+    std::string Sheet(int pageControl, int sheet) {
+        root_ = pageControl;
+        sheet_ = sheet;
+        const Component& pc = l_.components[pageControl];
+        out_ += "<div class=\"window sheet\" style=\"width:" + Px(pc.bounds.width + 8) + "\"><div class=\"client\" style=\"width:" +
+                Px(pc.bounds.width) + ";height:" + Px(pc.bounds.height) + ";" + fonts_.Css(l_.font) + "\">";
+        Draw(pageControl);
+        out_ += "</div></div>";
+        return std::move(out_);
+    }
+
 private:
     FontSpec MenuFont() const {
         FontSpec f;
@@ -51,10 +79,32 @@ private:
     }
 
     const WidthDiagnosis* Diagnosis(int component, int item) const {
-        if (!diagnoses_) return nullptr;
-        for (const WidthDiagnosis& d : *diagnoses_)
-            if (d.component == component && d.item == item) return &d;
-        return nullptr;
+        auto it = diagnoses_.find({component, item});
+        return it == diagnoses_.end() ? nullptr : it->second;
+    }
+
+    // Drawn in this picture: what the window shows, but in a sheet's picture
+    // that sheet rather than its page control's shown one.
+    bool Drawn(int index) const {
+        const Component& c = l_.components[index];
+        if (root_ < 0) return c.shown;  // the window as it opens
+        if (index == root_) return true;
+        if (!c.visible) return false;
+        if (c.kind != ControlKind::TabSheet) return true;
+        if (c.parent == root_) return index == sheet_;
+        return c.parent >= 0 && l_.components[c.parent].activeSheet == index;
+    }
+
+    // The place a control is measured at (data-box), in this picture's
+    // client area.
+    Rect Box(int index) const {
+        Rect r = l_.ClientBounds(index);
+        if (root_ >= 0) {
+            const Rect origin = l_.ClientBounds(root_);
+            r.left -= origin.left;
+            r.top -= origin.top;
+        }
+        return r;
     }
 
     // A caption with its accelerator underlined, escaped.
@@ -131,12 +181,13 @@ private:
 
     void Draw(int index) {
         const Component& c = l_.components[index];
-        if (!c.shown) return;
+        if (!Drawn(index)) return;
         const Rect& b = c.bounds;
+        const bool atOrigin = index == root_;  // a sheet's picture holds its page control alone
         const WidthDiagnosis* captionMark = Diagnosis(index, -1);
         out_ += "<div class=\"c k-" + std::string(ControlKindName(c.kind)) + MarkClass(captionMark) +
-                "\" data-name=\"" + HtmlText(c.name, cp_) + "\" data-box=\"" + BoxAttr(l_.ClientBounds(index)) +
-                "\" style=\"left:" + Px(b.left) + ";top:" + Px(b.top) + ";width:" + Px(b.width) + ";height:" +
+                "\" data-name=\"" + HtmlText(c.name, cp_) + "\" data-box=\"" + BoxAttr(Box(index)) + "\" style=\"left:" +
+                Px(atOrigin ? 0 : b.left) + ";top:" + Px(atOrigin ? 0 : b.top) + ";width:" + Px(b.width) + ";height:" +
                 Px(b.height) + ";" + fonts_.Css(c.font) + ";color:" + ColorCss(c.fontColor);
         if (c.color >= 0) out_ += ";background:" + ColorCss(c.color);
         out_ += "\">";
@@ -181,7 +232,7 @@ private:
                 break;
             case ControlKind::Memo:
             case ControlKind::ListBox: Lines(index, c); break;
-            case ControlKind::PageControl: Tabs(c); break;
+            case ControlKind::PageControl: Tabs(index, c); break;
             case ControlKind::StatusBar:
                 Text(c.caption, {3, 2, std::max(0, w - 6), h - 3}, c, nullptr, false, TextAlignment::Left, true);
                 break;
@@ -190,7 +241,12 @@ private:
                 break;
             default: break;
         }
-        for (int child : c.children) Draw(child);
+        // A page control holds its sheets alone: in a sheet's picture only
+        // that one, not a pass over all the others.
+        if (atOrigin)
+            Draw(sheet_);
+        else
+            for (int child : c.children) Draw(child);
         out_ += "</div>";
     }
 
@@ -205,7 +261,7 @@ private:
         const int space = c.bounds.height - textHeight - 5;
         const int bh = space / perColumn;
         const int topMargin = textHeight + 1 + (space % perColumn) / 2;
-        const Rect origin = l_.ClientBounds(index);
+        const Rect origin = Box(index);
         for (int k = 0; k < n; ++k) {
             const Rect r{8 + (k / perColumn) * bw, (k % perColumn) * bh + topMargin, bw, bh};
             const WidthDiagnosis* d = Diagnosis(index, k);
@@ -231,24 +287,39 @@ private:
         out_ += "</div>";
     }
 
-    void Tabs(const Component& c) {
+    void Tabs(int index, const Component& c) {
         out_ += "<div class=\"tabs\">";
-        for (int s : c.children) {
-            const Component& sheet = l_.components[s];
-            if (sheet.kind != ControlKind::TabSheet || !sheet.visible) continue;
-            out_ += std::string("<span class=\"tab") + (s == c.activeSheet ? " active" : "") + "\">" +
-                    Caption(sheet.caption, true) + "</span>";
+        const auto tab = [&](int s, bool active) {
+            out_ += std::string("<span class=\"tab") + (active ? " active" : "") + "\">" +
+                    Caption(l_.components[s].caption, true) + "</span>";
+        };
+        if (index == root_) {
+            tab(sheet_, true);  // a sheet's picture: its own tab
+        } else {
+            for (int s : c.children) {
+                const Component& sheet = l_.components[s];
+                if (sheet.kind == ControlKind::TabSheet && sheet.visible) tab(s, s == c.activeSheet);
+            }
         }
         out_ += "</div><div class=\"sheetframe\"></div>";
     }
 
     const FormLayout& l_;
     engine::CodePage cp_;
-    const std::vector<WidthDiagnosis>* diagnoses_;
+    const DiagnosisIndex& diagnoses_;
     PageFonts& fonts_;
     TextMeasure& measure_;
     std::string out_;
+    int root_ = -1, sheet_ = -1;  // of a sheet's picture
 };
+
+// Shown when all its parents are: the sheets it lies on need not be the
+// shown ones (each has its picture).
+bool OnVisibleParents(const FormLayout& layout, int index) {
+    for (int i = index; i >= 0; i = layout.components[i].parent)
+        if (!layout.components[i].visible) return false;
+    return true;
+}
 
 }  // namespace
 
@@ -300,7 +371,7 @@ for (const t of document.querySelectorAll('[data-verdict]')) {
 
 std::string WindowHtml(const FormLayout& layout, engine::CodePage codePage, const std::vector<WidthDiagnosis>* diagnoses,
                        PageFonts& fonts, TextMeasure& measure) {
-    return Drawer(layout, codePage, diagnoses, fonts, measure).Window();
+    return Drawer(layout, codePage, IndexOf(diagnoses), fonts, measure).Window();
 }
 
 std::string FormPageHtml(const FormPage& page, PageFonts& fonts, TextMeasure& measure) {
@@ -318,21 +389,21 @@ std::string FormPageHtml(const FormPage& page, PageFonts& fonts, TextMeasure& me
            WindowHtml(*page.translated, page.codePage, page.diagnoses, fonts, measure) + "</figure></div>\n";
 
     // The sheets of page controls that the window does not show, each
-    // drawn as a click on its tab would show it.
+    // drawn as a click on its tab would show it: the page control alone
+    // with that sheet.
+    const DiagnosisIndex none, marks = IndexOf(page.diagnoses);
     std::string sheets;
     for (std::size_t i = 0; i < page.translated->components.size(); ++i) {
         const Component& c = page.translated->components[i];
-        if (c.kind != ControlKind::PageControl || !c.shown) continue;
+        if (c.kind != ControlKind::PageControl || !OnVisibleParents(*page.translated, static_cast<int>(i))) continue;
         for (int s : c.children) {
             const Component& sheet = page.translated->components[s];
             if (sheet.kind != ControlKind::TabSheet || s == c.activeSheet || !sheet.visible) continue;
-            FormLayout original = *page.original, translated = *page.translated;
-            ShowSheet(original, s);
-            ShowSheet(translated, s);
+            const int pc = static_cast<int>(i);
             sheets += "<h3>" + HtmlText(c.name, page.codePage) + ": " + HtmlText(sheet.name, page.codePage) + " \"" +
                       HtmlText(WithoutAccelerators(sheet.caption), page.codePage) + "\"</h3>\n<div class=\"pair\"><figure>" +
-                      WindowHtml(original, page.codePage, nullptr, fonts, measure) + "</figure><figure>" +
-                      WindowHtml(translated, page.codePage, page.diagnoses, fonts, measure) + "</figure></div>\n";
+                      Drawer(*page.original, page.codePage, none, fonts, measure).Sheet(pc, s) + "</figure><figure>" +
+                      Drawer(*page.translated, page.codePage, marks, fonts, measure).Sheet(pc, s) + "</figure></div>\n";
         }
     }
     if (!sheets.empty()) out += "<h2>Sheets not shown above</h2>\n" + sheets;

@@ -65,6 +65,51 @@ TEST_F(FormPageTest, EverySheetIsDrawnTheShownOneInTheWindowTheOthersBelow) {
     EXPECT_EQ(Count(html.substr(below), "data-key=\"OnSecond.Caption\" data-verdict=\"overflow\""), 1u);
 }
 
+// Each hidden sheet is drawn as its page control alone with that sheet and
+// its one tab (a window that listed every tab per sheet made a page grow
+// with the square of the sheets), its places in its own frame; a page
+// control on a hidden sheet has its hidden sheets drawn too.
+TEST_F(FormPageTest, AHiddenSheetIsItsPageControlAloneWithItsOwnTab) {
+    const std::string html = Page(
+        "object Form1: TForm1\n  ClientWidth = 400\n  ClientHeight = 300\n"
+        "  object Pages: TPageControl\n    Left = 50\n    Top = 20\n    Width = 300\n    Height = 200\n"
+        "    ActivePage = First\n"
+        "    object First: TTabSheet\n      Caption = 'One'\n    end\n"
+        "    object Second: TTabSheet\n      Caption = 'Two'\n"
+        "      object OnSecond: TCheckBox\n        Left = 8\n        Top = 8\n        Caption = 'B'\n      end\n"
+        "    end\n"
+        "    object Third: TTabSheet\n      Caption = 'Three'\n"
+        "      object Inner: TPageControl\n        Left = 0\n        Top = 0\n        Width = 200\n        Height = 100\n"
+        "        object InnerA: TTabSheet\n          Caption = 'A'\n        end\n"
+        "        object InnerB: TTabSheet\n          Caption = 'Bee'\n"
+        "          object OnInnerB: TCheckBox\n            Left = 8\n            Top = 8\n            Caption = 'C'\n"
+        "          end\n        end\n      end\n"
+        "    end\n"
+        "  end\n"
+        "end\n",
+        "[Form1]\nOnSecond.Caption=Zwei\n");
+    const std::size_t below = html.find("<h2>Sheets not shown above</h2>");
+    ASSERT_NE(below, std::string::npos);
+    const std::string sheets = html.substr(below, html.find("<h2>", below + 1) - below);
+    // Second, Third and InnerB, original and translated: one tab each, the
+    // sheet's own.
+    EXPECT_EQ(Count(sheets, "<div class=\"window sheet\""), 6u);
+    EXPECT_EQ(Count(sheets, "<span class=\"tab active\">Two</span>"), 2u);
+    EXPECT_EQ(Count(sheets, "<span class=\"tab active\">Bee</span>"), 2u);
+    // Third's picture shows Inner with its shown sheet, InnerA (its tab
+    // and InnerB's).
+    EXPECT_EQ(Count(sheets, "<span class=\"tab"), 6u + 2u * 2u);
+    EXPECT_EQ(Count(sheets, "<span class=\"tab\">One</span>"), 0u);
+    // The check box on Second at 8,8 of the sheet, the sheet at 4,24 of the
+    // page control: at 62,52 of the window's client area, at 12,32 of the
+    // sheet's picture
+    // (and the same on InnerB in the picture of Inner alone).
+    EXPECT_EQ(Count(html.substr(0, below), "data-name=\"OnSecond\""), 0u);
+    EXPECT_EQ(Count(sheets, "data-name=\"OnSecond\" data-box=\"12,32,"), 2u);
+    EXPECT_EQ(Count(sheets, "data-name=\"OnInnerB\" data-box=\"12,32,"), 2u);
+    EXPECT_NE(sheets.find("<h3>Inner: InnerB \"Bee\"</h3>"), std::string::npos);
+}
+
 TEST_F(FormPageTest, TooWideTextsAreCutAtTheirControlsRoomAndUnknownClassesAreLabelledBoxes) {
     const std::string html = Page(
         "object Form1: TForm1\n  ClientWidth = 300\n  ClientHeight = 200\n"

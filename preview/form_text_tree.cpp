@@ -3,45 +3,49 @@
 #include "language/ascii_case.h"
 #include "review/language_template.h"
 #include "engine/string_list.h"
+#include "language/text_lines.h"
 #include "platform/errors.h"
 
 namespace vsk::preview {
 namespace {
 
-std::string_view Trim(std::string_view s) {
-    std::size_t b = s.find_first_not_of(" \t");
-    if (b == std::string_view::npos) return {};
-    std::size_t e = s.find_last_not_of(" \t\r");
-    return s.substr(b, e - b + 1);
-}
+std::string_view Trim(std::string_view s) { return engine::TrimBlanks(s); }
 
+// The text form's lines as the engine reads them: a line ends at CR, CR LF
+// or LF, so a line of bare indentation ending in CR is blank here as it is
+// to the run.
 class Lines {
 public:
-    explicit Lines(std::string_view text) : text_(text) {}
-    // The next line, trimmed; false at the end.
+    explicit Lines(std::string_view text) : source_(text), reader_(source_) {}
+    // The next line, trimmed; false at the end. Valid until the next read.
     bool Next(std::string_view& line) {
-        if (at_ >= text_.size()) return false;
-        std::size_t end = text_.find('\n', at_);
-        if (end == std::string_view::npos) end = text_.size();
-        line = Trim(text_.substr(at_, end - at_));
-        at_ = end + 1;
-        ++number_;
+        if (!reader_.ReadLine(line)) return false;
+        line = Trim(line);
         return true;
     }
     // The next line that is not blank; EParserError at the end.
     std::string_view NextNonBlank(const char* what) {
         std::string_view line;
         do {
-            if (!Next(line)) throw EParserError(std::string("The form text ends inside ") + what, number_);
+            if (!Next(line))
+                throw EParserError(std::string("The form text ends inside ") + what, reader_.LineNumber());
         } while (line.empty());
         return line;
     }
-    int Number() const { return number_; }
+    // The next entry of a string list, its lines joined, as the run reads it.
+    // The only way it fails is the text's end, said as this reader says it.
+    std::string NextListEntry() {
+        try {
+            return engine::ReadListEntry(reader_);
+        } catch (const EParserError&) {
+            throw EParserError("The form text ends inside a list", reader_.LineNumber());
+        }
+    }
+    int Number() const { return reader_.LineNumber(); }
 
 private:
-    std::string_view text_;
-    std::size_t at_ = 0;
-    int number_ = 0;
+    engine::StringSource source_;
+    engine::LineReader reader_;
 };
 
 bool StartsWithWord(std::string_view line, std::string_view upperWord) {
@@ -63,9 +67,11 @@ std::string DecodedOrShown(const std::string& value) {
     return value;  // a wide string: shown as the text form writes it
 }
 
+// The entries of a list whose header ends in "(", up to the one that
+// closes it, each as the run reads it (so numbered as the run numbers them).
 void ReadList(FormProperty& p, Lines& lines) {
     for (;;) {
-        std::string entry = JoinContinued(lines.NextNonBlank("a list"), lines);
+        std::string entry = lines.NextListEntry();
         bool closes = !entry.empty() && entry.back() == ')';
         if (closes) {
             entry.pop_back();
@@ -126,17 +132,17 @@ void ReadObjectBody(FormObject& object, Lines& lines) {
         }
         std::size_t eq = line.find(" = ");
         std::string_view value;
+        FormProperty p;
         if (eq != std::string_view::npos) {
+            p.name = std::string(Trim(line.substr(0, eq)));
             value = Trim(line.substr(eq + 3));
         } else if (line.ends_with(" =")) {
-            // A long value begins on the next line.
-            eq = line.size() - 2;
+            // A long value begins on the next line (which replaces `line`).
+            p.name = std::string(Trim(line.substr(0, line.size() - 2)));
             value = lines.NextNonBlank("a value");
         } else {
             continue;  // nothing the drawing reads
         }
-        FormProperty p;
-        p.name = std::string(Trim(line.substr(0, eq)));
         if (value.front() == '(') {
             p.isList = true;
             p.value = "(";

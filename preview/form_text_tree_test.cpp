@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/errors.h"
+#include "platform/files.h"
 
 namespace vsk::preview {
 namespace {
@@ -65,6 +68,46 @@ TEST(FormTextTree, ReadsObjectsPropertiesStringsAndListsAndPassesOverBinaryAndCo
     EXPECT_TRUE(root.children[2].Find("Lines.Strings")->entries.empty());
     EXPECT_EQ(root.children[3].name, "Sheet");
     EXPECT_EQ(root.children[3].className, "TTabSheet");
+}
+
+// The converter writes a list entry longer than 64 characters after a line of
+// bare indentation, and a text form's lines may end in CR, CR LF or LF: the
+// entries are those the run translates, numbered as it numbers them.
+TEST(FormTextTree, ListEntriesAreTheRunsEntriesWhateverTheLineEndsAndTheBareIndentation) {
+    const std::string entry65 = std::string(64, 'x') + "y";
+    const struct {
+        const char* ends;
+    } cases[] = {{"\r\n"}, {"\n"}, {"\r"}};
+    for (const auto& c : cases) {
+        const std::string e = c.ends;
+        const std::string text = "object Form1: TForm1" + e + "  object Memo1: TMemo" + e + "    Lines.Strings = (" + e +
+                                 "      'one'" + e + "      " + e + "        '" + entry65.substr(0, 64) + "' +" + e +
+                                 "        'y'" + e + "      'three')" + e + "  end" + e + "end" + e;
+        const FormObject root = ReadFormTextTree(text);
+        ASSERT_EQ(root.children.size(), 1u);
+        const FormProperty* lines = root.children[0].Find("Lines.Strings");
+        ASSERT_TRUE(lines);
+        EXPECT_EQ(lines->entries, (std::vector<std::string>{"one", entry65, "three"})) << "line ends " << c.ends;
+    }
+}
+
+TEST(FormTextTree, ARealMemoWithLongLinesHasTheItemsTheRunNumbers) {
+    const std::filesystem::path form =
+        std::filesystem::path(VSK_SHARED_DIR) / "corpus" / "text" / "cnpack__cnwizards__UnitVers.dfm";
+    if (!std::filesystem::exists(form)) GTEST_SKIP() << "corpus form missing: " << form;
+    const FormObject root = ReadFormTextTree(platform::ReadWholeFile(form.string()));
+    const FormObject* memo = nullptr;
+    for (const FormObject& child : root.children)
+        if (child.Find("Lines.Strings")) memo = &child;
+    ASSERT_TRUE(memo);
+    const std::vector<std::string>& lines = memo->Find("Lines.Strings")->entries;
+    // Lines 8 and 9 are the first ones written after a line of bare
+    // indentation; none is empty.
+    ASSERT_GE(lines.size(), 9u);
+    EXPECT_EQ(lines[6], "C:\\Program Files (x86)\\Borland\\BDS\\4.0\\Bin\\coreide100.bpl");
+    EXPECT_EQ(lines[7], "C:\\Program Files (x86)\\CodeGear\\RAD Studio\\5.0\\bin\\coreide100.bpl");
+    EXPECT_EQ(lines[8], "C:\\Program Files (x86)\\CodeGear\\RAD Studio\\6.0\\bin\\coreide120.bpl");
+    for (const std::string& line : lines) EXPECT_FALSE(line.empty() || line == "\r");
 }
 
 TEST(FormTextTree, TextsThatEndTooEarlyFailWithTheLine) {

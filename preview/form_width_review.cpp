@@ -19,7 +19,7 @@ std::vector<engine::Finding> ReviewFormWidths(const engine::TranslatedForm& form
     const FormLayout after =
         LayOutForm(ReadFormTextTree(formfile::FormFileToText(form.translated)), form.codePage, &measure);
     const std::vector<WidthDiagnosis> found = DiagnoseWidths(before, after, measure);
-    return WidthFindings(form.section, found, [&](const std::string& key) { return EntryLineOf(form.texts, key); });
+    return WidthFindings(form.section, found, EntryLines(form.texts));
 }
 
 int EntryLineOf(const std::vector<engine::LookedUpText>& texts, std::string_view key) {
@@ -29,6 +29,16 @@ int EntryLineOf(const std::vector<engine::LookedUpText>& texts, std::string_view
                        [](char a, char b) { return engine::UpperAscii(a) == engine::UpperAscii(b); }))
             return t.entry->line;
     return 0;
+}
+
+EntryLines::EntryLines(const std::vector<engine::LookedUpText>& texts) {
+    for (const engine::LookedUpText& t : texts)
+        if (t.entry) lines_.emplace(engine::UpperAsciiCopy(t.key), t.entry->line);
+}
+
+int EntryLines::operator()(std::string_view key) const {
+    auto it = lines_.find(engine::UpperAsciiCopy(key));
+    return it == lines_.end() ? 0 : it->second;
 }
 
 }  // namespace vsk::preview

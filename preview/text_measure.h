@@ -47,13 +47,24 @@ struct FaceInfo {
     bool simulatedItalic = false;  // slanted regular face: widths are the regular ones
 };
 
+// A line's width is held to this: a text wider than any screen (tens of
+// thousands of characters at a huge font) is this wide, so that widths and
+// their sums and shares never overflow.
+inline constexpr int kMaxTextWidth = 1 << 24;
+
+// `width` held to 0..kMaxTextWidth.
+inline int HeldTextWidth(long long width) {
+    return width < 0 ? 0 : width > kMaxTextWidth ? kMaxTextWidth : static_cast<int>(width);
+}
+
 class TextMeasure {
 public:
     virtual ~TextMeasure() = default;
     // Width in pixels of one line of text (bytes in font.codePage) as
     // GetTextExtentPoint32 gives it for that font at 96 dpi. '&' accelerator
     // marks are NOT interpreted here (callers strip them); a line break is
-    // measured as the character it is, so callers split lines first.
+    // measured as the character it is, so callers split lines first. At
+    // most kMaxTextWidth.
     virtual int LineWidth(const FontSpec& font, std::string_view text) = 0;
     virtual FontMetrics Metrics(const FontSpec& font) = 0;
     virtual FaceInfo Face(const FontSpec& font) = 0;

@@ -279,9 +279,9 @@ public:
 
     int LineWidth(const FontSpec& font, std::string_view text) override {
         const SizedFont& sized = Sized(font);
-        int width = 0;
+        long long width = 0;
         for (char ch : text) width += sized.advance[static_cast<unsigned char>(ch)];
-        return width;
+        return HeldTextWidth(width);
     }
 
     FontMetrics Metrics(const FontSpec& font) override { return Sized(font).metrics; }

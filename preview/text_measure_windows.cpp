@@ -3,6 +3,7 @@
 // will be drawn with.
 #include <windows.h>
 
+#include <algorithm>
 #include <map>
 #include <stdexcept>
 #include <tuple>
@@ -67,10 +68,21 @@ public:
     int LineWidth(const FontSpec& font, std::string_view text) override {
         Select(font);
         const std::wstring wide = Wide(font.codePage, text);
-        SIZE size{};
-        if (!wide.empty() && !GetTextExtentPoint32W(dc_, wide.data(), static_cast<int>(wide.size()), &size))
-            throw std::runtime_error("GetTextExtentPoint32 failed for the font " + font.name);
-        return wide.empty() ? 0 : size.cx;
+        // GDI's extents are 32-bit and sum the advances without kerning: a
+        // long text is measured in parts, never splitting a surrogate pair,
+        // and their sum held, so that its width cannot wrap.
+        constexpr std::size_t kPart = 4096;
+        long long width = 0;
+        for (std::size_t at = 0; at < wide.size() && width < kMaxTextWidth;) {
+            std::size_t n = std::min(kPart, wide.size() - at);
+            if (at + n < wide.size() && wide[at + n - 1] >= 0xD800 && wide[at + n - 1] < 0xDC00) --n;
+            SIZE size{};
+            if (!GetTextExtentPoint32W(dc_, wide.data() + at, static_cast<int>(n), &size))
+                throw std::runtime_error("GetTextExtentPoint32 failed for the font " + font.name);
+            width += size.cx;
+            at += n;
+        }
+        return HeldTextWidth(width);
     }
 
     FontMetrics Metrics(const FontSpec& font) override {

@@ -31,7 +31,7 @@ struct Measured {
 
 WidthVerdict ByShare(int needed, int room) {
     if (needed > room) return WidthVerdict::Overflow;
-    if (needed * 10 >= room * kCrowdedTenths) return WidthVerdict::Crowded;
+    if (static_cast<long long>(needed) * 10 >= static_cast<long long>(room) * kCrowdedTenths) return WidthVerdict::Crowded;
     return WidthVerdict::Fits;
 }
 

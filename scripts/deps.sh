@@ -13,6 +13,8 @@ VSK_DESKTOP_PACKAGES=(xvfb xdotool)
 # Fuzzing (scripts/fuzz.sh): clang's libFuzzer and sanitizers, and the fonts
 # the preview's layout is measured with.
 VSK_FUZZ_PACKAGES=(cmake make clang libclang-rt-14-dev libfreetype-dev fonts-liberation fonts-wine)
+# The measuring scripts' peak memory (/usr/bin/time).
+VSK_BENCH_PACKAGES=(time)
 # The release (scripts/release.sh) and its checks: shlibdeps, lintian, the
 # manual pages, the completion, the zip.
 VSK_RELEASE_PACKAGES=(dpkg-dev file lintian man-db bash-completion zip unzip)

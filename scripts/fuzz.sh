@@ -29,7 +29,7 @@ shared=${VSK_SHARED_DIR:-$root/../shared}
 corpus=$shared/corpus
 
 source scripts/deps.sh
-vsk_ensure_packages cmake make clang libclang-rt-14-dev libfreetype-dev fonts-liberation fonts-wine
+vsk_ensure_packages "${VSK_FUZZ_PACKAGES[@]}"
 
 # Where each target lives, what seeds it, and the options it runs with.
 dict=""

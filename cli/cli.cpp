@@ -58,7 +58,8 @@ void PrintHelp(std::ostream& os) {
           "bytes are not to tell it. template takes both for the template it writes (by default\n"
           "UTF-8 with a byte-order mark) and --from-encoding NAME for the old file.\n"
           "check takes --fail-on KIND[,KIND...] (overflow, crowded, accelerator, ...): exit status 1 also\n"
-          "when a finding of such a kind is made.\n";
+          "when a finding of such a kind is made, and for overflow or crowded when the texts' widths\n"
+          "cannot be measured (their fonts missing).\n";
 }
 
 }  // namespace

@@ -59,11 +59,13 @@ int CmdPreview(const std::vector<std::string>& givenArgs, Streams io) {
     if (!result.languageFileFound) io.err << LanguageFileNotFoundText(languageFile) << "\n";
     if (!result.languageFileStop.empty()) io.err << engine::EscapeName(result.languageFileStop) << "\n";
     for (const std::string& unlisted : result.unlistedFolders)
-        io.err << "vsktrans preview: " << unlisted << ": the folder could not be listed; its form files are not reached\n";
-    for (const auto& [path, why] : result.notDrawn) io.err << "vsktrans preview: " << path << ": " << why << "\n";
+        io.err << "vsktrans preview: " << engine::EscapeName(unlisted)
+               << ": the folder could not be listed; its form files are not reached\n";
+    for (const auto& [path, why] : result.notDrawn)
+        io.err << "vsktrans preview: " << engine::EscapeName(path) << ": " << engine::EscapeName(why) << "\n";
     io.out << result.forms << " form files, " << result.pages << " pages, " << result.overflows
            << " texts too wide, " << result.crowded << " crowded: "
-           << (std::filesystem::path(out) / "index.html").string() << "\n";
+           << engine::EscapeName((std::filesystem::path(out) / "index.html").string()) << "\n";
     const bool allWell = result.languageFileFound && result.languageFileStop.empty() && result.unlistedFolders.empty() &&
                          result.notDrawn.empty();
     return allWell ? kSuccess : kFailure;

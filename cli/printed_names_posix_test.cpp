@@ -102,6 +102,31 @@ TEST_F(ForgingNames, TemplateCommentsAndMessagesNameThemEscaped) {
     EXPECT_EQ(r.err, tree.Root() + "Z\\r\\n[Forged]\\r\\nKey=Value.DFM: Invalid stream format.\n");
 }
 
+// The preview names forms on standard error as check does, escaped, and
+// says what a file that is no form looks like, as check and totext say it.
+TEST_F(ForgingNames, PreviewMessagesNameThemEscapedAndSayWhatAFileLooksLike) {
+    const std::string notAForm = "Z\r\n[Forged]\r\nKey=Value.DFM";
+    tree.Write(notAForm, "not a form");
+    const std::string printed = tree.Root() + "Z\\r\\n[Forged]\\r\\nKey=Value.DFM";
+    const std::string looks = "Invalid stream format. Not a binary form file: it begins with \"not a form\"";
+    test::TempTree out;
+    Result r = Vsktrans({"preview", tree.Path("VSKLANG.TST"), tree.Root(), out.Path("site\nX")});
+    EXPECT_EQ(r.status, kFailure);
+    ExpectOnlyItsOwnLines(r.out, "\n", 0);
+    ExpectOnlyItsOwnLines(r.err, "\n", 0);
+    EXPECT_NE(r.err.find("vsktrans preview: " + printed + ": the form could not be drawn: " + looks),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.out.find(out.Path("site\\nX") + "/index.html\n"), std::string::npos) << r.out;
+
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"check", tree.Path("VSKLANG.TST"), tree.Root()},
+          std::vector<std::string>{"totext", tree.Path(notAForm), out.Path("text")}}) {
+        Result other = Vsktrans(args);
+        EXPECT_NE((other.out + other.err).find(looks), std::string::npos) << args[0] << ": " << other.out << other.err;
+    }
+}
+
 // Names the user gave that lead nowhere: the messages about them name them
 // escaped too.
 TEST_F(ForgingNames, UsageAndNotFoundMessagesNameThemEscaped) {

@@ -12,6 +12,7 @@
 #include "platform/errors.h"
 #include "platform/file_errors.h"
 #include "platform/file_system.h"
+#include "platform/same_file.h"
 
 namespace vsk::engine {
 namespace {
@@ -159,6 +160,10 @@ RunResult RunTranslation(const std::string& languageFile, const std::string& sta
     const std::string start = platform::StartPath(startFolder), temp = platform::StartPath(settings.tempFolder);
     const auto startHeld = files.HoldTree(start, true);
     const auto tempHeld = temp == start ? nullptr : files.HoldTree(temp, true);
+    // Told after the hold, so that nothing can come between the look and the
+    // folder the run then works in.
+    if (settings.startFolder && !platform::SameFile(startHeld->Folder(), *settings.startFolder))
+        throw platform::FolderChangedError(start.empty() ? "." : start);
     observer.ShowLanguageFile(languageFile);
     // Read once, and decoded whole: every lookup of the run is answered from
     // memory, and a text that cannot go into a form stops the run here. One

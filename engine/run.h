@@ -58,6 +58,12 @@ struct RunSettings {
     // files: the form in hand is finished, the temporary files are removed,
     // and the run leaves by EAbort.
     const std::atomic<bool>* stop = nullptr;
+    // The folder the caller means (the windows: the one they were started
+    // in, taken then): a run that comes to hold another folder under its
+    // name, one swapped in meanwhile or a link put in its place, stops with
+    // EFolderChanged before it reads anything there. Null: the folder the
+    // name leads to when the run begins.
+    const platform::FileIdentity* startFolder = nullptr;
 };
 
 // The names of the two temporary files.

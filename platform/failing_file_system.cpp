@@ -219,6 +219,28 @@ std::unique_ptr<TreeHold> FailingFileSystem::HoldTree(const std::string& folderP
     return inner_.HoldTree(folderPath, exclusive);
 }
 
+std::unique_ptr<TreeHold> FailingFileSystem::HoldOutputFolder(const std::string& folderPath) {
+    Call("hold-output " + folderPath);
+    return inner_.HoldOutputFolder(folderPath);
+}
+
+void FailingFileSystem::MakeFolder(const std::string& folderPath) {
+    Call("mkdir " + folderPath);
+    inner_.MakeFolder(folderPath);
+}
+
+std::unique_ptr<Replacement> FailingFileSystem::BeginNewFile(const std::string& path) {
+    Call("new " + path);
+    if (auto f = failReplacement_.find(path); f != failReplacement_.end()) throw CreateError(path, f->second);
+    return std::make_unique<Replacer>(*this, inner_.BeginNewFile(path), Limit(diskFullAfter_, path),
+                                      Contains(failCommit_, path), path);
+}
+
+bool FailingFileSystem::DeleteOwnFile(const std::string& path) {
+    Call("delete-own " + path);
+    return inner_.DeleteOwnFile(path);
+}
+
 void FailingFileSystem::FlushFolder(const std::string& folderPath) {
     Call("flush " + folderPath);
     inner_.FlushFolder(folderPath);

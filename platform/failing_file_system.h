@@ -68,7 +68,8 @@ public:
     int OpenStreams() const { return openStreams_; }
     // Every call as "<operation> <path>": exists, list, open, create,
     // readback, replace, commit, delete, hold, flush, probe-create,
-    // probe-replace.
+    // probe-replace; and for a command's own files hold-output, mkdir, new
+    // (its commit logged as commit), delete-own.
     const std::vector<std::string>& Log() const { return log_; }
 
     bool FileExists(const std::string& path) override;
@@ -80,6 +81,10 @@ public:
     void DeleteFile(const std::string& path) override;
     std::unique_ptr<TreeHold> HoldTree(const std::string& folderPath, bool exclusive) override;
     void FlushFolder(const std::string& folderPath) override;
+    std::unique_ptr<TreeHold> HoldOutputFolder(const std::string& folderPath) override;
+    void MakeFolder(const std::string& folderPath) override;
+    std::unique_ptr<Replacement> BeginNewFile(const std::string& path) override;
+    bool DeleteOwnFile(const std::string& path) override;
     void ProbeScratchFile(const std::string& path) override;
     void ProbeReplacement(const std::string& target) override;
 

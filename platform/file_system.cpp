@@ -1,6 +1,9 @@
 #include "platform/file_system.h"
 
+#include <filesystem>
 #include <random>
+
+#include "platform/errors.h"
 
 #include "platform/files.h"
 #include "platform/folder_probe.h"
@@ -75,6 +78,21 @@ public:
         if (held::Covers(folderPath)) held::FlushFolder(folderPath);
     }
 
+    std::unique_ptr<TreeHold> HoldOutputFolder(const std::string& folderPath) override {
+        return held::HoldOutput(folderPath);
+    }
+    void MakeFolder(const std::string& folderPath) override {
+        if (held::Covers(folderPath))
+            held::MakeFolder(folderPath);
+        else
+            FileSystem::MakeFolder(folderPath);
+    }
+    std::unique_ptr<Replacement> BeginNewFile(const std::string& path) override {
+        if (held::Covers(path)) return held::BeginNewFile(path);
+        return FileSystem::BeginNewFile(path);
+    }
+    bool DeleteOwnFile(const std::string& path) override { return held::Covers(path) && held::RemoveOwnFile(path); }
+
     bool CanListFolder(const std::string& folderPath) override {
         if (held::Covers(folderPath)) return held::CanListFolder(folderPath);
         return platform::CanListFolder(folderPath);
@@ -100,6 +118,35 @@ public:
 bool FileSystem::CanListFolder(const std::string& folderPath) { return platform::CanListFolder(folderPath); }
 std::unique_ptr<TreeHold> FileSystem::HoldTree(const std::string&, bool) { return std::make_unique<TreeHold>(); }
 void FileSystem::FlushFolder(const std::string&) {}
+std::unique_ptr<TreeHold> FileSystem::HoldOutputFolder(const std::string&) { return std::make_unique<TreeHold>(); }
+
+void FileSystem::MakeFolder(const std::string& folderPath) {
+    std::error_code ec;
+    std::filesystem::create_directory(folderPath, ec);
+    if (ec || !std::filesystem::is_directory(std::filesystem::symlink_status(folderPath))) {
+        EFCreateError e("Cannot create file " + folderPath);
+        e.file = folderPath;
+        e.reason = ec ? ec.message() : "not a folder";
+        throw e;
+    }
+}
+
+std::unique_ptr<Replacement> FileSystem::BeginNewFile(const std::string& path) {
+    class Native : public Replacement {
+    public:
+        explicit Native(const std::string& path) : file_(path, ReplacementFile::IfMissing::Create) {}
+        void Write(std::string_view data) override { file_.Write(data); }
+        void Close() override { file_.Close(); }
+        const std::string& Path() const override { return file_.Path(); }
+        void Commit() override { file_.Commit(); }
+
+    private:
+        ReplacementFile file_;
+    };
+    return std::make_unique<Native>(path);
+}
+
+bool FileSystem::DeleteOwnFile(const std::string&) { return false; }
 void FileSystem::ProbeScratchFile(const std::string&) {}
 void FileSystem::ProbeReplacement(const std::string&) {}
 

@@ -93,6 +93,9 @@ public:
 class TreeHold {
 public:
     virtual ~TreeHold() = default;
+    // The folder held, as it was when the hold began (device and number);
+    // unknown where the layer cannot tell or holds nothing.
+    virtual FileIdentity Folder() const { return {}; }
 };
 
 // New content for an existing file. Until Commit() the target is untouched;
@@ -154,6 +157,41 @@ public:
     // EFolderChanged. A missing folder is held as empty. The default holds
     // nothing.
     virtual std::unique_ptr<TreeHold> HoldTree(const std::string& folderPath, bool exclusive);
+
+    // Holds the folder a command writes its own files in (the preview's
+    // site) until the hold is destroyed, made where it is missing. It is
+    // reached with no link followed, at it or on the way to it, but for a
+    // link that lies in a folder nobody but root and the caller may write
+    // (or, in a sticky folder, a link of theirs): such a link is the
+    // system's or the caller's own, any other may have been planted. Below
+    // it every path is reached as in HoldTree: through open folder handles,
+    // no link followed at any depth, a folder moved or replaced meanwhile
+    // stopping the work with EFolderChanged. Run by root, a folder on the
+    // way, or the folder itself, that other users may write without the
+    // sticky bit is refused: they could put their own files in place of
+    // root's there. EFCreateError naming the folder and why. The default
+    // holds nothing.
+    virtual std::unique_ptr<TreeHold> HoldOutputFolder(const std::string& folderPath);
+
+    // A folder in a held output folder, made where it is missing; one there
+    // already is taken when it is a folder (a link is refused), and for
+    // root only where no other user may write it without the sticky bit.
+    // EFCreateError.
+    virtual void MakeFolder(const std::string& folderPath);
+
+    // A file of the command's own, written anew: its content goes to a new
+    // file beside it (named as a replacement's new file), created
+    // exclusively and never through a link, and Commit() puts it in the
+    // place of whatever file or link had the name, following none (a folder
+    // there is refused). Until then nothing under the name changes; dropped
+    // without Commit(), the new file is removed. EFCreateError.
+    virtual std::unique_ptr<Replacement> BeginNewFile(const std::string& path);
+
+    // Removes `path` only where it is the process's own: a regular file of
+    // one name that the process's user owns, in a folder of theirs (on
+    // Windows: a file of one name that is no link). True when it was
+    // removed; anything else is left as it is, and nothing is reported.
+    virtual bool DeleteOwnFile(const std::string& path);
 
     // Makes the replacements done in the folder `folderPath` last through a
     // power cut (the folder's own entries flushed to the disk). EInOutError.

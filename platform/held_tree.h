@@ -5,7 +5,9 @@
 // often writable by every user of the machine while the run is made by an
 // administrator: a path looked up anew at every step would let such a user
 // swap a folder for a link between two steps and have the run read or write
-// elsewhere. Built from held_tree_posix.cpp or held_tree_windows.cpp.
+// elsewhere. A command's output folder (the preview's site) is held the
+// same way, for the files it writes there. Built from held_tree_posix.cpp
+// or held_tree_windows.cpp.
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,6 +20,10 @@ namespace vsk::platform::held {
 // See FileSystem::HoldTree.
 std::unique_ptr<TreeHold> Hold(const std::string& folderPath, bool exclusive);
 
+// See FileSystem::HoldOutputFolder: the folder a command writes its own
+// files in, held as Hold holds a tree (without its lock).
+std::unique_ptr<TreeHold> HoldOutput(const std::string& folderPath);
+
 // Whether `path` lies in a tree held now; the calls below take only such
 // paths, and answer as the FileSystem calls of the same names.
 bool Covers(const std::string& path);
@@ -27,6 +33,10 @@ std::unique_ptr<ReadStream> OpenForReading(const std::string& path);
 std::unique_ptr<ScratchFile> CreateScratchFile(const std::string& path);
 std::unique_ptr<Replacement> BeginReplacement(const std::string& target, const FileIdentity& asRead);
 void RemoveFile(const std::string& path);  // FileSystem::DeleteFile
+// FileSystem::MakeFolder, BeginNewFile and DeleteOwnFile.
+void MakeFolder(const std::string& folderPath);
+std::unique_ptr<Replacement> BeginNewFile(const std::string& path);
+bool RemoveOwnFile(const std::string& path);
 void FlushFolder(const std::string& folderPath);
 // FileSystem::ProbeScratchFile and ProbeReplacement, asked of the held
 // folders: a folder replaced on the way stops the probe with EFolderChanged

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -102,6 +103,13 @@ public:
 
     const std::string& Root() const { return root_; }
     int RootFd() const { return rootFd_; }
+    FileIdentity Identity() const {
+        FileIdentity id;
+        id.known = rootFd_ >= 0;
+        id.device = static_cast<std::uint64_t>(device_);
+        id.file = static_cast<std::uint64_t>(inode_);
+        return id;
+    }
 
     // One run per folder, and none in a folder above or below another's:
     // the held folder locked alone, every folder above it shared (runs in
@@ -642,6 +650,158 @@ private:
     bool committed_ = false;
 };
 
+// A file of a command's own, made new beside its name and renamed over it.
+class NewFile final : public Replacement {
+public:
+    NewFile(Tree& tree, std::string folderPath, std::string name, std::string target)
+        : tree_(tree), folderPath_(std::move(folderPath)), name_(std::move(name)), target_(std::move(target)) {
+        int folder = tree_.Folder(folderPath_);
+        if (folder < 0) throw CreateError(target_, Reason(errno));
+        for (int attempt = 0; attempt < 16 && fd_ < 0; ++attempt) {
+            newName_ = NewReplacementName(name_);
+            // Readable by all, as any file the user makes: a site is for
+            // whoever opens it (the umask narrows it as the user wishes).
+            fd_ = ::openat(folder, newName_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+            if (fd_ < 0 && errno != EEXIST) throw CreateError(target_, Reason(errno));
+        }
+        if (fd_ < 0) throw CreateError(target_, Reason(EEXIST));
+        path_ = folderPath_ + newName_;
+        folderFd_ = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
+        if (folderFd_ < 0) {
+            int err = errno;
+            CloseQuietly(fd_);
+            ::unlinkat(folder, newName_.c_str(), 0);
+            throw CreateError(target_, Reason(err));
+        }
+    }
+    // Removed through the folder it was made in (see NewContent).
+    ~NewFile() override {
+        CloseQuietly(fd_);
+        if (!committed_ && folderFd_ >= 0) ::unlinkat(folderFd_, newName_.c_str(), 0);
+        CloseQuietly(folderFd_);
+    }
+
+    void Write(std::string_view data) override { WriteAll(fd_, data, path_); }
+    void Close() override { CloseChecked(fd_, path_); }
+    const std::string& Path() const override { return path_; }
+
+    void Commit() override {
+        if (fd_ < 0 || ::fsync(fd_) != 0) throw IoError("flushing", path_, Reason(fd_ < 0 ? EBADF : errno));
+        Close();
+        // Still the folder it was made in, and still in its place.
+        int folder = tree_.Folder(folderPath_);
+        if (folder < 0) throw FolderChangedError(folderPath_, Reason(errno));
+        struct stat st{}, made{};
+        if (::fstat(folder, &st) != 0 || ::fstat(folderFd_, &made) != 0 || st.st_dev != made.st_dev ||
+            st.st_ino != made.st_ino)
+            throw FolderChangedError(folderPath_);
+        // A link or a file under the name is replaced, never followed; a
+        // folder would take the file into it.
+        if (::fstatat(folder, name_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode))
+            throw CreateError(target_, "a folder");
+        if (::renameat(folder, newName_.c_str(), folder, name_.c_str()) != 0)
+            throw CreateError(target_, Reason(errno));
+        committed_ = true;
+        tree_.Replaced(folderPath_);
+    }
+
+private:
+    Tree& tree_;
+    std::string folderPath_, name_, target_, newName_, path_;
+    int fd_ = -1;
+    int folderFd_ = -1;
+    bool committed_ = false;
+};
+
+bool OthersMayWrite(const struct stat& st) { return (st.st_mode & (S_IWGRP | S_IWOTH)) && !(st.st_mode & S_ISVTX); }
+
+// The refusal of a folder that other users may write, for root.
+EFCreateError OthersMayWriteRefusal(const std::string& path, const std::string& folder, const struct stat& st) {
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+    return RefusedCreate(path, "other users than root may write " + (folder.empty() ? std::string(".") : folder) +
+                                   " (permissions " + mode + ", without the sticky bit) and put their files in place "
+                                   "of root's there; choose a folder that they cannot write");
+}
+
+// A link in the folder `in` that nobody but root and the caller could have
+// made or changed: in a folder only they may write, or, in a sticky folder,
+// a link of theirs.
+bool TrustedLink(const struct stat& in, const struct stat& link) {
+    const uid_t me = ::geteuid();
+    if ((in.st_uid == 0 || in.st_uid == me) && !(in.st_mode & (S_IWGRP | S_IWOTH))) return true;
+    return (in.st_mode & S_ISVTX) && (link.st_uid == 0 || link.st_uid == me);
+}
+
+std::vector<std::string> PartsOf(const std::string& path) {
+    std::vector<std::string> parts;
+    std::size_t at = 0;
+    while (at <= path.size()) {
+        std::size_t slash = path.find('/', at);
+        if (slash == std::string::npos) slash = path.size();
+        if (slash > at) parts.push_back(path.substr(at, slash - at));
+        at = slash + 1;
+    }
+    return parts;
+}
+
+// The output folder opened from the top of `path` one part at a time, made
+// where missing, no link followed but trusted ones (see HoldOutputFolder).
+int OpenOutputFolder(const std::string& path) {
+    const bool root = ::geteuid() == 0;
+    const bool absolute = !path.empty() && path[0] == '/';
+    int current = ::open(absolute ? "/" : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (current < 0) throw CreateError(path, Reason(errno));
+    std::string spelled = absolute ? "/" : "";
+    struct stat here{};
+    auto fail = [&](const EFCreateError& e) {
+        ::close(current);
+        throw e;
+    };
+    if (::fstat(current, &here) != 0) fail(CreateError(path, Reason(errno)));
+    if (root && OthersMayWrite(here)) fail(OthersMayWriteRefusal(path, spelled, here));
+    std::vector<std::string> parts = PartsOf(path);
+    std::reverse(parts.begin(), parts.end());  // the next part last
+    int links = 0;
+    while (!parts.empty()) {
+        const std::string name = parts.back();
+        parts.pop_back();
+        if (name == ".") continue;
+        struct stat st{};
+        if (::fstatat(current, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno != ENOENT || (::mkdirat(current, name.c_str(), root ? 0755 : 0777) != 0 && errno != EEXIST) ||
+                ::fstatat(current, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+                fail(CreateError(path, Reason(errno)));
+        }
+        if (S_ISLNK(st.st_mode)) {
+            if (!TrustedLink(here, st))
+                fail(RefusedCreate(path, "the link " + spelled + name +
+                                             " on its way lies in a folder that other users may write, and is not followed"));
+            std::string target(PATH_MAX, '\0');
+            ssize_t n = ::readlinkat(current, name.c_str(), target.data(), target.size());
+            if (n <= 0 || ++links > 40) fail(CreateError(path, Reason(n <= 0 ? errno : ELOOP)));
+            target.resize(static_cast<std::size_t>(n));
+            std::vector<std::string> more = PartsOf(target);
+            parts.insert(parts.end(), more.rbegin(), more.rend());
+            if (target[0] == '/') {
+                ::close(current);
+                current = ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+                if (current < 0 || ::fstat(current, &here) != 0) fail(CreateError(path, Reason(errno)));
+                spelled = "/";
+            }
+            continue;
+        }
+        int next = ::openat(current, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (next < 0) fail(CreateError(path, Reason(errno)));
+        ::close(current);
+        current = next;
+        spelled += name + "/";
+        if (::fstat(current, &here) != 0) fail(CreateError(path, Reason(errno)));
+        if (root && OthersMayWrite(here)) fail(OthersMayWriteRefusal(path, spelled, here));
+    }
+    return current;
+}
+
 class Holding final : public TreeHold {
 public:
     explicit Holding(std::unique_ptr<Tree> tree) : tree_(std::move(tree)) { Trees().push_back(tree_.get()); }
@@ -649,6 +809,7 @@ public:
         auto& trees = Trees();
         trees.erase(std::find(trees.begin(), trees.end(), tree_.get()));
     }
+    FileIdentity Folder() const override { return tree_->Identity(); }
 
 private:
     std::unique_ptr<Tree> tree_;
@@ -683,6 +844,16 @@ std::unique_ptr<TreeHold> Hold(const std::string& folderPath, bool exclusive) {
     // lets their events through), is refused alike.
     if (exclusive) tree->Lock(folderPath);
     return std::make_unique<Holding>(std::move(tree));
+}
+
+std::unique_ptr<TreeHold> HoldOutput(const std::string& folderPath) {
+    AllowAllOpenFiles();
+    std::string root = folderPath;
+    if (!root.empty() && root.back() != '/') root += '/';
+    std::string named = folderPath;
+    while (named.size() > 1 && named.back() == '/') named.pop_back();
+    int fd = OpenOutputFolder(named.empty() ? "." : named);
+    return std::make_unique<Holding>(std::make_unique<Tree>(root, fd, false));
 }
 
 bool Covers(const std::string& path) { return TreeOf(path) != nullptr; }
@@ -786,6 +957,42 @@ void RemoveFile(const std::string& path) {
 
 void FlushFolder(const std::string& folderPath) {
     TreeOf(folderPath)->FlushFolder(folderPath);
+}
+
+void MakeFolder(const std::string& folderPath) {
+    std::string path = folderPath;
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    Place p = Locate(path);
+    if (p.folder < 0) throw CreateError(folderPath, Reason(errno));
+    if (::mkdirat(p.folder, p.name.c_str(), ::geteuid() == 0 ? 0755 : 0777) != 0 && errno != EEXIST) throw CreateError(folderPath, Reason(errno));
+    struct stat st{};
+    if (::fstatat(p.folder, p.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) throw CreateError(folderPath, Reason(errno));
+    if (S_ISLNK(st.st_mode)) throw RefusedCreate(folderPath, "a link, which is not followed");
+    if (!S_ISDIR(st.st_mode)) throw RefusedCreate(folderPath, "not a folder");
+    if (::geteuid() == 0 && OthersMayWrite(st)) throw OthersMayWriteRefusal(folderPath, folderPath, st);
+}
+
+std::unique_ptr<Replacement> BeginNewFile(const std::string& path) {
+    Tree& tree = *TreeOf(path);
+    Split split;
+    try {
+        split = SplitPath(tree, path);
+    } catch (const EFOpenError&) {
+        throw CreateError(path, "not a file");
+    }
+    return std::make_unique<NewFile>(tree, std::move(split.folder), std::move(split.name), path);
+}
+
+bool RemoveOwnFile(const std::string& path) {
+    Place p = Locate(path);
+    if (p.folder < 0) return false;
+    const uid_t me = ::geteuid();
+    struct stat folder{}, st{};
+    if (::fstat(p.folder, &folder) != 0 || folder.st_uid != me) return false;
+    if (::fstatat(p.folder, p.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+        st.st_uid != me || st.st_nlink != 1)
+        return false;
+    return ::unlinkat(p.folder, p.name.c_str(), 0) == 0;
 }
 
 // As platform::ProbeScratchFile and ProbeReplacement answer by path, here

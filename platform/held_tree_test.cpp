@@ -91,3 +91,60 @@ TEST_F(HeldScratchFile, AFileRenamedOverItIsNotWhatTheNextOneWritesInto) {
 
 }  // namespace
 }  // namespace vsk::platform
+
+namespace vsk::platform {
+namespace {
+
+// A command's own files in a held output folder, on every system: made new
+// beside their names and put in place only by Commit.
+class HeldOutputFolder : public testing::Test {
+protected:
+    test::TempTree tree;
+    FileSystem& files = NativeFileSystem();
+};
+
+TEST_F(HeldOutputFolder, IsMadeWhereMissingAndTakesItsFilesOnlyWhenCommitted) {
+    auto hold = files.HoldOutputFolder(tree.Path("site/"));
+    files.MakeFolder(tree.Path("site/forms"));
+    files.MakeFolder(tree.Path("site/forms"));  // there already: taken
+    tree.Write("site/forms/page.html", "the earlier page");
+    {
+        auto page = files.BeginNewFile(tree.Path("site/forms/page.html"));
+        page->Write("the new page");
+        EXPECT_EQ(tree.Read("site/forms/page.html"), "the earlier page") << "replaced before its commit";
+        page->Commit();
+    }
+    EXPECT_EQ(tree.Read("site/forms/page.html"), "the new page");
+    {
+        auto dropped = files.BeginNewFile(tree.Path("site/index.html"));
+        dropped->Write("never committed");
+    }
+    EXPECT_FALSE(tree.Exists("site/index.html"));
+    std::size_t entries = 0;
+    for (const auto& e : std::filesystem::directory_iterator(tree.Path("site/forms"))) {
+        static_cast<void>(e);
+        ++entries;
+    }
+    EXPECT_EQ(entries, 1u) << "a new file left beside its name";
+
+    tree.Write("site/forms/kept/inner.html", "a folder's");
+    EXPECT_TRUE(files.DeleteOwnFile(tree.Path("site/forms/page.html")));
+    EXPECT_FALSE(files.DeleteOwnFile(tree.Path("site/forms/kept")));
+    EXPECT_FALSE(files.DeleteOwnFile(tree.Path("site/forms/missing.html")));
+    EXPECT_FALSE(tree.Exists("site/forms/page.html"));
+    EXPECT_TRUE(tree.Exists("site/forms/kept/inner.html"));
+    EXPECT_THROW(files.BeginNewFile(tree.Path("site/forms/kept"))->Commit(), EFCreateError) << "a folder under the name";
+    EXPECT_TRUE(tree.Exists("site/forms/kept/inner.html"));
+}
+
+TEST_F(HeldOutputFolder, AFileWhereAFolderIsToBeIsRefused) {
+    tree.Write("site/forms", "a file");
+    auto hold = files.HoldOutputFolder(tree.Path("site"));
+    EXPECT_THROW(files.MakeFolder(tree.Path("site/forms")), EFCreateError);
+    EXPECT_EQ(tree.Read("site/forms"), "a file");
+    tree.Write("plain", "a file");
+    EXPECT_THROW(files.HoldOutputFolder(tree.Path("plain")), EFCreateError);
+}
+
+}  // namespace
+}  // namespace vsk::platform

@@ -206,6 +206,12 @@ public:
 
     const std::string& Root() const { return root_; }
     bool Missing() const { return rootHandle_ == INVALID_HANDLE_VALUE; }
+    FileIdentity Identity() const {
+        FileIdentity id = identity_;
+        id.size = 0;
+        id.modified = 0;
+        return id;
+    }
 
     void Lock(const std::string& folderPath) {
         DWORD error = 0;
@@ -527,6 +533,58 @@ private:
     bool committed_ = false;
 };
 
+// A file of a command's own, made new beside its name and moved over it.
+class NewFile final : public Replacement {
+public:
+    NewFile(Tree& tree, std::vector<std::string> parts, std::string name, std::string target)
+        : tree_(tree), parts_(std::move(parts)), name_(std::move(name)), target_(std::move(target)) {
+        DWORD error = 0;
+        HANDLE folder = tree_.Folder(parts_, parts_.size(), error);
+        if (folder == INVALID_HANDLE_VALUE) throw CreateError(target_, Reason(error));
+        for (int attempt = 0; attempt < 16 && handle_ == INVALID_HANDLE_VALUE; ++attempt) {
+            newName_ = NewReplacementName(name_);
+            handle_ = OpenIn(folder, WideText(newName_), GENERIC_WRITE, 0, kCreate, kNonDirectory, error);
+            if (handle_ == INVALID_HANDLE_VALUE && error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS)
+                throw CreateError(target_, Reason(error));
+        }
+        if (handle_ == INVALID_HANDLE_VALUE) throw CreateError(target_, Reason(ERROR_FILE_EXISTS));
+        path_ = tree_.Spell(parts_, parts_.size()) + newName_;
+    }
+    ~NewFile() override {
+        if (committed_) return;
+        CloseQuietly(handle_);
+        ::DeleteFileW(FullPath(path_).c_str());
+    }
+
+    void Write(std::string_view data) override { WriteAll(handle_, data, path_); }
+    void Close() override { CloseChecked(handle_, path_); }
+    const std::string& Path() const override { return path_; }
+
+    void Commit() override {
+        if (handle_ == INVALID_HANDLE_VALUE || !::FlushFileBuffers(handle_))
+            throw IoError("flushing", path_, Reason(handle_ == INVALID_HANDLE_VALUE ? ERROR_INVALID_HANDLE : ::GetLastError()));
+        Close();
+        DWORD error = 0;
+        HANDLE folder = tree_.Folder(parts_, parts_.size(), error);
+        if (folder == INVALID_HANDLE_VALUE) throw FolderChangedError(tree_.Spell(parts_, parts_.size()), Reason(error));
+        // A link or a file under the name is replaced by the move, never
+        // followed; the folders on the way are held from renaming, so the
+        // path leads where the handles do (as for ReplaceFileW).
+        if (!::MoveFileExW(FullPath(path_).c_str(), FullPath(target_).c_str(),
+                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            throw CreateError(target_, Reason(::GetLastError()));
+        committed_ = true;
+        tree_.Replaced(parts_.size());
+    }
+
+private:
+    Tree& tree_;
+    std::vector<std::string> parts_;
+    std::string name_, target_, newName_, path_;
+    HANDLE handle_ = INVALID_HANDLE_VALUE;
+    bool committed_ = false;
+};
+
 class Holding final : public TreeHold {
 public:
     explicit Holding(std::unique_ptr<Tree> tree) : tree_(std::move(tree)) { Trees().push_back(tree_.get()); }
@@ -538,6 +596,7 @@ public:
                 break;
             }
     }
+    FileIdentity Folder() const override { return tree_->Identity(); }
 
 private:
     std::unique_ptr<Tree> tree_;
@@ -556,6 +615,33 @@ std::unique_ptr<TreeHold> Hold(const std::string& folderPath, bool exclusive) {
     auto tree = std::make_unique<Tree>(root, handle);
     if (!tree->Missing() && exclusive) tree->Lock(folderPath);
     return std::make_unique<Holding>(std::move(tree));
+}
+
+// The folders on the way are made where missing as the system resolves
+// the path; the output folder itself is opened as itself, never through a
+// link. No user is root here: the folders' access lists are the system's
+// to keep.
+std::unique_ptr<TreeHold> HoldOutput(const std::string& folderPath) {
+    std::string root = folderPath, named = folderPath;
+    if (!root.empty() && !IsSeparator(root.back())) root += '\\';
+    while (named.size() > 1 && IsSeparator(named.back())) named.pop_back();
+    for (std::size_t i = 1; i < root.size(); ++i)
+        if (IsSeparator(root[i]) && root[i - 1] != ':' && !IsSeparator(root[i - 1]))
+            ::CreateDirectoryW(FullPath(root.substr(0, i)).c_str(), nullptr);
+    HANDLE handle = ::CreateFileW(FullPath(root).c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) throw CreateError(named, Reason(::GetLastError()));
+    const Facts f = FactsOf(handle);
+    if (f.reparse && f.link) {
+        CloseQuietly(handle);
+        throw RefusedCreate(named, "a link, which is not followed");
+    }
+    if (!f.directory) {
+        CloseQuietly(handle);
+        throw RefusedCreate(named, "not a folder");
+    }
+    return std::make_unique<Holding>(std::make_unique<Tree>(root, handle));
 }
 
 bool Covers(const std::string& path) { return TreeOf(path) != nullptr; }
@@ -671,6 +757,49 @@ void RemoveFile(const std::string& path) {
         ::SetFileInformationByHandle(h, FileDispositionInfo, &gone, sizeof gone);
     }
     ::CloseHandle(h);
+}
+
+void MakeFolder(const std::string& folderPath) {
+    std::string path = folderPath;
+    while (path.size() > 1 && IsSeparator(path.back())) path.pop_back();
+    Place p = Locate(path);
+    if (p.folder == INVALID_HANDLE_VALUE) throw CreateError(folderPath, Reason(p.error));
+    DWORD error = 0;
+    HANDLE h = OpenIn(p.folder, WideText(p.name), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES, kShareAll, kOpenIf,
+                      FILE_DIRECTORY_FILE, error);
+    if (h == INVALID_HANDLE_VALUE) {
+        if (error == ERROR_DIRECTORY) throw RefusedCreate(folderPath, "not a folder");
+        throw CreateError(folderPath, Reason(error));
+    }
+    const Facts f = FactsOf(h);
+    ::CloseHandle(h);
+    if (f.reparse && f.link) throw RefusedCreate(folderPath, "a link, which is not followed");
+}
+
+std::unique_ptr<Replacement> BeginNewFile(const std::string& path) {
+    Tree& tree = *TreeOf(path);
+    std::vector<std::string> parts = tree.Parts(path);
+    if (parts.empty()) throw CreateError(path, "not a file");
+    std::string name = parts.back();
+    parts.pop_back();
+    return std::make_unique<NewFile>(tree, std::move(parts), std::move(name), path);
+}
+
+// Owners are not asked here: a file of one name that is no link.
+bool RemoveOwnFile(const std::string& path) {
+    Place p = Locate(path);
+    if (p.folder == INVALID_HANDLE_VALUE) return false;
+    DWORD error = 0;
+    HANDLE h = OpenIn(p.folder, WideText(p.name), DELETE | FILE_READ_ATTRIBUTES, kShareAll, kOpen, kNonDirectory, error);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    const Facts f = FactsOf(h);
+    bool removed = false;
+    if (f.ok && !f.directory && !f.device && !f.reparse && f.links == 1) {
+        FILE_DISPOSITION_INFO gone{TRUE};
+        removed = ::SetFileInformationByHandle(h, FileDispositionInfo, &gone, sizeof gone);
+    }
+    ::CloseHandle(h);
+    return removed;
 }
 
 void FlushFolder(const std::string& folderPath) {

@@ -2,6 +2,9 @@
 
 #include <system_error>
 
+#include "platform/errors.h"
+#include "platform/file_system.h"
+#include "platform/files.h"
 #include "preview/html_text.h"
 
 namespace vsk::preview {
@@ -15,20 +18,34 @@ std::string FontKey(const FontSpec& font) {
 
 }  // namespace
 
-PageFonts::PageFonts(TextMeasure& measure, std::filesystem::path folder, std::string urlPrefix)
-    : measure_(measure), folder_(std::move(folder)), urlPrefix_(std::move(urlPrefix)) {}
+PageFonts::PageFonts(TextMeasure& measure, std::filesystem::path folder, std::string urlPrefix,
+                     platform::FileSystem* files)
+    : measure_(measure), folder_(std::move(folder)), urlPrefix_(std::move(urlPrefix)),
+      files_(files) {}
 
 std::string PageFonts::FamilyOf(const FaceInfo& face) {
     if (face.file.empty() || face.bitmap) return {};
+    if (!files_) return face.family;
     auto it = families_.find(face.file);
     if (it != families_.end()) return it->second;
-    std::error_code ec;
-    std::filesystem::create_directories(folder_, ec);
-    std::filesystem::copy_file(face.file, folder_ / face.file.filename(),
-                               std::filesystem::copy_options::overwrite_existing, ec);
-    // A file that cannot be copied leaves the browser its own choice of
-    // the family's name.
-    std::string family = ec ? face.family : "vsk-" + std::to_string(families_.size() + 1);
+    // A font file that cannot be read leaves the browser its own choice of
+    // the family's name; one that cannot be written into the site fails it
+    // as a page would.
+    std::string content;
+    bool copied = false;
+    try {
+        // The system's font (or the one the measure was given), read as named.
+        content = platform::ReadWholeFile(face.file.string());
+        copied = true;
+    } catch (const Exception&) {
+    }
+    if (copied) {
+        files_->MakeFolder(folder_.string());
+        auto copy = files_->BeginNewFile((folder_ / face.file.filename()).string());
+        copy->Write(content);
+        copy->Commit();
+    }
+    std::string family = copied ? "vsk-" + std::to_string(families_.size() + 1) : face.family;
     families_.emplace(face.file, family);
     return family;
 }

@@ -13,13 +13,20 @@
 
 #include "preview/text_measure.h"
 
+namespace vsk::platform {
+class FileSystem;
+}
+
 namespace vsk::preview {
 
 class PageFonts {
 public:
-    // Font files go to `folder` (created when the first is copied); the
-    // pages refer to them as `urlPrefix` + file name.
-    PageFonts(TextMeasure& measure, std::filesystem::path folder, std::string urlPrefix);
+    // Font files go to `folder` (created when the first is copied), each
+    // written anew through `files`, never through a link; the pages refer
+    // to them as `urlPrefix` + file name. Without `files` nothing is copied
+    // (a page drawn on its own): the fonts are named by their families.
+    PageFonts(TextMeasure& measure, std::filesystem::path folder, std::string urlPrefix,
+              platform::FileSystem* files = nullptr);
 
     // The CSS declarations that draw `font`: family, size, weight, style,
     // decoration.
@@ -42,6 +49,7 @@ private:
     TextMeasure& measure_;
     std::filesystem::path folder_;
     std::string urlPrefix_;
+    platform::FileSystem* files_;
     std::map<std::filesystem::path, std::string> families_;  // font file -> CSS family
     struct Known {
         std::string css, line;  // declarations, report line

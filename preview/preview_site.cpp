@@ -1,8 +1,11 @@
 #include "preview/preview_site.h"
 
 #include <algorithm>
+#include <exception>
 #include <fstream>
 #include <map>
+#include <set>
+#include <string_view>
 
 #include "review/dry_run.h"
 #include "platform/file_system.h"
@@ -13,6 +16,7 @@
 #include "review/translation_review.h"
 #include "formfile/form_file_to_text.h"
 #include "platform/errors.h"
+#include "platform/file_system.h"
 #include "preview/form_layout.h"
 #include "preview/form_page.h"
 #include "preview/form_width_review.h"
@@ -24,15 +28,12 @@
 namespace vsk::preview {
 namespace {
 
-void WriteFile(const std::filesystem::path& path, const std::string& content) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(content.data(), static_cast<std::streamsize>(content.size()));
-    file.close();
-    if (!file) {
-        EFCreateError e("Cannot create file " + path.string());
-        e.file = path.string();
-        throw e;
-    }
+// Every file of the site is written anew beside its name and put in its
+// place, never through a link (FileSystem::BeginNewFile).
+void WriteFile(platform::FileSystem& files, const std::string& path, const std::string& content) {
+    auto file = files.BeginNewFile(path);
+    file->Write(content);
+    file->Commit();
 }
 
 // A page's file name: its number, then the form's file name in letters a
@@ -45,6 +46,40 @@ std::string PageName(int number, const std::string& formPath) {
     char prefix[16];
     std::snprintf(prefix, sizeof prefix, "%05d-", number);
     return prefix + base + ".html";
+}
+
+// Whether `name` is one the site gives its pages: five digits, "-", the
+// form's file name in the letters PageName keeps, ".html".
+bool IsPageName(std::string_view name) {
+    if (name.size() < 12 || !name.ends_with(".html") || name[5] != '-') return false;
+    for (std::size_t i = 0; i < 5; ++i)
+        if (name[i] < '0' || name[i] > '9') return false;
+    for (char c : name.substr(6))
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.'))
+            return false;
+    return true;
+}
+
+// What an earlier preview left in `folder` that this one did not write
+// again: the files whose names `stale` takes (the pages), and the new files
+// of writes cut short beside names that `leftoverOf` takes. Removed only
+// where they are the program's own: regular files of one name that the user
+// of the preview owns, in a folder of theirs. Anything else (another user's
+// file, a link, a folder) stays as it is.
+void RemoveStaleFiles(platform::FileSystem& files, const std::string& folder, const std::set<std::string>& written,
+                      bool (*stale)(std::string_view name), bool (*leftoverOf)(std::string_view name)) {
+    for (const platform::FolderEntry& e : files.ListFolder(folder, platform::Links::Refuse)) {
+        if (e.directory || e.link || written.count(e.name)) continue;
+        std::string_view target;
+        const bool leftover = platform::IsReplacementLeftover(e.name, &target);
+        if (leftover ? leftoverOf(target) : stale(e.name)) files.DeleteOwnFile(folder + e.name);
+    }
+}
+
+bool NoName(std::string_view) { return false; }
+bool AnyName(std::string_view) { return true; }
+bool IsSiteFileName(std::string_view name) {
+    return name == "index.html" || name == "preview.css" || name == "fonts.css";
 }
 
 std::string TranslatedText(const std::string& formText, const engine::LanguageFile& language) {
@@ -82,14 +117,20 @@ PreviewResult WritePreviewSite(const std::string& languageFile, const std::strin
                                const std::filesystem::path& out, TextMeasure& measure,
                                const PreviewSettings& settings) {
     PreviewResult result;
-    std::error_code ec;
-    std::filesystem::create_directories(out / "forms", ec);
-    if (ec) {
-        EFCreateError e("Cannot create file " + (out / "forms").string());
-        e.reason = ec.message();
-        throw e;
-    }
-    PageFonts fonts(measure, out / "fonts", "fonts/");
+    platform::FileSystem& files = settings.files ? *settings.files : platform::NativeFileSystem();
+    // The site's folder may be one that others can write (or whose parent
+    // they can): it is held, and every file goes in through its handle.
+    std::string site = out.string();
+    if (site.empty() || !platform::IsPathSeparator(site.back())) site += platform::kPathSeparator;
+    const auto held = files.HoldOutputFolder(site);
+    const std::string forms = site + "forms" + platform::kPathSeparator;
+    files.MakeFolder(site + "forms");
+    PageFonts fonts(measure, site + "fonts", "fonts/", &files);
+    std::set<std::string> pagesWritten;
+    // A page that cannot be written into the site ends the site: the walk
+    // hears nothing of it (a review's failure is not the form's), so it is
+    // kept here and raised once the walk is over.
+    std::exception_ptr siteFailure;
     const std::string start = platform::StartPath(folder);
     std::map<std::string, Drawn> drawn;
     int number = 0;
@@ -100,6 +141,7 @@ PreviewResult WritePreviewSite(const std::string& languageFile, const std::strin
     dry.files = settings.files;
     dry.tempFolder = folder;
     dry.reviewForm = [&](const engine::TranslatedForm& form) -> std::vector<engine::Finding> {
+        if (siteFailure) return {};
         Drawn& d = drawn[form.path];
         try {
             // Translated here in text form, also where the run would stop
@@ -112,7 +154,7 @@ PreviewResult WritePreviewSite(const std::string& languageFile, const std::strin
                                          : LayOutForm(ReadFormTextTree(translatedText), form.codePage, &measure);
             const std::vector<WidthDiagnosis> diagnoses = DiagnoseWidths(before, after, measure);
             std::vector<engine::Finding> widths = WidthFindings(
-                form.section, diagnoses, [&](const std::string& key) { return EntryLineOf(form.texts, key); });
+                form.section, diagnoses, EntryLines(form.texts));
             std::vector<engine::Finding> all = form.findings;
             all.insert(all.end(), widths.begin(), widths.end());
             FormPage page;
@@ -128,19 +170,29 @@ PreviewResult WritePreviewSite(const std::string& languageFile, const std::strin
             page.indexUrl = "../index.html";
             page.styleUrl = "../preview.css";
             page.fontsUrl = "../fonts.css";
-            d.page = "forms/" + PageName(++number, form.path);
-            WriteFile(out / d.page, FormPageHtml(page, fonts, measure));
+            const std::string name = PageName(++number, form.path);
+            d.page = "forms/" + name;
+            WriteFile(files, forms + name, FormPageHtml(page, fonts, measure));
+            pagesWritten.insert(name);
             ++result.pages;
             return widths;
         } catch (const EFCreateError&) {
-            throw;
+            siteFailure = std::current_exception();
+            return {};
+        } catch (const EFolderChanged&) {
+            siteFailure = std::current_exception();
+            return {};
+        } catch (const EInOutError&) {
+            siteFailure = std::current_exception();
+            return {};
         } catch (const Exception& e) {
             d.page.clear();
-            d.error = "the form could not be drawn: " + ReportText(e.Message());
+            d.error = "the form could not be drawn: " + ReportText(e);
             return {};
         }
     };
     const engine::TranslationReport report = engine::DryRun(languageFile, folder, dry);
+    if (siteFailure) std::rethrow_exception(siteFailure);
     result.languageFileFound = report.languageFileFound;
     result.unlistedFolders = report.unlistedFolders;
     result.languageFileStop = report.languageFileStop;
@@ -205,9 +257,14 @@ PreviewResult WritePreviewSite(const std::string& languageFile, const std::strin
     for (const std::string& line : fonts.Report()) index += "<li>" + HtmlEscape(line) + "</li>\n";
     index += "</ul>\n<p>Not measured: hints, menu items, tabs, the title bar and the items of list and combo boxes "
              "(a list scrolls, a menu or a tab grows with its texts).</p>\n</body></html>\n";
-    WriteFile(out / "index.html", index);
-    WriteFile(out / "preview.css", kPreviewStyle);
-    WriteFile(out / "fonts.css", fonts.FontFaces());
+    WriteFile(files, site + "preview.css", kPreviewStyle);
+    WriteFile(files, site + "fonts.css", fonts.FontFaces());
+    RemoveStaleFiles(files, forms, pagesWritten, IsPageName, IsPageName);
+    RemoveStaleFiles(files, site, {}, NoName, IsSiteFileName);
+    // Of the fonts only the leftovers: a font stays, an earlier page may name it.
+    RemoveStaleFiles(files, site + "fonts" + platform::kPathSeparator, {}, NoName, AnyName);
+    // Last: a site whose index is there is whole.
+    WriteFile(files, site + "index.html", index);
     return result;
 }
 

@@ -4,12 +4,13 @@
 
 #include "engine/run.h"
 #include "platform/files.h"
+#include "platform/same_file.h"
 #include "ui/core/texts.h"
 
 namespace vsk::ui {
 
 MainFormHandlers::MainFormHandlers(MainWindow& window, std::string utilityFolder)
-    : window_(window), folder_(std::move(utilityFolder)) {}
+    : window_(window), folder_(std::move(utilityFolder)), folderAsStarted_(platform::IdentityOf(folder_)) {}
 
 std::string MainFormHandlers::LanguageFilePath(int itemIndex) const {
     if (itemIndex < 0 || itemIndex >= static_cast<int>(kLanguages.size())) return {};
@@ -37,7 +38,7 @@ void MainFormHandlers::Button1Click() {
         // 5: shown without being modal, in front of the main window.
         ProgressWindow& progress = window_.CreateProgressWindow();
         // 6: the whole run happens in here.
-        result = progress.RunTranslation(path, folder_, folder_);
+        result = progress.RunTranslation(path, folder_, folder_, &folderAsStarted_);
         // 7
         window_.FreeProgressWindow(progress);
     } catch (...) {

@@ -4,6 +4,7 @@
 // face (Qt, Windows) creates the controls and passes their events here.
 #include <string>
 
+#include "platform/file_system.h"
 #include "ui/core/message.h"
 #include "ui/core/progress_window.h"
 
@@ -29,7 +30,10 @@ public:
 class MainFormHandlers {
 public:
     // `utilityFolder` (UTF-8, ending in a separator) holds the language
-    // files and is the folder the run walks.
+    // files and is the folder the run walks. Which folder that is, is taken
+    // here, at start-up: a run finds it under its name or does not start
+    // (a folder swapped in meanwhile, or a link put in its place, would have
+    // it translate forms elsewhere).
     MainFormHandlers(MainWindow& window, std::string utilityFolder);
 
     // "Start translation".
@@ -49,6 +53,7 @@ public:
 private:
     MainWindow& window_;
     const std::string folder_;
+    const platform::FileIdentity folderAsStarted_;
     bool running_ = false;
     bool closeRequested_ = false;
 };

@@ -231,6 +231,45 @@ TEST_F(Handlers, FailingFormIsReportedAndLeavesBothWindows) {
     EXPECT_TRUE(Translated(tree.Read("Sub/Deeper/BROKEN.DFM")));
 }
 
+// The utility's folder is taken at start-up: swapped before "Start
+// translation" for another folder of forms (moved into its place, or a link
+// put there), it is not translated; the run stops before it reads anything
+// there, with the message, and the main window stays.
+TEST(HeldFolder, AFolderSwappedAfterTheStartIsNotTranslated) {
+    const struct {
+        const char* name;
+        bool link;
+    } cases[] = {{"another folder moved into its place", false}, {"a link to another folder in its place", true}};
+    for (const auto& c : cases) {
+#ifdef _WIN32
+        if (c.link) continue;  // links need a privilege on Windows
+#endif
+        SCOPED_TRACE(c.name);
+        test::TempTree tree;
+        for (const char* folder : {"Vesko/", "Other/"}) {
+            tree.Write(std::string(folder) + "CUSTOMER.DFM", CustomerForm());
+            tree.Write(std::string(folder) + "VSKLANG.GER", kGerman);
+        }
+        RecordingFace face;
+        face.itemIndex = 4;  // German
+        const std::string vesko = tree.Path("Vesko") + platform::kPathSeparator;
+        MainFormHandlers handlers(face, vesko);
+        std::filesystem::rename(tree.Path("Vesko"), tree.Path("Vesko.old"));
+        if (c.link)
+            std::filesystem::create_directory_symlink(tree.Path("Other"), tree.Path("Vesko"));
+        else
+            std::filesystem::rename(tree.Path("Other"), tree.Path("Vesko"));
+        handlers.Button1Click();
+        ASSERT_FALSE(face.messages.empty());
+        EXPECT_EQ(face.messages.back(),
+                  (Message{"The folder " + vesko + " was moved or replaced during the translation.", "Vesko Translator",
+                           MessageIcon::Error}));
+        EXPECT_EQ(face.closes, 0);
+        EXPECT_EQ(tree.Read("Vesko/CUSTOMER.DFM"), CustomerForm()) << "the forms of the folder swapped in";
+        EXPECT_EQ(tree.Read("Vesko.old/CUSTOMER.DFM"), CustomerForm());
+    }
+}
+
 // Mended: the run tells the missing file itself; the handler then frees the
 // progress window and goes back to waiting, announcing nothing.
 TEST_F(Handlers, LanguageFileGoneAfterTheCheckAnnouncesNothing) {

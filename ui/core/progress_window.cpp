@@ -5,9 +5,11 @@
 namespace vsk::ui {
 
 engine::RunResult ProgressWindow::RunTranslation(const std::string& languageFile, const std::string& startFolder,
-                                                 const std::string& tempFolder) {
+                                                 const std::string& tempFolder,
+                                                 const platform::FileIdentity* startFolderAsChosen) {
     engine::RunSettings settings;
     settings.tempFolder = tempFolder;
+    settings.startFolder = startFolderAsChosen;
     return engine::RunTranslation(languageFile, startFolder, settings, *this);
 }
 

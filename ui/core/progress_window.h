@@ -13,9 +13,11 @@ class ProgressWindow : public engine::RunObserver {
 public:
     // Translates every form file below `startFolder` with `languageFile`; the
     // temporary files go to `tempFolder`. Paths are UTF-8. Failures leave by
-    // exception.
+    // exception. With `startFolderAsChosen`, the run works only in that very
+    // folder (see engine::RunSettings::startFolder).
     engine::RunResult RunTranslation(const std::string& languageFile, const std::string& startFolder,
-                                     const std::string& tempFolder);
+                                     const std::string& tempFolder,
+                                     const platform::FileIdentity* startFolderAsChosen = nullptr);
 
     // engine::RunObserver
     void ShowLanguageFile(const std::string& path) final;

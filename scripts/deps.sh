@@ -13,6 +13,9 @@ VSK_DESKTOP_PACKAGES=(xvfb xdotool)
 # Fuzzing (scripts/fuzz.sh): clang's libFuzzer and sanitizers, and the fonts
 # the preview's layout is measured with.
 VSK_FUZZ_PACKAGES=(cmake make clang libclang-rt-14-dev libfreetype-dev fonts-liberation fonts-wine)
+# The translators' tools whose counts check's counts are compared with in the
+# tests: gettext's msgfmt --statistics and translate-toolkit's pocount.
+VSK_TRANSLATOR_PACKAGES=(gettext translate-toolkit)
 # The measuring scripts' peak memory (/usr/bin/time).
 VSK_BENCH_PACKAGES=(time)
 # The release (scripts/release.sh) and its checks: shlibdeps, lintian, the

@@ -70,9 +70,8 @@ void PrintHelp(std::ostream& os) {
           "for another text, or marked \";~ fuzzy\") into the forms too; by default they are held back.\n"
           "check takes --fail-on KIND[,KIND...] (overflow, crowded, accelerator, ...): exit status 1 also\n"
           "when a finding of such a kind is made, and for overflow or crowded when the texts' widths\n"
-          "cannot be measured (their fonts missing).\n";
-          "when a finding of such a kind is made; --language NAME (de_DE, GER, ...) and --words FILE (one\n"
-          "word a line) for the spelling of the translations.\n";
+          "cannot be measured (their fonts missing); --language NAME (de_DE, GER, ...) and --words FILE\n"
+          "(one word a line) for the spelling of the translations.\n";
 }
 
 }  // namespace

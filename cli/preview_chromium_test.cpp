@@ -129,7 +129,10 @@ TEST(PreviewCorpus, EveryFormPreviewsAndTheWorstAreDrawnAsLaidOut) {
     VSK_SKIP_ON_WINDOWS("the corpus is copied with POSIX permissions");
     test::TempTree tree;
     const fs::path corpus = fs::path(VSK_SHARED_DIR) / "corpus" / "binary";
-    ASSERT_TRUE(fs::exists(corpus));
+    const fs::path textCorpus = fs::path(VSK_SHARED_DIR) / "corpus" / "text";
+    if (!fs::is_directory(corpus) || !fs::is_directory(textCorpus))
+        GTEST_SKIP() << "corpus not found at " << fs::path(VSK_SHARED_DIR) / "corpus"
+                     << " (see the README: the real forms beside the repository)";
     int forms = 0;
     fs::create_directories(tree.Path("inst"));
     for (const auto& e : fs::directory_iterator(corpus)) {
@@ -139,7 +142,7 @@ TEST(PreviewCorpus, EveryFormPreviewsAndTheWorstAreDrawnAsLaidOut) {
         ++forms;
     }
     // The text forms too, made binary as a form designer saves them.
-    for (const auto& e : fs::directory_iterator(fs::path(VSK_SHARED_DIR) / "corpus" / "text")) {
+    for (const auto& e : fs::directory_iterator(textCorpus)) {
         tree.Write("inst/text/" + e.path().filename().string(),
                    formfile::TextToFormFile(platform::ReadWholeFile(e.path().string())));
         ++forms;

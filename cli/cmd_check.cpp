@@ -120,6 +120,10 @@ int CmdCheck(const std::vector<std::string>& givenArgs, Streams io) {
         io.out << engine::ReportAsJson(report);
     else if (report.languageFileFound)
         io.out << engine::ReportAsText(report);
+    if (report.languageFileFound && report.forms.empty() && report.unlistedFolders.empty()) {
+        io.err << NoFormFileText("check", folder) << "\n";
+        return kFailure;
+    }
     if (!failOn.empty() && HasFindingOf(report, failOn)) return kFailure;
     return report.AllWell() ? kSuccess : kFailure;
 }

@@ -56,7 +56,11 @@ int CmdPreview(const std::vector<std::string>& givenArgs, Streams io) {
 
     std::unique_ptr<preview::TextMeasure> measure = preview::MakeSystemTextMeasure();
     const preview::PreviewResult result = preview::WritePreviewSite(languageFile, folder, out, *measure, settings);
-    if (!result.languageFileFound) io.err << LanguageFileNotFoundText(languageFile) << "\n";
+    // Nothing is written then, not even the output folder.
+    if (!result.languageFileFound) {
+        io.err << LanguageFileNotFoundText(languageFile) << "\n";
+        return kFailure;
+    }
     if (!result.languageFileStop.empty()) io.err << engine::EscapeName(result.languageFileStop) << "\n";
     for (const std::string& unlisted : result.unlistedFolders)
         io.err << "vsktrans preview: " << engine::EscapeName(unlisted)
@@ -66,7 +70,9 @@ int CmdPreview(const std::vector<std::string>& givenArgs, Streams io) {
     io.out << result.forms << " form files, " << result.pages << " pages, " << result.overflows
            << " texts too wide, " << result.crowded << " crowded: "
            << engine::EscapeName((std::filesystem::path(out) / "index.html").string()) << "\n";
-    const bool allWell = result.languageFileFound && result.languageFileStop.empty() && result.unlistedFolders.empty() &&
+    const bool noForm = result.forms == 0 && result.unlistedFolders.empty();
+    if (noForm) io.err << NoFormFileText("preview", folder) << "\n";
+    const bool allWell = !noForm && result.languageFileStop.empty() && result.unlistedFolders.empty() &&
                          result.notDrawn.empty();
     return allWell ? kSuccess : kFailure;
 }

@@ -156,9 +156,16 @@ TEST_F(PreviewTree, RefusesAnOutputFolderInsideTheFolderAndWrongArguments) {
     EXPECT_EQ(Contents(tree.Path("inst")), before);
     EXPECT_FALSE(fs::exists(tree.Path("site")));
 
-    Result missing = Vsktrans({"preview", tree.Path("NONE.GER"), tree.Path("inst"), tree.Path("site")});
-    EXPECT_EQ(missing.status, kFailure);
-    EXPECT_NE(missing.err.find("Language file not found"), std::string::npos) << missing.err;
+    // Without its language file the preview writes nothing at all: no page,
+    // no output folder, no line that reads like a site was made.
+    for (const std::string& language : {tree.Path("NONE.GER"), tree.Path("inst")}) {
+        Result missing = Vsktrans({"preview", language, tree.Path("inst"), tree.Path("site")});
+        EXPECT_EQ(missing.status, kFailure);
+        EXPECT_EQ(missing.err.rfind(language + ": Language file not found!", 0), 0u) << missing.err;
+        EXPECT_EQ(missing.out, "");
+        EXPECT_FALSE(fs::exists(tree.Path("site")));
+    }
+    EXPECT_EQ(Contents(tree.Path("inst")), before);
 }
 
 }  // namespace

@@ -118,6 +118,12 @@ PreviewResult WritePreviewSite(const std::string& languageFile, const std::strin
                                const PreviewSettings& settings) {
     PreviewResult result;
     platform::FileSystem& files = settings.files ? *settings.files : platform::NativeFileSystem();
+    // Without its language file there is nothing to show: no site, not even
+    // its folder, that would look like one.
+    if (!files.FileExists(languageFile)) {
+        result.languageFileFound = false;
+        return result;
+    }
     // The site's folder may be one that others can write (or whose parent
     // they can): it is held, and every file goes in through its handle.
     std::string site = out.string();

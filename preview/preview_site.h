@@ -40,6 +40,7 @@ struct PreviewResult {
 
 // Writes `out`/index.html, one page per form in `out`/forms/, the style
 // sheets and the fonts. EFCreateError when a file cannot be written there.
+// Without the language file it writes nothing (languageFileFound false).
 PreviewResult WritePreviewSite(const std::string& languageFile, const std::string& folder,
                                const std::filesystem::path& out, TextMeasure& measure,
                                const PreviewSettings& settings = {});

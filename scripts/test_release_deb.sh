@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The Debian package of dist/ as a user takes it: installed with apt-get (its
 # dependencies resolved), checked by lintian, vsktrans --version, man vsktrans,
+# the desktop entry (desktop-file-validate), vsktranslator without a display,
 # the bash completion and a run on a copy of the demo from /usr/bin, then
 # removed, leaving nothing behind. Needs root (or sudo); a machine where the
 # package is installed already is left alone.
@@ -61,7 +62,8 @@ mapfile -t files < <(dpkg -L vesko-translator)
 
 expect_files=(/usr/bin/vsktrans /usr/bin/vsktranslator /usr/share/man/man1/vsktrans.1.gz
     /usr/share/man/man1/vsktranslator.1.gz /usr/share/doc/vesko-translator/copyright
-    /usr/share/bash-completion/completions/vsktrans)
+    /usr/share/bash-completion/completions/vsktrans /usr/share/doc/vesko-translator/README
+    /usr/share/applications/vsktranslator.desktop /usr/share/icons/hicolor/32x32/apps/vsktranslator.png)
 for f in "${expect_files[@]}"; do
     [ -e "$f" ] || fail "$f is not installed"
 done
@@ -76,6 +78,25 @@ for page in vsktrans vsktranslator; do
     [[ $text == *"Vesko Translator $version"* ]] || fail "man $page does not name version $version"
 done
 echo "deb: vsktrans --version, vsktranslator --version, man vsktrans and man vsktranslator answer $version"
+
+# The menu's entry as the desktop reads it, and its icon of the size its folder names.
+desktop-file-validate /usr/share/applications/vsktranslator.desktop || fail "desktop-file-validate vsktranslator.desktop"
+grep -qx "Exec=vsktranslator" /usr/share/applications/vsktranslator.desktop || fail "the desktop entry starts no vsktranslator"
+[ "$(file -b /usr/share/icons/hicolor/32x32/apps/vsktranslator.png | cut -d, -f1,2)" = "PNG image data, 32 x 32" ] ||
+    fail "the icon: $(file -b /usr/share/icons/hicolor/32x32/apps/vsktranslator.png)"
+grep -q "vsktranslator /path/to/Vesko" /usr/share/doc/vesko-translator/README || fail "the README shows no first use"
+echo "deb: the desktop entry validates, the icon is a 32 x 32 PNG, the README is there"
+
+# The installed utility where there is no display: one line and status 1,
+# from the home folder as from a menu; --help still answers.
+(cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM /usr/bin/vsktranslator) >"$work/gui.out" 2>"$work/gui.err"
+gui_status=$?
+[ "$gui_status" -eq 1 ] && [ ! -s "$work/gui.out" ] && [ "$(wc -l <"$work/gui.err")" -eq 1 ] &&
+    grep -q "^vsktranslator: no display" "$work/gui.err" ||
+    fail "vsktranslator without a display: status $gui_status: $(cat "$work/gui.err")"
+env -u DISPLAY -u WAYLAND_DISPLAY /usr/bin/vsktranslator --help | grep -q "^usage: vsktranslator \[FOLDER\]" ||
+    fail "vsktranslator --help without a display"
+echo "deb: vsktranslator without a display says so in one line ($(cat "$work/gui.err"))"
 
 # The completion, as bash gives it to a user typing "vsktrans tot<Tab>" and
 # "vsktrans run --code-page <Tab>".

@@ -57,6 +57,8 @@ void PrintHelp(std::ostream& os) {
           "utf-16le, utf-16be, cp1250, cp1251, cp1252): the language file's encoding, where its\n"
           "bytes are not to tell it. template takes both for the template it writes (by default\n"
           "UTF-8 with a byte-order mark) and --from-encoding NAME for the old file.\n"
+          "run, check, preview and translate-text take --use-changed: put translations to review (made\n"
+          "for another text, or marked \";~ fuzzy\") into the forms too; by default they are held back.\n"
           "check takes --fail-on KIND[,KIND...] (overflow, crowded, accelerator, ...): exit status 1 also\n"
           "when a finding of such a kind is made.\n";
 }

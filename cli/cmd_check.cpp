@@ -56,6 +56,7 @@ int CmdCheck(const std::vector<std::string>& givenArgs, Streams io) {
     if (!TakeReadOptions(args, read, problem)) return UsageError(self, io, problem);
     settings.codePage = read.codePage;
     settings.encoding = read.encoding;
+    settings.useChanged = TakeUseChangedOption(args);
     bool json = false;
     std::set<engine::FindingKind> failOn;
     std::vector<std::string> operands;

@@ -38,6 +38,7 @@ int CmdPreview(const std::vector<std::string>& givenArgs, Streams io) {
     if (!TakeReadOptions(args, read, problem)) return UsageError(self, io, problem);
     settings.codePage = read.codePage;
     settings.encoding = read.encoding;
+    settings.useChanged = TakeUseChangedOption(args);
     std::vector<std::string> operands;
     for (const std::string& a : args) {
         if (a.size() > 1 && a[0] == '-' && a[1] == '-') return UsageError(self, io, "unknown option " + a);

@@ -44,22 +44,23 @@ int CmdTemplate(const std::vector<std::string>& givenArgs, Streams io) {
     if (operands.size() != 1) return UsageError(self, io, "needs the folder");
     if (operands[0].empty()) return UsageError(self, io, "the folder must not be empty");
     if (int status = CheckFolder(self, io, operands[0])) return status;
-    // Where nothing names the code page: the old file's name tells it, and
-    // then the code page a template of code page bytes is written in.
-    if (!codePage && fromEncoding && fromEncoding->encoding == engine::TextEncoding::CodePageBytes)
-        codePage = fromEncoding->codePage;
-    if (!codePage && oldFile) codePage = engine::CodePageForLanguageFile(*oldFile);
-    if (!codePage && encoding && encoding->encoding == engine::TextEncoding::CodePageBytes)
-        codePage = encoding->codePage;
-    if (!codePage) codePage = engine::CodePage::Windows1252;
     // A missing old file raises its own message before anything is written.
     // One in the folder is read through the folder's hold, as the forms are.
+    // Its code page, where nothing names it, is the one it records or its
+    // name tells; one of code page bytes that tell neither is refused.
     platform::FileSystem& files = platform::NativeFileSystem();
     const auto held = files.HoldTree(platform::StartPath(operands[0]), false);
     std::optional<engine::LanguageFile> old;
-    if (oldFile)
+    if (oldFile) {
         old.emplace(engine::LanguageFile::LoadForFolder(
             files, *oldFile, operands[0], engine::LanguageFile::ReadOptions{codePage, fromEncoding, false}));
+        if (!codePage) codePage = old->TextCodePage();
+    }
+    // Where nothing names the code page: the one a template of code page
+    // bytes is written in.
+    if (!codePage && encoding && encoding->encoding == engine::TextEncoding::CodePageBytes)
+        codePage = encoding->codePage;
+    if (!codePage) codePage = engine::CodePage::Windows1252;
     // A pseudo-translation offers each form's text made longer and accented
     // in the code page, where a template offers the text itself.
     const engine::CodePage cp = *codePage;

@@ -18,6 +18,10 @@ const char* const kCodePageNote =
     "by default that of the language its name names (VSKLANG.HUN 1250, VSKLANG.RUS 1251,\n"
     "any other 1252).\n";
 
+const char* const kUseChangedNote =
+    "--use-changed: put translations to review into the forms too (a translation made for another\n"
+    "text than the form's now, or marked \";~ fuzzy\"); by default they are held back and named.\n";
+
 const char* const kStreamsNote =
     "IN or OUT may be - for standard input or output. IN and OUT may not be one file.\n";
 
@@ -25,14 +29,18 @@ const char* const kStreamsNote =
 // command without a row here has its usage and summary as its help.
 const Notes kNotes[] = {
     {"run", kCodePageNote},
+    {"run", kUseChangedNote},
     {"check", "--json: the report as one JSON document.\n"},
     {"check", kCodePageNote},
+    {"check", kUseChangedNote},
+    {"preview", kUseChangedNote},
     {"template", "--from OLD_LANGUAGE_FILE: every key OLD answers gets OLD's value.\n"},
     {"totext", kStreamsNote},
     {"tobinary", "IN or OUT may be - for standard input or output (OUT not a terminal: a form file is\n"
                  "binary). IN and OUT may not be one file.\n"},
     {"translate-text", kStreamsNote},
     {"translate-text", kCodePageNote},
+    {"translate-text", kUseChangedNote},
 };
 
 }  // namespace

@@ -82,8 +82,8 @@ bool IsSiteFileName(std::string_view name) {
     return name == "index.html" || name == "preview.css" || name == "fonts.css";
 }
 
-std::string TranslatedText(const std::string& formText, const engine::LanguageFile& language) {
-    engine::LanguageFileLookup lookup(language);
+std::string TranslatedText(const std::string& formText, const engine::LanguageFile& language, bool useChanged) {
+    engine::LanguageFileLookup lookup(language, useChanged);
     engine::StringSource source(formText);
     engine::LineReader reader(source);
     std::string translated;
@@ -144,6 +144,7 @@ PreviewResult WritePreviewSite(const std::string& languageFile, const std::strin
     engine::DryRunSettings dry;
     dry.codePage = settings.codePage;
     dry.encoding = settings.encoding;
+    dry.useChanged = settings.useChanged;
     dry.files = settings.files;
     dry.tempFolder = folder;
     dry.reviewForm = [&](const engine::TranslatedForm& form) -> std::vector<engine::Finding> {
@@ -153,7 +154,7 @@ PreviewResult WritePreviewSite(const std::string& languageFile, const std::strin
             // Translated here in text form, also where the run would stop
             // on writing the form (a read-only file still has its picture).
             const std::string originalText = formfile::FormFileToText(form.original);
-            const std::string translatedText = TranslatedText(originalText, form.language);
+            const std::string translatedText = TranslatedText(originalText, form.language, settings.useChanged);
             const FormLayout before = LayOutForm(ReadFormTextTree(originalText), form.codePage, &measure);
             const FormLayout after = translatedText == originalText
                                          ? before

@@ -22,6 +22,9 @@ struct PreviewSettings {
     std::optional<engine::CodePage> codePage;
     std::optional<engine::NamedEncoding> encoding;  // the language file's, where its bytes are not to tell it
     platform::FileSystem* files = nullptr;          // null for the machine's own
+    // Draw translations to review too (engine/lookup.h): by default the
+    // window shows the form's own text where the run would hold one back.
+    bool useChanged = false;
 };
 
 struct PreviewResult {

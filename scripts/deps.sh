@@ -10,6 +10,9 @@ VSK_UI_PACKAGES=(qt6-base-dev fonts-liberation)
 VSK_PAGE_PACKAGES=(chromium)
 # Driving the utility in a real X server: the desktop test and the screenshots.
 VSK_DESKTOP_PACKAGES=(xvfb xdotool)
+# The translators' tools whose counts check's counts are compared with in the
+# tests: gettext's msgfmt --statistics and translate-toolkit's pocount.
+VSK_TRANSLATOR_PACKAGES=(gettext translate-toolkit)
 # The measuring scripts' peak memory (/usr/bin/time).
 VSK_BENCH_PACKAGES=(time)
 # The release (scripts/release.sh) and its checks: shlibdeps, lintian, the

@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
 vsk_ensure_packages "${VSK_BASE_PACKAGES[@]}" "${VSK_UI_PACKAGES[@]}" "${VSK_DESKTOP_PACKAGES[@]}" \
-    "${VSK_RELEASE_PACKAGES[@]}" "${VSK_PAGE_PACKAGES[@]}"
+    "${VSK_RELEASE_PACKAGES[@]}" "${VSK_PAGE_PACKAGES[@]}" "${VSK_TRANSLATOR_PACKAGES[@]}"
 
 build=build
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVSK_BUILD_UI=ON

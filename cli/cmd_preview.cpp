@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <ostream>
@@ -68,6 +69,16 @@ int CmdPreview(const std::vector<std::string>& givenArgs, Streams io) {
                << ": the folder could not be listed; its form files are not reached\n";
     for (const auto& [path, why] : result.notDrawn)
         io.err << "vsktrans preview: " << engine::EscapeName(path) << ": " << engine::EscapeName(why) << "\n";
+    if (!result.otherFiles.empty()) {
+        // Kept, and said, so that nobody takes them for the preview's.
+        std::string names;
+        const std::size_t named = std::min<std::size_t>(result.otherFiles.size(), 3);
+        for (std::size_t i = 0; i < named; ++i) names += (i ? ", " : "") + engine::EscapeName(result.otherFiles[i]);
+        if (result.otherFiles.size() > named) names += " and " + std::to_string(result.otherFiles.size() - named) + " more";
+        io.err << "vsktrans preview: " << engine::EscapeName(out) << " holds "
+               << (result.otherFiles.size() == 1 ? "1 entry" : std::to_string(result.otherFiles.size()) + " entries")
+               << " that the preview did not write, left as they are: " << names << "\n";
+    }
     io.out << result.forms << " form files, " << result.pages << " pages, " << result.overflows
            << " texts too wide, " << result.crowded << " crowded: "
            << engine::EscapeName((std::filesystem::path(out) / "index.html").string()) << "\n";

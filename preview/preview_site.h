@@ -39,6 +39,9 @@ struct PreviewResult {
     // The message on which the run would stop before any form (characters or
     // bytes of the language file no form can take); empty when it would not.
     std::string languageFileStop;
+    // What the output folder and its forms/ hold beside the site's own
+    // files, relative to the output folder: left as they are.
+    std::vector<std::string> otherFiles;
 };
 
 // Writes `out`/index.html, one page per form in `out`/forms/, the style

@@ -71,8 +71,14 @@ grep -q "^License: Expat" /usr/share/doc/vesko-translator/copyright || fail "the
 
 [ "$(/usr/bin/vsktrans --version | head -1)" = "vsktrans (Vesko Translator) $version" ] ||
     fail "vsktrans --version: $(/usr/bin/vsktrans --version)"
-[ "$(/usr/bin/vsktranslator --version)" = "vsktranslator (Vesko Translator) $version" ] ||
+[ "$(/usr/bin/vsktranslator --version | head -1)" = "vsktranslator (Vesko Translator) $version" ] ||
     fail "vsktranslator --version: $(/usr/bin/vsktranslator --version 2>&1)"
+# The licence file each names is one the package holds.
+for program in vsktrans vsktranslator; do
+    licence="$(/usr/bin/$program --version | sed -n 's/^MIT License: see \(.*\)\.$/\1/p')"
+    [ -n "$licence" ] && printf '%s\n' "${files[@]}" | grep -qx "$licence" && [ -f "$licence" ] ||
+        fail "$program --version names a licence file the package does not hold: $(/usr/bin/$program --version)"
+done
 for page in vsktrans vsktranslator; do
     text="$(MANWIDTH=80 man -P cat "$page" 2>&1)" || fail "man $page: $text"
     [[ $text == *"Vesko Translator $version"* ]] || fail "man $page does not name version $version"

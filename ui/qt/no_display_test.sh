@@ -36,6 +36,7 @@ expect() {  # what, status, stdout pattern, stderr pattern (a whole line; empty:
 }
 
 expect "--version" 0 "vsktranslator (Vesko Translator) [0-9.]*" "" "$utility" --version
+expect "--version's licence" 0 "MIT License: see .*/doc/vesko-translator/copyright\." "" "$utility" --version
 expect "--help" 0 "usage: vsktranslator \[FOLDER\]" "" "$utility" --help
 expect "no display" 1 "" "vsktranslator: no display (DISPLAY and WAYLAND_DISPLAY are not set): the windows need one; vsktrans run translates without" "$utility"
 expect "no display, a folder named" 1 "" "vsktranslator: no display .*" "$utility" "$work"

@@ -67,7 +67,8 @@ std::string Native(const QString& path) { return QFile::encodeName(path).toStdSt
 int main(int argc, char** argv) {
     // Answered before any window system is needed, for a bug report.
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0)
-        return Print(stdout, std::string("vsktranslator (Vesko Translator) ") + VSK_VERSION + "\n");
+        return Print(stdout, std::string("vsktranslator (Vesko Translator) ") + VSK_VERSION + "\nMIT License: see " +
+                                 VSK_LICENSE_FILE + ".\n");
     if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0))
         return Print(stdout, kUsage);
     if (NoDisplay(argc, argv)) {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, configures, builds and runs every test, the
-# windows' tests included (offscreen, and in Xvfb driven by xdotool); then
+# windows' tests included (offscreen, and in Xvfb driven by xdotool), then
+# all of them again in a build with the sanitizers; then
 # makes the release (scripts/release.sh) and tests what a user takes: the
 # Debian package installed, used and removed, the Windows zip under Wine.
 set -euo pipefail
@@ -13,6 +14,10 @@ build=build
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVSK_BUILD_UI=ON
 cmake --build "$build" -j2
 ctest --test-dir "$build" --output-on-failure -j2
+
+# The Linux tests a second time, built with AddressSanitizer and
+# UndefinedBehaviorSanitizer (scripts/test_sanitize.sh): any report fails.
+bash scripts/test_sanitize.sh
 
 # The release files in dist/ (VSK_SKIP_WINDOWS=1: the Debian package alone),
 # and the package as a user takes it (skipped, with the reason, without root).

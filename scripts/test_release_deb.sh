@@ -38,7 +38,7 @@ cleanup() {
     rm -rf "$work"
     # A failure half-way must not leave the package installed.
     if dpkg-query -W -f='${Status}' vesko-translator 2>/dev/null | grep -q "installed"; then
-        DEBIAN_FRONTEND=noninteractive $sudo apt-get purge -y -qq vesko-translator >/dev/null 2>&1
+        DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=600 purge -y -qq vesko-translator >/dev/null 2>&1
     fi
 }
 trap cleanup EXIT
@@ -56,7 +56,7 @@ for lib in libc6 libstdc++6 libqt6widgets6; do
     [[ $depends == *"$lib"* ]] || fail "Depends lacks $lib"
 done
 
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "$deb" >"$work/apt.log" 2>&1 ||
+DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=600 install -y -qq "$deb" >"$work/apt.log" 2>&1 ||
     { cat "$work/apt.log"; fail "apt-get install $deb"; }
 mapfile -t files < <(dpkg -L vesko-translator)
 
@@ -140,7 +140,7 @@ if [ -x "$vsktrans_build" ]; then
 fi
 echo "deb: /usr/bin/vsktrans run translated a copy of the demo"
 
-DEBIAN_FRONTEND=noninteractive $sudo apt-get purge -y -qq vesko-translator >"$work/apt.log" 2>&1 ||
+DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=600 purge -y -qq vesko-translator >"$work/apt.log" 2>&1 ||
     { cat "$work/apt.log"; fail "apt-get purge vesko-translator"; }
 for f in "${files[@]}"; do
     # Folders that other packages share stay.

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "language/ascii_case.h"
 #include "language/language_file.h"
 
 namespace vsk::engine {
@@ -96,8 +97,14 @@ bool IsTemplateNote(std::string_view line) {
     static constexpr std::array<std::string_view, 8> kStarts = {
         "; from ", ";   ", "; new", "; changed: ", "; check the translation", "; suggestion",
         "; (the old file's entry", "; carried by its text"};
-    for (std::string_view start : kStarts)
-        if (line.starts_with(start)) return start != "; new" || line == "; new" || line.starts_with("; new:");
+    for (std::string_view start : kStarts) {
+        if (!line.starts_with(start)) continue;
+        if (start == "; new") return line == "; new" || line.starts_with("; new:");
+        // The lists of form files and of the places a key is looked up in
+        // name a form file; a translator's "; from the customer" does not.
+        if (start == "; from " || start == ";   ") return UpperAsciiCopy(line).find(".DFM") != std::string::npos;
+        return true;
+    }
     // "; Key left out: why; looked up in", "; Key: the old file's entry left out: ..."
     return line.find(" left out: ") != std::string_view::npos || line.find(": the old file's entry left out") !=
                                                                       std::string_view::npos;

@@ -165,7 +165,8 @@ TEST(EntryMarks, TheTemplatesNotesAreToldFromATranslatorsComments) {
                              "; suggestion, the translation of the same text at [F] K:", "; carried by its text from [F] K",
                              "; N1.Caption left out: its text holds a line break; looked up in", ";~ anything"})
         EXPECT_TRUE(IsTemplateNote(note)) << note;
-    for (const char* comment : {"; the customer's word", "; newer wording, agreed", ";reviewed", "; changed by Anna"})
+    for (const char* comment : {"; the customer's word", "; newer wording, agreed", ";reviewed", "; changed by Anna",
+                                "; from the customer: keep it short", ";   as agreed with Anna"})
         EXPECT_FALSE(IsTemplateNote(comment)) << comment;
 }
 

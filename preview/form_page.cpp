@@ -5,7 +5,9 @@
 #include <map>
 #include <utility>
 
+#include "language/ascii_case.h"
 #include "preview/html_text.h"
+#include "preview/text_wrap.h"
 
 namespace vsk::preview {
 namespace {
@@ -176,7 +178,35 @@ private:
                     (align == TextAlignment::Center ? "center" : align == TextAlignment::Right ? "flex-end" : "flex-start");
         if (vcenter) out_ += ";line-height:" + Px(box.height);
         out_ += StandInSpacing(c.font, accelerators ? WithoutAccelerators(text) : std::string(text));
-        out_ += "\"><span>" + Caption(text, accelerators) + "</span></div>";
+        out_ += "\"><span>" + (c.wordWrap && c.kind == ControlKind::Label ? WrappedCaption(text, box.width, c, accelerators)
+                                                                            : Caption(text, accelerators)) +
+                "</span></div>";
+    }
+
+    // A word-wrapped label's caption in the lines the diagnosis counts (as
+    // DrawText breaks it), each line its own: the browser breaks nothing.
+    std::string WrappedCaption(std::string_view text, int width, const Component& c, bool accelerators) const {
+        const std::string shown = accelerators ? WithoutAccelerators(text) : std::string(text);
+        // Where each drawn character begins in the caption (its '&' mark with it).
+        std::vector<std::size_t> startOf;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            startOf.push_back(i);
+            if (accelerators && text[i] == '&' && i + 1 < text.size()) ++i;
+            else if (accelerators && text[i] == '&') startOf.pop_back();
+        }
+        startOf.push_back(text.size());
+        std::string out;
+        std::size_t at = 0;
+        bool first = true;
+        for (const std::string& line : WrapLines(measure_, c.font, shown, width)) {
+            const std::size_t begin = std::min(shown.find(line, at), shown.size());
+            const std::size_t end = begin + line.size();
+            if (!first) out += "<br>";
+            first = false;
+            out += Caption(text.substr(startOf[begin], startOf[end] - startOf[begin]), accelerators);
+            at = end;
+        }
+        return out;
     }
 
     void Draw(int index) {
@@ -185,8 +215,11 @@ private:
         const Rect& b = c.bounds;
         const bool atOrigin = index == root_;  // a sheet's picture holds its page control alone
         const WidthDiagnosis* captionMark = Diagnosis(index, -1);
-        out_ += "<div class=\"c k-" + std::string(ControlKindName(c.kind)) + MarkClass(captionMark) +
-                "\" data-name=\"" + HtmlText(c.name, cp_) + "\" data-box=\"" + BoxAttr(Box(index)) + "\" style=\"left:" +
+        // An AutoSize label is as wide as its text: nothing of it cuts it but
+        // its parent (the stand-in font may draw a fraction wider).
+        const bool grows = c.kind == ControlKind::Label && c.autoSize && !c.wordWrap && c.align == Align::None;
+        out_ += "<div class=\"c k-" + std::string(ControlKindName(c.kind)) + (grows ? " grows" : "") +
+                MarkClass(captionMark) + "\" data-name=\"" + HtmlText(c.name, cp_) + "\" data-box=\"" + BoxAttr(Box(index)) + "\" style=\"left:" +
                 Px(atOrigin ? 0 : b.left) + ";top:" + Px(atOrigin ? 0 : b.top) + ";width:" + Px(b.width) + ";height:" +
                 Px(b.height) + ";" + fonts_.Css(c.font) + ";color:" + ColorCss(c.fontColor);
         if (c.color >= 0) out_ += ";background:" + ColorCss(c.color);
@@ -195,28 +228,24 @@ private:
         const int lineHeight = measure_.Metrics(c.font).height;
         switch (c.kind) {
             case ControlKind::Label:
-                Text(c.caption, {0, 0, w, h}, c, captionMark, true, c.alignment, false);
+                Text(c.caption, {0, 0, w, h}, c, captionMark, c.showAccelChar, c.alignment, false);
                 break;
-            case ControlKind::Button: {
-                const int room = TextRoom(c, -1);
-                const int left = (w - room) / 2 + (c.hasGlyph ? 10 : 0);
-                if (c.hasGlyph) out_ += "<span class=\"glyph\" style=\"left:" + Px(left - 20) + ";top:" + Px((h - 16) / 2) + "\"></span>";
-                Text(c.caption, {left, 0, room, h}, c, captionMark, true, TextAlignment::Center, true);
-                break;
-            }
+            case ControlKind::Button: Button(c, captionMark); break;
             case ControlKind::CheckBox:
             case ControlKind::RadioButton:
                 out_ += std::string("<span class=\"") + (c.kind == ControlKind::CheckBox ? "box" : "dot") +
                         "\" style=\"top:" + Px((h - 13) / 2) + "\"></span>";
-                Text(c.caption, {17, 0, TextRoom(c, -1), h}, c, captionMark, true, TextAlignment::Left, true);
+                Text(c.caption, {c.boxTextOffset, 0, TextRoom(c, -1), h}, c, captionMark, true, TextAlignment::Left, true);
                 break;
             case ControlKind::GroupBox:
             case ControlKind::RadioGroup: {
                 out_ += "<div class=\"frame\" style=\"top:" + Px(lineHeight / 2) + "\"></div>";
-                const int room = TextRoom(c, -1);
+                // The class library draws the caption from 8 pixels in as
+                // wide as it is, over the frame where it is too wide: only
+                // the control's edge cuts it.
                 const int needed = measure_.LineWidth(c.font, WithoutAccelerators(c.caption));
                 if (!c.caption.empty())
-                    Text(c.caption, {8, 0, std::min(room, needed + 2), lineHeight}, c, captionMark, true,
+                    Text(c.caption, {8, 0, std::min(needed, w - 8), lineHeight}, c, captionMark, true,
                          TextAlignment::Left, false);
                 if (c.kind == ControlKind::RadioGroup) RadioItems(index, c, lineHeight);
                 break;
@@ -233,6 +262,7 @@ private:
             case ControlKind::Memo:
             case ControlKind::ListBox: Lines(index, c); break;
             case ControlKind::PageControl: Tabs(index, c); break;
+            case ControlKind::Notebook: break;  // no face of its own: its shown page is drawn
             case ControlKind::StatusBar:
                 Text(c.caption, {3, 2, std::max(0, w - 6), h - 3}, c, nullptr, false, TextAlignment::Left, true);
                 break;
@@ -248,6 +278,41 @@ private:
         else
             for (int child : c.children) Draw(child);
         out_ += "</div>";
+    }
+
+    // A button's face, its glyph and its text. A push button (TButton)
+    // centres its text on its face; a bit button or speed button centres
+    // glyph, spacing and text together, as the class library lays them out.
+    // Either draws a text too wide for its face over its edges (as the
+    // BUTTON control does under Wine): only the button's own edge cuts it,
+    // and the mark shows it.
+    void Button(const Component& c, const WidthDiagnosis* captionMark) {
+        const int w = c.bounds.width, h = c.bounds.height;
+        const bool classLibraryDrawn = engine::UpperAsciiCopy(c.className) != "TBUTTON";
+        if (!classLibraryDrawn) {
+            Text(c.caption, {0, 0, w, h}, c, captionMark, true, TextAlignment::Center, true);
+            return;
+        }
+        const int edge = engine::UpperAsciiCopy(c.className) == "TSPEEDBUTTON" && c.flat ? 1 : 2;
+        const int face = w - 2 * edge;
+        const int textWidth = WidestLine(measure_, c.font, WithoutAccelerators(c.caption));
+        const bool beside = c.hasGlyph && c.glyphBeside;
+        const int glyph = beside ? c.glyphWidth : 0;
+        int spacing = beside && textWidth > 0 ? c.glyphSpacing : 0;
+        int margin = c.glyphMargin;
+        if (margin < 0) {
+            if (spacing < 0) spacing = (face - glyph - textWidth) / 3, margin = spacing;
+            else margin = (face - glyph - spacing - textWidth) / 2;
+        } else if (spacing < 0) {
+            spacing = (face - margin - glyph - textWidth) / 2;
+        }
+        const int glyphLeft = edge + margin;
+        const int textLeft = glyphLeft + glyph + spacing;
+        if (c.hasGlyph)
+            out_ += "<span class=\"glyph\" style=\"left:" + Px(beside ? glyphLeft : (w - c.glyphWidth) / 2) +
+                    ";top:" + Px((h - 16) / 2) + ";width:" + Px(c.glyphWidth) + "\"></span>";
+        Text(c.caption, {textLeft, 0, std::max(0, std::min(textWidth, w - textLeft)), h}, c, captionMark, true,
+             TextAlignment::Left, true);
     }
 
     // The items of a radio group in columns, as the class library arranges
@@ -269,7 +334,8 @@ private:
                     BoxAttr({origin.left + r.left, origin.top + r.top, r.width, r.height}) + "\" style=\"left:" +
                     Px(r.left) + ";top:" + Px(r.top) + ";width:" + Px(r.width) + ";height:" + Px(r.height) +
                     "\"><span class=\"dot\" style=\"top:" + Px((bh - 13) / 2) + "\"></span>";
-            Text(c.items[k], {17, 0, std::max(0, bw - 17), bh}, c, d, true, TextAlignment::Left, true);
+            Text(c.items[k], {c.boxTextOffset, 0, std::max(0, bw - c.boxTextOffset), bh}, c, d, true, TextAlignment::Left,
+                 true);
             out_ += "</div>";
         }
     }
@@ -333,7 +399,7 @@ figcaption{font-weight:bold;margin-bottom:4px}
 .menubar{height:19px;display:flex;align-items:center;white-space:pre}.menubar span{padding:0 6px}
 .client{position:relative;overflow:hidden;background:#c0c0c0}
 .c{position:absolute;box-sizing:border-box;overflow:hidden}
-.t{position:absolute;overflow:hidden;white-space:pre;display:flex}.t>span{flex:none}.t.wrap{display:block}.t.wrap,.lines.wrap .line{white-space:pre-wrap;overflow-wrap:anywhere}
+.t{position:absolute;overflow:hidden;white-space:pre;display:flex}.t>span{flex:none}.t.wrap{display:block}.lines.wrap .line{white-space:pre-wrap;overflow-wrap:anywhere}
 .k-button,.k-statusbar .t,.tab,.arrow{box-shadow:inset -1px -1px #000,inset 1px 1px #fff,inset -2px -2px #808080,inset 2px 2px #dfdfdf}
 .k-button{background:#c0c0c0}
 .k-edit,.k-memo,.k-listbox,.k-combobox{box-shadow:inset -1px -1px #fff,inset 1px 1px #808080,inset -2px -2px #dfdfdf,inset 2px 2px #000}
@@ -344,6 +410,8 @@ figcaption{font-weight:bold;margin-bottom:4px}
 .item{position:absolute}
 .k-panel{box-shadow:inset -1px -1px #808080,inset 1px 1px #fff}
 .k-bevel{box-shadow:inset -1px -1px #fff,inset 1px 1px #808080}
+.k-shape{background:#fff;outline:1px solid #000;outline-offset:-1px}
+.c.grows,.c.grows>.t{overflow:visible}
 .k-tabsheet{background:#c0c0c0}
 .tabs{position:absolute;left:2px;top:2px;height:20px;display:flex;white-space:pre}.tab{padding:2px 6px;background:#c0c0c0}.tab.active{margin-top:-2px;padding-bottom:4px}
 .sheetframe{position:absolute;left:0;right:0;top:22px;bottom:0;box-shadow:inset -1px -1px #000,inset 1px 1px #fff,inset -2px -2px #808080,inset 2px 2px #dfdfdf}
@@ -395,12 +463,13 @@ std::string FormPageHtml(const FormPage& page, PageFonts& fonts, TextMeasure& me
     std::string sheets;
     for (std::size_t i = 0; i < page.translated->components.size(); ++i) {
         const Component& c = page.translated->components[i];
-        if (c.kind != ControlKind::PageControl || !OnVisibleParents(*page.translated, static_cast<int>(i))) continue;
+        if (!IsPager(c.kind) || !OnVisibleParents(*page.translated, static_cast<int>(i))) continue;
         for (int s : c.children) {
             const Component& sheet = page.translated->components[s];
             if (sheet.kind != ControlKind::TabSheet || s == c.activeSheet || !sheet.visible) continue;
             const int pc = static_cast<int>(i);
-            sheets += "<h3>" + HtmlText(c.name, page.codePage) + ": " + HtmlText(sheet.name, page.codePage) + " \"" +
+            sheets += "<h3>" + HtmlText(c.name, page.codePage) + ": " +
+                      HtmlText(sheet.name.empty() ? sheet.className : sheet.name, page.codePage) + " \"" +
                       HtmlText(WithoutAccelerators(sheet.caption), page.codePage) + "\"</h3>\n<div class=\"pair\"><figure>" +
                       Drawer(*page.original, page.codePage, none, fonts, measure).Sheet(pc, s) + "</figure><figure>" +
                       Drawer(*page.translated, page.codePage, marks, fonts, measure).Sheet(pc, s) + "</figure></div>\n";

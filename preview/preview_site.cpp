@@ -36,13 +36,17 @@ void WriteFile(platform::FileSystem& files, const std::string& path, const std::
     file->Commit();
 }
 
+// The letters of a page's name: those a browser's address never misreads.
+bool IsPageNameLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.';
+}
+
 // A page's file name: its number, then the form's file name in letters a
 // browser's address never misreads.
 std::string PageName(int number, const std::string& formPath) {
     std::string base = formPath.substr(formPath.find_last_of("/\\") == std::string::npos ? 0 : formPath.find_last_of("/\\") + 1);
     for (char& c : base)
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.'))
-            c = '_';
+        if (!IsPageNameLetter(c)) c = '_';
     char prefix[16];
     std::snprintf(prefix, sizeof prefix, "%05d-", number);
     return prefix + base + ".html";
@@ -54,10 +58,7 @@ bool IsPageName(std::string_view name) {
     if (name.size() < 12 || !name.ends_with(".html") || name[5] != '-') return false;
     for (std::size_t i = 0; i < 5; ++i)
         if (name[i] < '0' || name[i] > '9') return false;
-    for (char c : name.substr(6))
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.'))
-            return false;
-    return true;
+    return std::all_of(name.begin() + 6, name.end(), IsPageNameLetter);
 }
 
 // What an earlier preview left in `folder` that this one did not write

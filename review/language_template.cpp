@@ -472,10 +472,10 @@ LanguageTemplate MakeLanguageTemplate(const std::string& startFolder, platform::
             // key's (an item inserted before it), the translation went with
             // its text, and this key is new; else the text was reworded,
             // and the translation is carried to review.
-            bool changed = false;
+            bool changed = false, textMoved = false;
             if (carried && oldSource && why.empty() && *oldSource != k.text) {
                 if (textsNow.count(std::string(*oldSource)))
-                    carried = nullptr;
+                    carried = nullptr, textMoved = true;
                 else
                     changed = true;
             }
@@ -530,6 +530,9 @@ LanguageTemplate MakeLanguageTemplate(const std::string& startFolder, platform::
                     out += "; carried by its text from [" + w.Comment(from.section) + "] " + w.Comment(from.key) +
                            "\r\n";
                 } else {
+                    // The translator's comments go with their translation, as
+                    // msgmerge gives a fuzzy match the comments of the entry it took.
+                    m.comments = exactMarks(*from.marks).comments;
                     m.fuzzy = true;
                     m.fuzzyNote = "carried by its text from [" + w.Comment(from.section) + "] " +
                                   w.Comment(from.key) + ": check it, then delete this line";
@@ -579,7 +582,11 @@ LanguageTemplate MakeLanguageTemplate(const std::string& startFolder, platform::
                 continue;
             }
             EntryMarks m;
-            if (oldMarks) m.comments = exactMarks(*oldMarks).comments;  // the translator's notes stay
+            // The translator's notes stay, unless they went with the
+            // translation to the key its text moved to.
+            std::optional<TextMatches::Match> there;
+            if (textMoved) there = matches.For(std::string(*oldSource));
+            if (oldMarks && !(there && there->from->entry == oldEntry)) m.comments = exactMarks(*oldMarks).comments;
             if (oldHasSection && (!oldEntry || !oldEntry->hasValue)) {
                 out += "; new\r\n";
                 ++result.newKeys;

@@ -200,5 +200,32 @@ TEST(MakeLanguageTemplate, CarriesByTextTheTranslationUsedMost) {
     EXPECT_EQ(t.text.find("Offer.Caption"), std::string::npos) << t.text;
 }
 
+// A translation carried to another key by its text takes the translator's
+// comment with it (as msgmerge takes a fuzzy match's comments): an item
+// inserted before it leaves the comment neither behind, above the new text,
+// nor lost.
+TEST(MakeLanguageTemplate, ATranslatorsCommentGoesWithItsTranslationToItsNewKey) {
+    vsk::test::TempTree tree;
+    tree.Write("A.DFM", Form({"object F: TForm", "  object A: TButton", "    Caption = 'one and a half'", "  end",
+                              "  object B: TButton", "    Caption = 'two'", "  end", "end"}));
+    const LanguageFile old = LanguageFile::Parse(Crlf({"[F]",
+                                                       "; the customer's word",
+                                                       ";~ source: two", "A.Caption=zwei"}),
+                                                 "OLD.LNG");
+    const LanguageTemplate t = MakeLanguageTemplate(tree.Root(), nullptr, &old);
+    const LanguageFile made = LanguageFile::Parse(t.text);
+    const LanguageFile::Entry* a = made.FindEntry("F", "A.Caption");
+    const LanguageFile::Entry* b = made.FindEntry("F", "B.Caption");
+    ASSERT_NE(a, nullptr) << t.text;
+    ASSERT_NE(b, nullptr) << t.text;
+    EXPECT_EQ(a->value, "one and a half") << t.text;
+    ASSERT_NE(made.Marks(*a), nullptr);
+    EXPECT_TRUE(made.Marks(*a)->comments.empty()) << "the comment is not the new text's\n" << t.text;
+    EXPECT_EQ(b->value, "zwei") << t.text;
+    ASSERT_NE(made.Marks(*b), nullptr);
+    EXPECT_TRUE(made.Marks(*b)->fuzzy);
+    EXPECT_EQ(made.Marks(*b)->comments, std::vector<std::string>{"; the customer's word"}) << t.text;
+}
+
 }  // namespace
 }  // namespace vsk::engine

@@ -63,7 +63,7 @@ constexpr KindNames kKinds[] = {
     {FindingKind::SourceChanged, "sourceChanged", "sources changed since the translation"},
     {FindingKind::SameAsForm, "sameAsForm", "same as the form"},
     {FindingKind::Overflow, "overflow", "texts too wide for their controls"},
-    {FindingKind::Crowded, "crowded", "texts that take 90-100% of their controls' room"},
+    {FindingKind::Crowded, "crowded", "texts that fit their controls with under 4 pixels to spare, touching the frame"},
 };
 static_assert(std::size(kKinds) == kFindingKinds, "a name and a heading for every kind");
 

@@ -78,6 +78,12 @@ fi
 
 vsk_wine_stop
 
+# The room the real controls give their texts and DrawText's word breaks,
+# against the width diagnosis: Wine's controls need a display (Xvfb).
+controls_status=0
+bash scripts/compare_controls_wine.sh "$build/preview/preview_tests.exe" || controls_status=$?
+if [ "$controls_status" -eq 77 ]; then controls_status=0; fi
+
 # vsktranslator.exe must run on a bare Windows: only DLLs every Windows has
 # (ntdll.dll is loaded into every process there; the file layer opens
 # relative to folder handles through it).
@@ -114,6 +120,7 @@ fi
 
 echo "Wine: $passed passed, $failed failed, $skipped skipped"
 if [ "$broken" -ne 0 ] || [ "$failed" -ne 0 ] || [ "$compare_status" -ne 0 ] || [ "$imports_status" -ne 0 ] ||
-    [ "$desktop_status" -ne 0 ] || [ "$measure_status" -ne 0 ] || [ "$zip_status" -ne 0 ]; then
+    [ "$desktop_status" -ne 0 ] || [ "$measure_status" -ne 0 ] || [ "$zip_status" -ne 0 ] ||
+    [ "$controls_status" -ne 0 ]; then
     exit 1
 fi

@@ -21,9 +21,18 @@ const std::vector<Command>& Commands() {
          "write a language file with every text that run looks up in FOLDER's forms (--from: with OLD's translations;\n"
          "      --pseudo [--code-page N]: each value a pseudo-translation, a third longer and accented, to preview)",
          CmdTemplate},
+        {"export", "--format po|xliff|tmx LANGUAGE_FILE FOLDER OUT",
+         "write the translation of FOLDER's forms as PO, XLIFF 1.2 or a TMX memory for the translators' own tools",
+         CmdExport},
+        {"import", "FILE FOLDER OUT_LANGUAGE_FILE",
+         "write the language file from a PO or XLIFF file (told by its content) for FOLDER's forms", CmdImport},
         {"preview", "LANGUAGE_FILE FOLDER OUT_FOLDER",
          "draw every form below FOLDER original and translated as a web site in OUT_FOLDER, too-wide texts marked",
          CmdPreview},
+        {"edit", "[--port N] [--no-browser] LANGUAGE_FILE FOLDER",
+         "translate in the window: a local web editor (127.0.0.1 only) that draws each form as preview does and\n"
+         "      measures each text as you type it; saves the language file in place, every other line as it was",
+         CmdEdit},
         {"totext", "IN.dfm OUT.txt", "write the text form of a binary form file", CmdToText},
         {"tobinary", "[--into ORIGINAL.dfm] IN.txt OUT.dfm",
          "converts a form's text form to a binary form file (--into: in ORIGINAL's header and with the bytes after its "
@@ -51,7 +60,7 @@ void PrintHelp(std::ostream& os) {
           "       vsktrans --version\n\ncommands:\n";
     for (const Command& c : Commands())
         if (!c.hidden) os << "  " << c.name << " " << c.usage << "\n      " << c.summary << "\n";
-    os << "\nrun, check, preview and translate-text take --code-page N (1250, 1251, 1252): the code page the\n"
+    os << "\nrun, check, preview, edit and translate-text take --code-page N (1250, 1251, 1252): the code page the\n"
           "language file's texts are put into; by default that of the language its name names\n"
           "(VSKLANG.HUN 1250, VSKLANG.RUS 1251, any other 1252); and --encoding NAME (utf-8,\n"
           "utf-16le, utf-16be, cp1250, cp1251, cp1252): the language file's encoding, where its\n"
@@ -60,7 +69,8 @@ void PrintHelp(std::ostream& os) {
           "run, check, preview and translate-text take --use-changed: put translations to review (made\n"
           "for another text, or marked \";~ fuzzy\") into the forms too; by default they are held back.\n"
           "check takes --fail-on KIND[,KIND...] (overflow, crowded, accelerator, ...): exit status 1 also\n"
-          "when a finding of such a kind is made.\n";
+          "when a finding of such a kind is made; --language NAME (de_DE, GER, ...) and --words FILE (one\n"
+          "word a line) for the spelling of the translations.\n";
 }
 
 }  // namespace

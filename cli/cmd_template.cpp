@@ -8,6 +8,7 @@
 #include "review/language_template.h"
 #include "review/name_escaping.h"
 #include "review/pseudo_translation.h"
+#include "exchange/translation_memory.h"
 #include "platform/file_system.h"
 
 namespace vsk::cli {
@@ -25,6 +26,7 @@ int CmdTemplate(const std::vector<std::string>& givenArgs, Streams io) {
         !TakeEncodingOption(args, fromEncoding, problem, "--from-encoding"))
         return UsageError(self, io, problem);
     std::optional<std::string> oldFile;
+    std::vector<std::string> memoryFiles;
     bool pseudo = false;
     std::vector<std::string> operands;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -34,6 +36,10 @@ int CmdTemplate(const std::vector<std::string>& givenArgs, Streams io) {
             if (i + 1 >= args.size() || oldFile) return UsageError(self, io, "--from needs one language file");
             oldFile = args[++i];
             if (oldFile->empty()) return UsageError(self, io, "the old language file must not be empty");
+        } else if (args[i] == "--memory") {
+            // One file each; the option is given once per memory.
+            if (i + 1 >= args.size()) return UsageError(self, io, "--memory needs a TMX, PO or language file");
+            memoryFiles.push_back(args[++i]);
         } else if (args[i].size() > 1 && args[i][0] == '-' && args[i][1] == '-') {
             return UsageError(self, io, "unknown option " + args[i]);
         } else {
@@ -41,6 +47,7 @@ int CmdTemplate(const std::vector<std::string>& givenArgs, Streams io) {
         }
     }
     if (pseudo && oldFile) return UsageError(self, io, "--pseudo makes up every value: it takes no --from");
+    if (pseudo && !memoryFiles.empty()) return UsageError(self, io, "--pseudo makes up every value: it takes no --memory");
     if (operands.size() != 1) return UsageError(self, io, "needs the folder");
     if (operands[0].empty()) return UsageError(self, io, "the folder must not be empty");
     if (int status = CheckFolder(self, io, operands[0])) return status;
@@ -68,8 +75,21 @@ int CmdTemplate(const std::vector<std::string>& givenArgs, Streams io) {
         return engine::PseudoTranslate(text, cp);
     })
                                                : engine::TemplateOffer();
+    // A translation memory: exact matches and near ones (75% and more) as suggestions.
+    exchange::TranslationMemory memory;
+    for (const std::string& file : memoryFiles) memory.Load(file, cp);
+    const engine::TemplateMemory suggest =
+        memoryFiles.empty() ? engine::TemplateMemory() : engine::TemplateMemory([&](std::string_view text) {
+            std::vector<engine::MemorySuggestion> out;
+            for (const exchange::MemoryMatch& m : memory.Find(text))
+                out.push_back({m.unit->source, m.unit->translation, m.score, m.unit->origin});
+            return out;
+        });
     engine::LanguageTemplate result =
-        engine::MakeLanguageTemplate(operands[0], nullptr, old ? &*old : nullptr, cp, offer);
+        engine::MakeLanguageTemplate(operands[0], nullptr, old ? &*old : nullptr, cp, offer, suggest);
+    if (!memoryFiles.empty())
+        io.err << "vsktrans template: the memory (" << memory.Size() << " translations) suggests translations for "
+               << result.fromMemory << " keys\n";
     if (pseudo)
         result.text.insert(0, "; Pseudo-translation in " + engine::CodePageName(cp) +
                                   ": every value is the form's text, longer and accented, to see the windows with.\r\n");

@@ -34,10 +34,29 @@ const Notes kNotes[] = {
     {"check", kCodePageNote},
     {"check", kUseChangedNote},
     {"preview", kUseChangedNote},
+    {"check", "--language NAME (de_DE, de-DE, GER, ...): the language the translations' spelling is\n"
+              "checked in; by default the one the file's name names. --words FILE: the product's own words,\n"
+              "one a line, never flagged. --fail-on spelling fails also where no dictionary is found.\n"
+              "--memory FILE (TMX, PO or language file; repeatable): texts it translates otherwise are found.\n"},
     {"template", "--from OLD_LANGUAGE_FILE: every key OLD answers gets OLD's value.\n"},
+    {"template", "--memory FILE (once per file): TMX, PO or language files whose translations of the same text (and of\n"
+                 "texts 75% alike, with the score) are offered as commented suggestions for the keys still\n"
+                 "to translate.\n"},
+    {"export", "OUT may be - for standard output. Every entry that template offers, with the language file's\n"
+               "translation and state (translated, fuzzy: to review, untranslated, obsolete).\n"},
+    {"export", kCodePageNote},
+    {"import", "--code-page N: the code page of the forms' texts; by default that of the language\n"
+               "OUT_LANGUAGE_FILE's name names. --encoding NAME: the language file's (UTF-8 with a\n"
+               "byte-order mark unless named). Entries no form can use are reported one by one (exit 1).\n"},
     {"totext", kStreamsNote},
     {"tobinary", "IN or OUT may be - for standard input or output (OUT not a terminal: a form file is\n"
                  "binary). IN and OUT may not be one file.\n"},
+    {"edit", "Prints its address (http://127.0.0.1:PORT/?token=...) as the first line and opens it in the\n"
+             "browser; --port N: that port, else a free one; --no-browser: the address only. A missing\n"
+             "LANGUAGE_FILE starts from the template of the forms, written on the first save. In the page:\n"
+             "Ctrl+Enter accept, Esc cancel, Tab / Shift+Tab next / previous text, F8 next text to do,\n"
+             "Ctrl+S save. Ctrl-C or SIGTERM ends it; nothing is saved that was not saved in the page.\n"},
+    {"edit", kCodePageNote},
     {"translate-text", kStreamsNote},
     {"translate-text", kCodePageNote},
     {"translate-text", kUseChangedNote},

@@ -12,6 +12,14 @@
 namespace vsk::preview {
 namespace {
 
+// A finding's reason; a misspelt word in it underlined, as an editor marks it.
+std::string ReasonHtml(const engine::Finding& f, engine::CodePage codePage) {
+    const std::size_t at = f.word.empty() ? std::string::npos : f.reason.find("\"" + f.word + "\"");
+    if (at == std::string::npos) return HtmlText(f.reason, codePage);
+    return HtmlText(f.reason.substr(0, at + 1), codePage) + "<u class=\"misspelt\">" + HtmlText(f.word, codePage) +
+           "</u>" + HtmlText(f.reason.substr(at + 1 + f.word.size()), codePage);
+}
+
 std::string Px(int v) { return std::to_string(v) + "px"; }
 
 std::string ColorCss(long c) {
@@ -42,10 +50,19 @@ public:
            TextMeasure& measure)
         : l_(layout), cp_(codePage), diagnoses_(diagnoses), fonts_(fonts), measure_(measure) {}
 
+    // One control and the controls on it.
+    std::string Control(int index) {
+        Draw(index);
+        return std::move(out_);
+    }
+
+    // Marks each translatable text with its section and key.
+    void MarkKeysOf(const std::string* section) { section_ = section; }
+
     std::string Window() {
         const int frame = 4;
         out_ += "<div class=\"window\" style=\"width:" + Px(l_.clientWidth + 2 * frame) + "\">";
-        out_ += "<div class=\"titlebar\"><span>" + Caption(l_.caption, false) + "</span><i></i><i></i><i></i></div>";
+        out_ += "<div class=\"titlebar\"><span" + KeyAttrs(l_.name, -1) + ">" + Caption(l_.caption, false) + "</span><i></i><i></i><i></i></div>";
         if (l_.hasMenu) {
             out_ += "<div class=\"menubar\" style=\"" + fonts_.Css(MenuFont()) + "\">";
             for (const std::string& item : l_.menuBar) out_ += "<span>" + Caption(item, true) + "</span>";
@@ -78,6 +95,14 @@ private:
         FontSpec f;
         f.codePage = cp_;
         return f;
+    }
+
+    // data-vsk-section and data-vsk-key of a text, for an editor; nothing
+    // for the preview's pages.
+    std::string KeyAttrs(const std::string& name, int item) const {
+        if (!section_ || name.empty()) return {};
+        const std::string key = item < 0 ? name + ".Caption" : name + ".Item" + std::to_string(item + 1);
+        return " data-vsk-section=\"" + HtmlText(*section_, cp_) + "\" data-vsk-key=\"" + HtmlText(key, cp_) + "\"";
     }
 
     const WidthDiagnosis* Diagnosis(int component, int item) const {
@@ -166,9 +191,12 @@ private:
 
     // A text in the box the control draws it in, cut at the box's edges.
     void Text(std::string_view text, Rect box, const Component& c, const WidthDiagnosis* d, bool accelerators,
-              TextAlignment align, bool vcenter) {
+              TextAlignment align, bool vcenter, int item = -1) {
         const char* alignCss = align == TextAlignment::Center ? "center" : align == TextAlignment::Right ? "right" : "left";
+        // An edit's or status bar's text is no caption: no language file gives it.
+        const bool keyed = c.hasCaption || item >= 0;
         out_ += "<div class=\"t" + std::string(c.wordWrap ? " wrap" : "") + MarkClass(d) + "\"" + MarkAttrs(d) +
+                (keyed && accelerators ? KeyAttrs(c.name, item) : std::string()) +
                 " style=\"left:" + Px(box.left) + ";top:" + Px(box.top) + ";width:" + Px(std::max(0, box.width)) +
                 ";height:" + Px(std::max(0, box.height)) + ";text-align:" + alignCss;
         // One line too wide is cut as Windows cuts it: a right-aligned one
@@ -335,7 +363,7 @@ private:
                     Px(r.left) + ";top:" + Px(r.top) + ";width:" + Px(r.width) + ";height:" + Px(r.height) +
                     "\"><span class=\"dot\" style=\"top:" + Px((bh - 13) / 2) + "\"></span>";
             Text(c.items[k], {c.boxTextOffset, 0, std::max(0, bw - c.boxTextOffset), bh}, c, d, true, TextAlignment::Left,
-                 true);
+                 true, k);
             out_ += "</div>";
         }
     }
@@ -347,7 +375,8 @@ private:
                 ";height:" + Px(std::max(0, c.bounds.height - 4)) + "\">";
         for (std::size_t k = 0; k < c.items.size(); ++k) {
             const WidthDiagnosis* d = Diagnosis(index, static_cast<int>(k));
-            out_ += "<div class=\"line" + MarkClass(d) + "\"" + MarkAttrs(d) + ">" + HtmlText(c.items[k], cp_) +
+            out_ += "<div class=\"line" + MarkClass(d) + "\"" + MarkAttrs(d) + KeyAttrs(c.name, static_cast<int>(k)) + ">" +
+                    HtmlText(c.items[k], cp_) +
                     "</div>";
         }
         out_ += "</div>";
@@ -356,8 +385,8 @@ private:
     void Tabs(int index, const Component& c) {
         out_ += "<div class=\"tabs\">";
         const auto tab = [&](int s, bool active) {
-            out_ += std::string("<span class=\"tab") + (active ? " active" : "") + "\">" +
-                    Caption(l_.components[s].caption, true) + "</span>";
+            out_ += std::string("<span class=\"tab") + (active ? " active" : "") + "\"" +
+                    KeyAttrs(l_.components[s].name, -1) + ">" + Caption(l_.components[s].caption, true) + "</span>";
         };
         if (index == root_) {
             tab(sheet_, true);  // a sheet's picture: its own tab
@@ -375,6 +404,7 @@ private:
     const DiagnosisIndex& diagnoses_;
     PageFonts& fonts_;
     TextMeasure& measure_;
+    const std::string* section_ = nullptr;
     std::string out_;
     int root_ = -1, sheet_ = -1;  // of a sheet's picture
 };
@@ -424,6 +454,7 @@ figcaption{font-weight:bold;margin-bottom:4px}
 .mark-overflow.mark-inform{outline-color:#888;background-color:rgba(128,128,128,.2)}
 .mark-crowded{outline:2px dashed #e08000;outline-offset:-1px}
 .overflow{color:#c00000;font-weight:bold}.crowded{color:#b06000}
+u.misspelt{text-decoration:underline wavy #d00000}
 )CSS";
 
 const char* const kMeasureScript = R"JS(for (const e of document.querySelectorAll('[data-box]')) {
@@ -440,6 +471,24 @@ for (const t of document.querySelectorAll('[data-verdict]')) {
 std::string WindowHtml(const FormLayout& layout, engine::CodePage codePage, const std::vector<WidthDiagnosis>* diagnoses,
                        PageFonts& fonts, TextMeasure& measure) {
     return Drawer(layout, codePage, IndexOf(diagnoses), fonts, measure).Window();
+}
+
+std::string EditableWindowHtml(const FormLayout& layout, engine::CodePage codePage,
+                               const std::vector<WidthDiagnosis>* diagnoses, PageFonts& fonts, TextMeasure& measure,
+                               const std::string& section) {
+    const DiagnosisIndex marks = IndexOf(diagnoses);
+    Drawer drawer(layout, codePage, marks, fonts, measure);
+    drawer.MarkKeysOf(&section);
+    return drawer.Window();
+}
+
+std::string EditableControlHtml(const FormLayout& layout, engine::CodePage codePage,
+                                const std::vector<WidthDiagnosis>* diagnoses, PageFonts& fonts, TextMeasure& measure,
+                                const std::string& section, int component) {
+    const DiagnosisIndex marks = IndexOf(diagnoses);
+    Drawer drawer(layout, codePage, marks, fonts, measure);
+    drawer.MarkKeysOf(&section);
+    return drawer.Control(component);
 }
 
 std::string FormPageHtml(const FormPage& page, PageFonts& fonts, TextMeasure& measure) {
@@ -502,7 +551,7 @@ std::string FormPageHtml(const FormPage& page, PageFonts& fonts, TextMeasure& me
             const std::string kind = engine::FindingKindName(f.kind);
             out += "<tr class=\"" + kind + "\"><td>" + kind + "</td><td>" + HtmlText(f.key, page.codePage) +
                    "</td><td>" + (f.line > 0 ? std::to_string(f.line) : std::string()) + "</td><td>" +
-                   HtmlText(f.reason, page.codePage) + "</td></tr>\n";
+                   ReasonHtml(f, page.codePage) + "</td></tr>\n";
         }
         out += "</table>\n";
     }

@@ -196,6 +196,10 @@ PreviewResult WritePreviewSite(const std::string& languageFile, const std::strin
                 form.section, diagnoses, EntryLines(form.texts));
             std::vector<engine::Finding> all = form.findings;
             all.insert(all.end(), widths.begin(), widths.end());
+            if (settings.moreFindings) {
+                std::vector<engine::Finding> more = settings.moreFindings(form);
+                all.insert(all.end(), more.begin(), more.end());
+            }
             FormPage page;
             page.path = Shown(form.path, start);
             page.section = form.section;

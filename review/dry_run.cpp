@@ -342,7 +342,10 @@ void ReviewInconsistent(
 // Texts, keys and sections from the code page into UTF-8.
 void DecodeReport(TranslationReport& r, CodePage codePage) {
     auto decode = [codePage](std::string& s) { s = CodePageToUtf8(s, codePage); };
-    auto decodeFinding = [&](Finding& x) { decode(x.section), decode(x.key), decode(x.reason); };
+    auto decodeFinding = [&](Finding& x) {
+        decode(x.section), decode(x.key), decode(x.reason), decode(x.word);
+        for (std::string& s : x.suggestions) decode(s);
+    };
     for (FormReport& f : r.forms) {
         decode(f.section);
         for (std::string& k : f.translated) decode(k);

@@ -347,7 +347,8 @@ private:
 }  // namespace
 
 LanguageTemplate MakeLanguageTemplate(const std::string& startFolder, platform::FileSystem* files,
-                                      const LanguageFile* old, CodePage codePage, const TemplateOffer& offer) {
+                                      const LanguageFile* old, CodePage codePage, const TemplateOffer& offer,
+                                      const TemplateMemory& memory) {
     platform::FileSystem& below = files ? *files : platform::NativeFileSystem();
     // Nothing is written, so nothing is asked about writing.
     platform::DryFileSystem dry(below, platform::DryFileSystem::Probes::Skip);
@@ -457,6 +458,14 @@ LanguageTemplate MakeLanguageTemplate(const std::string& startFolder, platform::
                 why = "the form holds it as a wide string (a character code above 127)";
             else if (why = WhyNotAnIniValue(k.text); why.empty())
                 why = w.WhyNotExact(k.text);
+            const bool separator = k.text == "-" && k.separator && k.key.size() > 8 &&
+                                   UpperAsciiCopy(std::string_view(k.key).substr(k.key.size() - 8)) == ".CAPTION";
+            {
+                std::vector<std::string> names;
+                for (const Place& p : k.places)
+                    if (names.empty() || names.back() != section.files[p.file]) names.push_back(section.files[p.file]);
+                result.entries.push_back({section.name, k.key, k.text, std::move(names), why.empty() && !separator});
+            }
             const LanguageFile::Entry* oldEntry = oldEntryOf(section, k);
             const EntryMarks* oldMarks = oldEntry ? old->Marks(*oldEntry) : nullptr;
             const std::string_view* carried = oldEntry && oldEntry->hasValue ? &oldEntry->value : nullptr;
@@ -489,8 +498,7 @@ LanguageTemplate MakeLanguageTemplate(const std::string& startFolder, platform::
             if (!why.empty()) {
                 out += "; " + w.Comment(k.key) + " left out: " + why + "; looked up in\r\n";
                 AppendPlaces(section, k, w, out);
-            } else if (k.text == "-" && k.separator && k.key.size() > 8 &&
-                       UpperAsciiCopy(std::string_view(k.key).substr(k.key.size() - 8)) == ".CAPTION" && !carried) {
+            } else if (separator && !carried) {
                 // A menu separator: nothing to translate.
                 ++result.separators;
                 continue;
@@ -590,6 +598,20 @@ LanguageTemplate MakeLanguageTemplate(const std::string& startFolder, platform::
             if (oldHasSection && (!oldEntry || !oldEntry->hasValue)) {
                 out += "; new\r\n";
                 ++result.newKeys;
+            }
+            // The memory's translations of this text and of like ones, as
+            // comments: a suggestion changes no form until it is taken.
+            if (memory) {
+                bool suggested = false;
+                for (const MemorySuggestion& ms : memory(k.text)) {
+                    std::optional<std::string> value = w.Exact(ms.translation);
+                    if (!value || !WhyNotAnIniValue(ms.translation).empty()) continue;
+                    out += "; suggestion of the memory " + EscapeName(ms.origin) + ", " + std::to_string(ms.score) + "%";
+                    if (ms.score < 100) out += " (its text: \"" + w.Comment(ShortText(ms.source)) + "\")";
+                    out += ":\r\n;   " + *keyText + "=" + IniValue(*value) + "\r\n";
+                    suggested = true;
+                }
+                result.fromMemory += suggested;
             }
             m.source = sourceNow;
             out += MarkLines(m);

@@ -21,6 +21,19 @@ namespace vsk::engine {
 
 class LanguageFile;
 
+// An entry the template writes, as tools that carry a translation elsewhere
+// (an exchange format) take it: names and texts in the code page.
+struct TemplateEntry {
+    std::string section;
+    std::string key;
+    std::string formText;            // the text every place that looks the key up holds
+    std::vector<std::string> files;  // the form files that look it up, relative to the folder
+    // False for a key left out (its text cannot stand on a line, places hold
+    // different texts: formText is the first) and a menu separator: only an
+    // old file's entry is carried for it.
+    bool offered = true;
+};
+
 struct LanguageTemplate {
     // The language file in UTF-8, lines ending in CR LF: the forms' texts
     // converted from their code page (EncodeLanguageText writes it out).
@@ -42,6 +55,9 @@ struct LanguageTemplate {
     int untranslated = 0;
     int sourceChanged = 0;  // carried marked fuzzy: the form's text changed
     int carriedByText = 0;  // keys given the old file's translation of their text
+    int fromMemory = 0;     // keys given a suggestion of the memory
+    // Every key looked up, in the template's order (sections it leaves out aside).
+    std::vector<TemplateEntry> entries;
     // Form files on which a run would stop: path and the message shown.
     std::vector<std::pair<std::string, std::string>> failures;
 };
@@ -70,9 +86,22 @@ struct LanguageTemplate {
 // the form's text (bytes of the code page) as it is when empty, else made from it.
 using TemplateOffer = std::function<std::string(std::string_view formText)>;
 
+// The translations a memory holds of a text or of one like it, for a key
+// still to translate: bytes of the code page, the score in percent (100:
+// the same text), where they come from.
+struct MemorySuggestion {
+    std::string source, translation;
+    int score = 100;
+    std::string origin;
+};
+using TemplateMemory = std::function<std::vector<MemorySuggestion>(std::string_view formText)>;
+
+// With `memory`, each key still to translate gets the memory's translations
+// of its text (and of like texts, with their score) as commented
+// suggestions, as the old file's are.
 LanguageTemplate MakeLanguageTemplate(const std::string& startFolder, platform::FileSystem* files = nullptr,
                                       const LanguageFile* old = nullptr, CodePage codePage = CodePage::Windows1252,
-                                      const TemplateOffer& offer = {});
+                                      const TemplateOffer& offer = {}, const TemplateMemory& memory = {});
 
 
 // Why `text` cannot be the value of a language-file line that reads back as

@@ -60,6 +60,7 @@ constexpr KindNames kKinds[] = {
     {FindingKind::Blanks, "blanks", "blanks at either end added or lost"},
     {FindingKind::HintParts, "hintParts", "hint parts (short|long) added or lost"},
     {FindingKind::LineBreak, "lineBreak", "line breaks added or lost"},
+    {FindingKind::Spelling, "spelling", "words the dictionary does not know"},
     {FindingKind::SourceChanged, "sourceChanged", "sources changed since the translation"},
     {FindingKind::SameAsForm, "sameAsForm", "same as the form"},
     {FindingKind::Overflow, "overflow", "texts too wide for their controls"},
@@ -131,7 +132,13 @@ std::string JsonFinding(const Finding& x, bool withSection) {
     if (withSection) out += ", \"section\": " + JsonText(x.section);
     out += ", \"key\": " + (x.key.empty() ? std::string("null") : JsonText(x.key));
     out += ", \"line\": " + (x.line > 0 ? std::to_string(x.line) : std::string("null"));
-    out += ", \"reason\": " + JsonText(x.reason) + "}";
+    out += ", \"reason\": " + JsonText(x.reason);
+    if (!x.word.empty()) {
+        out += ", \"word\": " + JsonText(x.word) + ", \"column\": " + std::to_string(x.column) + ", \"suggestions\": [";
+        for (std::size_t i = 0; i < x.suggestions.size(); ++i) out += (i ? ", " : "") + JsonText(x.suggestions[i]);
+        out += "]";
+    }
+    out += "}";
     return out;
 }
 

@@ -38,6 +38,8 @@ enum class FindingKind {
     Blanks,
     HintParts,
     LineBreak,
+    // A word of a translation its language's dictionary does not know.
+    Spelling,
     SourceChanged,
     SameAsForm,
     // Widths: the translated text needs more room than its control gives,
@@ -59,6 +61,11 @@ struct Finding {
     std::string key;  // empty where the finding is about a section or a line
     int line = 0;     // in the language file
     std::string reason;
+    // For a misspelt word: the word, where it begins in the value (in
+    // characters, from 1) and what the dictionary suggests.
+    std::string word{};
+    int column = 0;
+    std::vector<std::string> suggestions{};
 };
 
 // Entries and the words of their sources in each state an entry can be in

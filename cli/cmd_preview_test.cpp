@@ -205,7 +205,7 @@ TEST_F(PreviewTree, RefusesAnOutputFolderInsideTheFolderAndWrongArguments) {
     for (const std::string& language : {tree.Path("NONE.GER"), tree.Path("inst")}) {
         Result missing = Vsktrans({"preview", language, tree.Path("inst"), tree.Path("site")});
         EXPECT_EQ(missing.status, kFailure);
-        EXPECT_EQ(missing.err.rfind(language + ": Language file not found!", 0), 0u) << missing.err;
+        EXPECT_NE(missing.err.find(language + ": Language file not found!"), std::string::npos) << missing.err;
         EXPECT_EQ(missing.out, "");
         EXPECT_FALSE(fs::exists(tree.Path("site")));
     }

@@ -85,7 +85,9 @@ TEST_F(RunCommand, RunCheckAndPreviewOverAFolderWithoutFormsSaySo) {
                 EXPECT_EQ(err.str().find("no form file"), std::string::npos) << err.str();
             } else {
                 EXPECT_EQ(status, kFailure);
-                EXPECT_EQ(err.str(), said);
+                // The last line (a Windows build says first that it checks no spelling).
+                EXPECT_TRUE(err.str().ends_with(said)) << err.str();
+                EXPECT_EQ(err.str().find("no form file"), err.str().rfind("no form file")) << err.str();
             }
         }
     }

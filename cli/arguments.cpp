@@ -95,6 +95,10 @@ std::string LanguageFileNotFoundText(const std::string& path) {
     return text;
 }
 
+std::string NoFormFileText(const std::string& command, const std::string& folder) {
+    return "vsktrans " + command + ": no form file (*.DFM) below " + engine::EscapeName(folder);
+}
+
 std::string FailureText(const Exception& e, const std::string& formPath) {
     const std::string message = ReportText(e);
     std::string where = formPath.empty() ? e.file : formPath;

@@ -59,6 +59,9 @@ int CheckFolder(const Command& command, Streams io, const std::string& folder);
 // "Language file not found!" with the path, and a hint when the path is a
 // folder (the two arguments swapped).
 std::string LanguageFileNotFoundText(const std::string& path);
+// "vsktrans COMMAND: no form file (*.DFM) below FOLDER": a folder without one
+// is most likely not the one meant, and the command did nothing with it.
+std::string NoFormFileText(const std::string& command, const std::string& folder);
 
 // The failure's message as the utility's error report shows it, preceded by
 // the file it happened on when the message does not name it: `formPath`

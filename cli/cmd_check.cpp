@@ -179,6 +179,10 @@ int CmdCheck(const std::vector<std::string>& givenArgs, Streams io) {
         io.out << engine::ReportAsJson(report);
     else if (report.languageFileFound)
         io.out << engine::ReportAsText(report);
+    if (report.languageFileFound && report.forms.empty() && report.unlistedFolders.empty()) {
+        io.err << NoFormFileText("check", folder) << "\n";
+        return kFailure;
+    }
     // A gate that asks for width findings cannot pass on widths it did not
     // measure: the build would go on with texts that may not fit.
     if (!unmeasured.empty())

@@ -162,7 +162,8 @@ TEST_F(CheckCommand, ExitStatusTellsWhetherTheRunWouldComplete) {
     } cases[] = {
         {"a form would stop the run", {"check", "%TVSKLANG.TST", "%Tinst"}, kFailure, ""},
         {"only the good form", {"check", "%TVSKLANG.TST", "%Tgood"}, kSuccess, ""},
-        {"an empty folder", {"check", "%TVSKLANG.TST", "%Tnone"}, kSuccess, ""},
+        {"an empty folder", {"check", "%TVSKLANG.TST", "%Tnone"}, kFailure,
+         "vsktrans check: no form file (*.DFM) below %Tnone\n"},
         {"language file missing", {"check", "%TNONE.TST", "%Tgood"}, kFailure, "%TNONE.TST: Language file not found!\n"},
         {"a folder in its place", {"check", "%Tinst", "%Tgood"}, kFailure,
          "%Tinst: Language file not found! (that is a folder: the language file comes first, then the folder)\n"},
@@ -178,7 +179,7 @@ TEST_F(CheckCommand, ExitStatusTellsWhetherTheRunWouldComplete) {
         Result r = Vsktrans(args);
         EXPECT_EQ(r.status, c.status);
         EXPECT_EQ(r.err, Replace(c.err, "%T", tree.Root()));
-        if (c.err.empty()) {
+        if (c.err.empty() || c.err.find("no form file") != std::string::npos) {
             EXPECT_NE(r.out.find("Summary: "), std::string::npos);
         }
     }

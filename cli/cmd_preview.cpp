@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -73,17 +74,33 @@ int CmdPreview(const std::vector<std::string>& givenArgs, Streams io) {
     if (!unspelt.empty()) io.err << "vsktrans preview: spelling was not checked: " << unspelt << "\n";
     std::unique_ptr<preview::TextMeasure> measure = preview::MakeSystemTextMeasure();
     const preview::PreviewResult result = preview::WritePreviewSite(languageFile, folder, out, *measure, settings);
-    if (!result.languageFileFound) io.err << LanguageFileNotFoundText(languageFile) << "\n";
+    // Nothing is written then, not even the output folder.
+    if (!result.languageFileFound) {
+        io.err << LanguageFileNotFoundText(languageFile) << "\n";
+        return kFailure;
+    }
     if (!result.languageFileStop.empty()) io.err << engine::EscapeName(result.languageFileStop) << "\n";
     for (const std::string& unlisted : result.unlistedFolders)
         io.err << "vsktrans preview: " << engine::EscapeName(unlisted)
                << ": the folder could not be listed; its form files are not reached\n";
     for (const auto& [path, why] : result.notDrawn)
         io.err << "vsktrans preview: " << engine::EscapeName(path) << ": " << engine::EscapeName(why) << "\n";
+    if (!result.otherFiles.empty()) {
+        // Kept, and said, so that nobody takes them for the preview's.
+        std::string names;
+        const std::size_t named = std::min<std::size_t>(result.otherFiles.size(), 3);
+        for (std::size_t i = 0; i < named; ++i) names += (i ? ", " : "") + engine::EscapeName(result.otherFiles[i]);
+        if (result.otherFiles.size() > named) names += " and " + std::to_string(result.otherFiles.size() - named) + " more";
+        io.err << "vsktrans preview: " << engine::EscapeName(out) << " holds "
+               << (result.otherFiles.size() == 1 ? "1 entry" : std::to_string(result.otherFiles.size()) + " entries")
+               << " that the preview did not write, left as they are: " << names << "\n";
+    }
     io.out << result.forms << " form files, " << result.pages << " pages, " << result.overflows
            << " texts too wide, " << result.crowded << " crowded: "
            << engine::EscapeName((std::filesystem::path(out) / "index.html").string()) << "\n";
-    const bool allWell = result.languageFileFound && result.languageFileStop.empty() && result.unlistedFolders.empty() &&
+    const bool noForm = result.forms == 0 && result.unlistedFolders.empty();
+    if (noForm) io.err << NoFormFileText("preview", folder) << "\n";
+    const bool allWell = !noForm && result.languageFileStop.empty() && result.unlistedFolders.empty() &&
                          result.notDrawn.empty();
     return allWell ? kSuccess : kFailure;
 }

@@ -111,6 +111,50 @@ TEST_F(PreviewTree, WritesTheSiteWorstFirstMarkedAndEscapedAndLeavesTheFolderAsI
               std::string::npos);
 }
 
+// The index reads as the text report does, and its filter is an addition:
+// hidden until its script, a file beside the index, shows it.
+TEST_F(PreviewTree, TheIndexNamesFindingsInWordsAndItsScriptLiesBesideIt) {
+    VSK_SKIP_ON_WINDOWS("the pages' paths are compared as POSIX paths");
+    tree.Write("VSKLANG.SAM", "[Plain]\r\nGo.Caption=Go\r\n[Dialog]\r\nFits.Caption=OK\r\nInner.Caption=Merken...\r\n");
+    Result r = Vsktrans({"preview", tree.Path("VSKLANG.SAM"), tree.Path("inst"), tree.Path("site")});
+    ASSERT_EQ(r.status, kSuccess) << r.err;
+    const std::string index = platform::ReadWholeFile(tree.Path("site/index.html"));
+    EXPECT_NE(index.find("<td>same as the form: 1</td>"), std::string::npos) << index;
+    EXPECT_NE(index.find("<td>ellipses added or lost: 1<br>same as the form: 1</td>"), std::string::npos)
+        << "one kind a line, in the text report's order: " << index;
+    for (const char* name : {"sameAsForm", "misspeltKey"}) EXPECT_EQ(index.find(name), std::string::npos) << name;
+    // One script, named by its file: nothing inline, no handler in an attribute.
+    EXPECT_NE(index.find("<script src=\"index.js\" defer></script>"), std::string::npos);
+    EXPECT_EQ(index.find("<script"), index.rfind("<script"));
+    EXPECT_EQ(index.find(" on"), std::string::npos);
+    EXPECT_NE(index.find("<p id=\"filter-row\" hidden>"), std::string::npos);
+    const std::string script = platform::ReadWholeFile(tree.Path("site/index.js"));
+    EXPECT_NE(script.find("getElementById('filter')"), std::string::npos);
+}
+
+// An output folder that holds other files: the preview writes only its own,
+// leaves the rest, and says what it left.
+TEST_F(PreviewTree, OtherFilesInTheOutputFolderStayAndAreNamed) {
+    VSK_SKIP_ON_WINDOWS("the names are compared as POSIX paths");
+    tree.Write("site/notes.txt", "mine");
+    tree.Write("site/forms/keep.html", "mine too");
+    tree.Write("site/photos/a.jpg", "jpg");
+    Result r = Vsktrans({"preview", tree.Path("VSKLANG.GER"), tree.Path("inst"), tree.Path("site")});
+    ASSERT_EQ(r.status, kSuccess) << r.err;
+    EXPECT_EQ(r.err, "vsktrans preview: " + tree.Path("site") +
+                         " holds 3 entries that the preview did not write, left as they are: "
+                         "forms/keep.html, notes.txt, photos\n");
+    EXPECT_EQ(platform::ReadWholeFile(tree.Path("site/notes.txt")), "mine");
+    EXPECT_EQ(platform::ReadWholeFile(tree.Path("site/forms/keep.html")), "mine too");
+    EXPECT_TRUE(fs::exists(tree.Path("site/photos/a.jpg")));
+    // A site of its own alone: nothing to say, also when made again.
+    Result again = Vsktrans({"preview", tree.Path("VSKLANG.GER"), tree.Path("inst"), tree.Path("fresh")});
+    ASSERT_EQ(again.status, kSuccess) << again.err;
+    EXPECT_EQ(again.err, "");
+    again = Vsktrans({"preview", tree.Path("VSKLANG.GER"), tree.Path("inst"), tree.Path("fresh")});
+    EXPECT_EQ(again.err, "");
+}
+
 TEST_F(PreviewTree, TextsAreDrawnInTheLanguagesCodePage) {
     VSK_SKIP_ON_WINDOWS("the pages' paths are compared as POSIX paths");
     // 0xF5: o with double acute in Windows-1250, a Cyrillic kha in 1251.
@@ -156,9 +200,16 @@ TEST_F(PreviewTree, RefusesAnOutputFolderInsideTheFolderAndWrongArguments) {
     EXPECT_EQ(Contents(tree.Path("inst")), before);
     EXPECT_FALSE(fs::exists(tree.Path("site")));
 
-    Result missing = Vsktrans({"preview", tree.Path("NONE.GER"), tree.Path("inst"), tree.Path("site")});
-    EXPECT_EQ(missing.status, kFailure);
-    EXPECT_NE(missing.err.find("Language file not found"), std::string::npos) << missing.err;
+    // Without its language file the preview writes nothing at all: no page,
+    // no output folder, no line that reads like a site was made.
+    for (const std::string& language : {tree.Path("NONE.GER"), tree.Path("inst")}) {
+        Result missing = Vsktrans({"preview", language, tree.Path("inst"), tree.Path("site")});
+        EXPECT_EQ(missing.status, kFailure);
+        EXPECT_NE(missing.err.find(language + ": Language file not found!"), std::string::npos) << missing.err;
+        EXPECT_EQ(missing.out, "");
+        EXPECT_FALSE(fs::exists(tree.Path("site")));
+    }
+    EXPECT_EQ(Contents(tree.Path("inst")), before);
 }
 
 }  // namespace

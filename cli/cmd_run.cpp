@@ -129,6 +129,10 @@ int CmdRun(const std::vector<std::string>& givenArgs, Streams io) {
                << (observer.NotListed() == 1 ? " folder" : " folders") << " could not be listed; not every form file was reached\n";
         return kFailure;
     }
+    if (observer.Visited() == 0) {
+        io.err << NoFormFileText("run", folder) << "\n";
+        return kFailure;
+    }
     return kSuccess;
 }
 

@@ -61,6 +61,38 @@ TEST_F(RunCommand, MissingLanguageFileTouchesNothing) {
     }
 }
 
+// A folder without a form file is most likely the wrong one: run, check and
+// preview say so and end with status 1 (a subfolder's form counts).
+TEST_F(RunCommand, RunCheckAndPreviewOverAFolderWithoutFormsSaySo) {
+    tree.Write("VSKLANG.GER", "[Form1]\r\nForm1.Caption=Hallo\r\n");
+    tree.Write("empty/.keep", "");
+    tree.Write("others/README.TXT", "not a form");
+    tree.Write("others/deep/A.DF", "not a form either");
+    WriteForm("below/sub/A.DFM", 1);
+    struct Case {
+        std::string folder;
+        bool forms;
+    } cases[] = {{"empty", false}, {"others", false}, {"below", true}};
+    for (const Case& c : cases) {
+        for (const std::string command : {"run", "check", "preview"}) {
+            SCOPED_TRACE(command + " " + c.folder);
+            std::vector<std::string> args = {command, tree.Path("VSKLANG.GER"), tree.Path(c.folder)};
+            if (command == "preview") args.push_back(tree.Path("site-" + c.folder));
+            const int status = Run(args);
+            const std::string said = "vsktrans " + command + ": no form file (*.DFM) below " + tree.Path(c.folder) + "\n";
+            if (c.forms) {
+                EXPECT_EQ(status, kSuccess) << err.str();
+                EXPECT_EQ(err.str().find("no form file"), std::string::npos) << err.str();
+            } else {
+                EXPECT_EQ(status, kFailure);
+                // The last line (a Windows build says first that it checks no spelling).
+                EXPECT_TRUE(err.str().ends_with(said)) << err.str();
+                EXPECT_EQ(err.str().find("no form file"), err.str().rfind("no form file")) << err.str();
+            }
+        }
+    }
+}
+
 TEST_F(RunCommand, PrintsTheLanguageFileEachFormAndAClosingLine) {
     WriteForm("A.DFM", 1);
     WriteForm("sub/B.dfm", 2);

@@ -2,6 +2,7 @@
 
 #include "cli/commands.h"
 #include "cli/standard_streams.h"
+#include "cli/terminal_text.h"
 #include "formfile/form_file_to_text.h"
 #include "formfile/form_wrapping.h"
 #include "platform/files.h"
@@ -18,7 +19,8 @@ int CmdToText(const std::vector<std::string>& args, Streams io) {
     // The output appears only complete: a failure above or while writing
     // leaves no OUT (and an existing OUT unchanged).
     CommandOutput out(args[1], io);
-    out.Write(text);
+    // A terminal shows UTF-8; the form's own bytes go everywhere else.
+    out.Write(IsTerminalOutput(args[1], io) ? FormTextForTerminal(text) : text);
     out.Commit();
     // Written all the same: the text is the form; what it leaves out is said.
     const std::string left = formfile::WhatTheTextLeavesOut(formfile::WrappingOf(formFile, text, formEnd));

@@ -82,7 +82,7 @@ void PrintCommandHelp(const Command& command, std::ostream& os) {
 
 void PrintVersion(std::ostream& os) {
     os << "vsktrans (Vesko Translator) " << Version() << "\n"
-       << "MIT License: see LICENSE, which comes with the program.\n";
+       << "MIT License: see " << LicenceFile() << ".\n";
 }
 
 }  // namespace vsk::cli

@@ -26,9 +26,9 @@ std::string Chromium() {
 }
 
 // The page as the browser has it after its scripts ran.
-std::string DumpDom(const std::string& chromium, const fs::path& page) {
+std::string DumpDom(const std::string& chromium, const fs::path& page, const std::string& fragment = "") {
     const std::string command = chromium + " --headless --no-sandbox --disable-gpu --dump-dom 'file://" +
-                                fs::absolute(page).string() + "' 2>/dev/null";
+                                fs::absolute(page).string() + fragment + "' 2>/dev/null";
     std::string dom;
 #ifndef _WIN32
     if (FILE* pipe = ::popen(command.c_str(), "r")) {
@@ -123,13 +123,50 @@ TEST_F(PreviewTree, ChromiumDrawsTheControlsWhereTheFormPutsThemAndMarksEveryOve
     EXPECT_EQ(ExpectDrawnAsLaidOut(chromium, PageOf(tree.Path("site"), "PLAIN"), {}, true), 2);
 }
 
+// The index's filter, run by the browser: the words in the address's
+// "#filter=" keep the rows that hold every one of them.
+TEST_F(PreviewTree, TheIndexFilterKeepsTheRowsThatHoldEveryWord) {
+    VSK_SKIP_ON_WINDOWS("headless Chromium is a Linux tool here");
+    const std::string chromium = Chromium();
+    if (chromium.empty()) GTEST_SKIP() << "chromium is not installed (scripts/deps.sh installs it)";
+    Result r = Vsktrans({"preview", tree.Path("VSKLANG.GER"), tree.Path("inst"), tree.Path("site")});
+    ASSERT_EQ(r.status, kSuccess) << r.err;
+    const fs::path index = fs::path(tree.Path("site")) / "index.html";
+    static const std::regex kRow(R"re(<tr class="form"( hidden="")?><td><a href="[^"]*">([^<]*)</a>)re");
+    auto rows = [&](const std::string& fragment) {
+        const std::string dom = DumpDom(chromium, index, fragment);
+        EXPECT_NE(dom.find("<p id=\"filter-row\">"), std::string::npos) << "the box is shown: " << dom;
+        std::map<std::string, bool> shown;
+        for (auto m = std::sregex_iterator(dom.begin(), dom.end(), kRow); m != std::sregex_iterator(); ++m)
+            shown[(*m)[2]] = !(*m)[1].matched;
+        return shown;
+    };
+    struct Case {
+        const char* fragment;
+        bool dialog, plain;
+    } cases[] = {{"", true, true},
+                 {"#filter=plain", false, true},
+                 {"#filter=SUB%20dialog", true, false},
+                 {"#filter=dialog%20plain", false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fragment);
+        const auto shown = rows(c.fragment);
+        ASSERT_EQ(shown.size(), 2u);
+        EXPECT_EQ(shown.at("sub/DIALOG.DFM"), c.dialog);
+        EXPECT_EQ(shown.at("PLAIN.DFM"), c.plain);
+    }
+}
+
 // The corpus's real forms with their pseudo-translation: every text a third
 // longer.
 TEST(PreviewCorpus, EveryFormPreviewsAndTheWorstAreDrawnAsLaidOut) {
     VSK_SKIP_ON_WINDOWS("the corpus is copied with POSIX permissions");
     test::TempTree tree;
     const fs::path corpus = fs::path(VSK_SHARED_DIR) / "corpus" / "binary";
-    ASSERT_TRUE(fs::exists(corpus));
+    const fs::path textCorpus = fs::path(VSK_SHARED_DIR) / "corpus" / "text";
+    if (!fs::is_directory(corpus) || !fs::is_directory(textCorpus))
+        GTEST_SKIP() << "corpus not found at " << fs::path(VSK_SHARED_DIR) / "corpus"
+                     << " (see the README: the real forms beside the repository)";
     int forms = 0;
     fs::create_directories(tree.Path("inst"));
     for (const auto& e : fs::directory_iterator(corpus)) {
@@ -139,7 +176,7 @@ TEST(PreviewCorpus, EveryFormPreviewsAndTheWorstAreDrawnAsLaidOut) {
         ++forms;
     }
     // The text forms too, made binary as a form designer saves them.
-    for (const auto& e : fs::directory_iterator(fs::path(VSK_SHARED_DIR) / "corpus" / "text")) {
+    for (const auto& e : fs::directory_iterator(textCorpus)) {
         tree.Write("inst/text/" + e.path().filename().string(),
                    formfile::TextToFormFile(platform::ReadWholeFile(e.path().string())));
         ++forms;

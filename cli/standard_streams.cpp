@@ -35,6 +35,10 @@ int CheckInputAndOutput(const Command& command, Streams io, const std::string& i
     return kSuccess;
 }
 
+bool IsTerminalOutput(const std::string& out, Streams io) {
+    return IsStandardStream(out) && IsProgramOutput(io.out) && IsTerminal(StandardStream::Output);
+}
+
 std::string ReadInput(const std::string& path) {
     if (!IsStandardStream(path)) return platform::ReadWholeFile(path);
     UseBinaryMode(StandardStream::Input);

@@ -28,6 +28,10 @@ enum class OutputKind { Text, Binary };
 int CheckInputAndOutput(const Command& command, Streams io, const std::string& in, const std::string& out,
                         OutputKind kind);
 
+// True when `out` is "-" and the program's standard output, a terminal (a
+// person reads it there), not a file, a pipe or a test's stream.
+bool IsTerminalOutput(const std::string& out, Streams io);
+
 // The whole of IN: a file, or standard input for "-".
 std::string ReadInput(const std::string& path);
 

@@ -6,4 +6,6 @@ namespace vsk::cli {
 // one file.
 const char* Version() { return VSK_VERSION; }
 
+const char* LicenceFile() { return VSK_LICENSE_FILE; }
+
 }  // namespace vsk::cli

@@ -80,8 +80,39 @@ void RemoveStaleFiles(platform::FileSystem& files, const std::string& folder, co
 bool NoName(std::string_view) { return false; }
 bool AnyName(std::string_view) { return true; }
 bool IsSiteFileName(std::string_view name) {
-    return name == "index.html" || name == "preview.css" || name == "fonts.css";
+    return name == "index.html" || name == "index.js" || name == "preview.css" || name == "fonts.css";
 }
+
+// The index's filter: an addition to a page that works without script. A
+// file beside the index, not a script in it, so that a policy that allows
+// the site's own scripts alone still runs it. "#filter=WORDS" in the address
+// fills the box.
+constexpr const char* kIndexScript = R"JS(// Shows the rows of the forms' table whose text holds every word typed.
+(function () {
+  'use strict';
+  var box = document.getElementById('filter');
+  var table = document.getElementById('forms');
+  var shown = document.getElementById('shown');
+  if (!box || !table) return;
+  var rows = Array.prototype.slice.call(table.querySelectorAll('tr.form'));
+  function apply() {
+    var words = box.value.toLowerCase().split(/\s+/).filter(Boolean);
+    var count = 0;
+    rows.forEach(function (row) {
+      var text = row.textContent.toLowerCase();
+      var match = words.every(function (w) { return text.indexOf(w) >= 0; });
+      row.hidden = !match;
+      if (match) ++count;
+    });
+    if (shown) shown.textContent = words.length ? count + ' of ' + rows.length + ' form files shown' : '';
+  }
+  var given = /^#filter=(.*)$/.exec(window.location.hash);
+  if (given) box.value = decodeURIComponent(given[1]);
+  document.getElementById('filter-row').hidden = false;
+  box.addEventListener('input', apply);
+  apply();
+})();
+)JS";
 
 std::string TranslatedText(const std::string& formText, const engine::LanguageFile& language, bool useChanged) {
     engine::LanguageFileLookup lookup(language, useChanged);
@@ -119,6 +150,12 @@ PreviewResult WritePreviewSite(const std::string& languageFile, const std::strin
                                const PreviewSettings& settings) {
     PreviewResult result;
     platform::FileSystem& files = settings.files ? *settings.files : platform::NativeFileSystem();
+    // Without its language file there is nothing to show: no site, not even
+    // its folder, that would look like one.
+    if (!files.FileExists(languageFile)) {
+        result.languageFileFound = false;
+        return result;
+    }
     // The site's folder may be one that others can write (or whose parent
     // they can): it is held, and every file goes in through its handle.
     std::string site = out.string();
@@ -216,7 +253,8 @@ PreviewResult WritePreviewSite(const std::string& languageFile, const std::strin
 
     // The report's texts are UTF-8 already (its sections, messages and findings).
     std::string index = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Translated windows: " +
-                        HtmlEscape(languageFile) + "</title><link rel=\"stylesheet\" href=\"preview.css\"></head><body>\n";
+                        HtmlEscape(languageFile) + "</title><link rel=\"stylesheet\" href=\"preview.css\">"
+                        "<script src=\"index.js\" defer></script></head><body>\n";
     index += "<h1>Translated windows</h1>\n<p>Language file " + HtmlEscape(languageFile) + " (" +
              HtmlEscape(report.languageFileReading) + "), forms below " + HtmlEscape(folder) + ": " +
              std::to_string(result.forms) + " form files, worst first.</p>\n";
@@ -224,19 +262,25 @@ PreviewResult WritePreviewSite(const std::string& languageFile, const std::strin
     if (!report.languageFileStop.empty())
         index += "<p class=\"overflow\">The run would stop before any form: " + HtmlEscape(report.languageFileStop) +
                  "</p>\n";
-    index += "<table><tr><th>form file</th><th>section</th><th>texts translated</th><th>overflow</th><th>crowded</th>"
+    // Hidden until the script shows it: without script there is nothing to type into.
+    index += "<p id=\"filter-row\" hidden><label for=\"filter\">Filter the form files:</label> "
+             "<input type=\"search\" id=\"filter\" placeholder=\"form, section or finding\"> "
+             "<span id=\"shown\"></span></p>\n";
+    index += "<table id=\"forms\"><tr><th>form file</th><th>section</th><th>texts translated</th><th>overflow</th><th>crowded</th>"
              "<th>other findings</th></tr>\n";
     for (const engine::FormReport* f : rows) {
         const int overflow = CountOf(f->findings, engine::FindingKind::Overflow);
         const int crowded = CountOf(f->findings, engine::FindingKind::Crowded);
         result.overflows += overflow;
         result.crowded += crowded;
-        std::map<std::string, int> others;
+        // In the text report's words and order, one kind a line.
+        std::map<engine::FindingKind, int> others;
         for (const engine::Finding& x : f->findings)
-            if (x.kind != engine::FindingKind::Overflow && x.kind != engine::FindingKind::Crowded)
-                ++others[engine::FindingKindName(x.kind)];
+            if (x.kind != engine::FindingKind::Overflow && x.kind != engine::FindingKind::Crowded) ++others[x.kind];
         std::string otherText;
-        for (const auto& [kind, n] : others) otherText += (otherText.empty() ? "" : ", ") + kind + " " + std::to_string(n);
+        for (const auto& [kind, n] : others)
+            otherText += (otherText.empty() ? "" : "<br>") + HtmlEscape(engine::FindingKindTitle(kind)) + ": " +
+                         std::to_string(n);
         auto it = drawn.find(f->path);
         std::string pathCell = HtmlEscape(Shown(f->path, start));
         if (it != drawn.end() && !it->second.page.empty()) {
@@ -250,10 +294,10 @@ PreviewResult WritePreviewSite(const std::string& languageFile, const std::strin
         }
         if (!f->stop.empty())
             pathCell += "<br><span class=\"overflow\">The run would stop here: " + HtmlEscape(f->stop) + "</span>";
-        index += "<tr><td>" + pathCell + "</td><td>" + HtmlEscape(f->section) + "</td><td>" +
+        index += "<tr class=\"form\"><td>" + pathCell + "</td><td>" + HtmlEscape(f->section) + "</td><td>" +
                  std::to_string(f->translated.size()) + "</td><td" + (overflow ? " class=\"overflow\"" : "") + ">" +
                  std::to_string(overflow) + "</td><td" + (crowded ? " class=\"crowded\"" : "") + ">" +
-                 std::to_string(crowded) + "</td><td>" + HtmlEscape(otherText) + "</td></tr>\n";
+                 std::to_string(crowded) + "</td><td>" + otherText + "</td></tr>\n";
     }
     index += "</table>\n";
     for (const std::string& u : report.unlistedFolders)
@@ -264,6 +308,7 @@ PreviewResult WritePreviewSite(const std::string& languageFile, const std::strin
     index += "</ul>\n<p>Not measured: hints, menu items, tabs, the title bar and the items of list and combo boxes "
              "(a list scrolls, a menu or a tab grows with its texts).</p>\n</body></html>\n";
     WriteFile(files, site + "preview.css", kPreviewStyle);
+    WriteFile(files, site + "index.js", kIndexScript);
     WriteFile(files, site + "fonts.css", fonts.FontFaces());
     RemoveStaleFiles(files, forms, pagesWritten, IsPageName, IsPageName);
     RemoveStaleFiles(files, site, {}, NoName, IsSiteFileName);
@@ -271,6 +316,14 @@ PreviewResult WritePreviewSite(const std::string& languageFile, const std::strin
     RemoveStaleFiles(files, site + "fonts" + platform::kPathSeparator, {}, NoName, AnyName);
     // Last: a site whose index is there is whole.
     WriteFile(files, site + "index.html", index);
+    // What else is there stays: the user is told, so that nobody takes it
+    // for part of the site, nor expects it gone.
+    for (const platform::FolderEntry& e : files.ListFolder(site, platform::Links::Refuse))
+        if (!IsSiteFileName(e.name) && !(e.directory && !e.link && (e.name == "forms" || e.name == "fonts")))
+            result.otherFiles.push_back(e.name);
+    for (const platform::FolderEntry& e : files.ListFolder(forms, platform::Links::Refuse))
+        if (!pagesWritten.count(e.name)) result.otherFiles.push_back(std::string("forms") + platform::kPathSeparator + e.name);
+    std::sort(result.otherFiles.begin(), result.otherFiles.end());
     return result;
 }
 

@@ -44,10 +44,14 @@ struct PreviewResult {
     // The message on which the run would stop before any form (characters or
     // bytes of the language file no form can take); empty when it would not.
     std::string languageFileStop;
+    // What the output folder and its forms/ hold beside the site's own
+    // files, relative to the output folder: left as they are.
+    std::vector<std::string> otherFiles;
 };
 
 // Writes `out`/index.html, one page per form in `out`/forms/, the style
 // sheets and the fonts. EFCreateError when a file cannot be written there.
+// Without the language file it writes nothing (languageFileFound false).
 PreviewResult WritePreviewSite(const std::string& languageFile, const std::string& folder,
                                const std::filesystem::path& out, TextMeasure& measure,
                                const PreviewSettings& settings = {});

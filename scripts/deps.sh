@@ -30,7 +30,7 @@ VSK_TRANSLATOR_PACKAGES=(gettext translate-toolkit)
 VSK_BENCH_PACKAGES=(time)
 # The release (scripts/release.sh) and its checks: shlibdeps, lintian, the
 # manual pages, the completion, the zip.
-VSK_RELEASE_PACKAGES=(dpkg-dev file lintian man-db bash-completion zip unzip)
+VSK_RELEASE_PACKAGES=(dpkg-dev file lintian man-db bash-completion zip unzip desktop-file-utils)
 
 vsk_ensure_packages() {
     local missing=()
@@ -44,8 +44,11 @@ vsk_ensure_packages() {
         echo "Installing: ${missing[*]}"
         local sudo=""
         [ "$(id -u)" -ne 0 ] && sudo="sudo"
-        $sudo apt-get update -qq
-        DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+        # Another apt-get or an unattended upgrade may hold the package
+        # manager's lock: wait for it (up to ten minutes) instead of failing.
+        local wait=(-o DPkg::Lock::Timeout="${VSK_APT_LOCK_TIMEOUT:-600}")
+        $sudo apt-get "${wait[@]}" update -qq
+        DEBIAN_FRONTEND=noninteractive $sudo apt-get "${wait[@]}" install -y -qq --no-install-recommends "${missing[@]}"
     fi
 }
 

@@ -12,7 +12,33 @@
 # the archives hold their entries in a fixed order with fixed times and
 # owners.
 # VSK_SKIP_WINDOWS=1 makes the Debian package alone (no cross build).
+#   release.sh [-j JOBS | --jobs JOBS]   build jobs (default: VSK_JOBS, else
+#                                        the number of processors)
+# Packages that are missing are installed first; where another program holds
+# the package manager's lock, that waits for it (scripts/deps.sh).
 set -euo pipefail
+jobs="${VSK_JOBS:-}"
+while [ $# -gt 0 ]; do
+    case "$1" in
+        -j | --jobs)
+            [ $# -ge 2 ] || { echo "release: $1 needs a number of jobs" >&2; exit 2; }
+            jobs=$2
+            shift 2
+            ;;
+        -j* ) jobs=${1#-j}; shift ;;
+        --jobs=*) jobs=${1#--jobs=}; shift ;;
+        -h | --help)
+            sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'
+            exit 0
+            ;;
+        *) echo "release: unknown argument $1 (usage: release.sh [-j JOBS])" >&2; exit 2 ;;
+    esac
+done
+if [ -z "$jobs" ]; then jobs="$(nproc)"; fi
+if ! [[ $jobs =~ ^[1-9][0-9]*$ ]]; then
+    echo "release: the number of jobs must be a whole number above 0, not '$jobs'" >&2
+    exit 2
+fi
 cd "$(dirname "$0")/.."
 root="$(pwd)"
 source scripts/deps.sh
@@ -48,7 +74,7 @@ if [ "$with_windows" = 1 ]; then
         -DCMAKE_CXX_FLAGS="$map" >/dev/null
 fi
 for build in "${builds[@]}"; do
-    cmake --build "$build" -j"$(nproc)"
+    cmake --build "$build" -j"$jobs"
 done
 
 mkdir -p dist

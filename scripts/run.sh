@@ -24,9 +24,13 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     "$build/cli/vsktrans" run "$demo/VSKLANG.DK" "$demo/"
     echo
     echo "The demo main form now reads:"
+    # To a terminal vsktrans shows the form's texts in UTF-8; the file keeps
+    # the form's own bytes (Windows-1252).
     text="$build/demo/MAINFORM.translated.txt"
     "$build/cli/vsktrans" totext "$demo/MAINFORM.DFM" "$text"
-    cat "$text"
+    "$build/cli/vsktrans" totext "$demo/MAINFORM.DFM" -
+    echo
+    echo "(The text form, in the form's code page, is in $text.)"
     exit 0
 fi
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The Debian package of dist/ as a user takes it: installed with apt-get (its
 # dependencies resolved), checked by lintian, vsktrans --version, man vsktrans,
+# the desktop entry (desktop-file-validate), vsktranslator without a display,
 # the bash completion and a run on a copy of the demo from /usr/bin, then
 # removed, leaving nothing behind. Needs root (or sudo); a machine where the
 # package is installed already is left alone.
@@ -37,7 +38,7 @@ cleanup() {
     rm -rf "$work"
     # A failure half-way must not leave the package installed.
     if dpkg-query -W -f='${Status}' vesko-translator 2>/dev/null | grep -q "installed"; then
-        DEBIAN_FRONTEND=noninteractive $sudo apt-get purge -y -qq vesko-translator >/dev/null 2>&1
+        DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=600 purge -y -qq vesko-translator >/dev/null 2>&1
     fi
 }
 trap cleanup EXIT
@@ -55,13 +56,14 @@ for lib in libc6 libstdc++6 libqt6widgets6; do
     [[ $depends == *"$lib"* ]] || fail "Depends lacks $lib"
 done
 
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "$deb" >"$work/apt.log" 2>&1 ||
+DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=600 install -y -qq "$deb" >"$work/apt.log" 2>&1 ||
     { cat "$work/apt.log"; fail "apt-get install $deb"; }
 mapfile -t files < <(dpkg -L vesko-translator)
 
 expect_files=(/usr/bin/vsktrans /usr/bin/vsktranslator /usr/share/man/man1/vsktrans.1.gz
     /usr/share/man/man1/vsktranslator.1.gz /usr/share/doc/vesko-translator/copyright
-    /usr/share/bash-completion/completions/vsktrans)
+    /usr/share/bash-completion/completions/vsktrans /usr/share/doc/vesko-translator/README
+    /usr/share/applications/vsktranslator.desktop /usr/share/icons/hicolor/32x32/apps/vsktranslator.png)
 for f in "${expect_files[@]}"; do
     [ -e "$f" ] || fail "$f is not installed"
 done
@@ -69,13 +71,38 @@ grep -q "^License: Expat" /usr/share/doc/vesko-translator/copyright || fail "the
 
 [ "$(/usr/bin/vsktrans --version | head -1)" = "vsktrans (Vesko Translator) $version" ] ||
     fail "vsktrans --version: $(/usr/bin/vsktrans --version)"
-[ "$(/usr/bin/vsktranslator --version)" = "vsktranslator (Vesko Translator) $version" ] ||
+[ "$(/usr/bin/vsktranslator --version | head -1)" = "vsktranslator (Vesko Translator) $version" ] ||
     fail "vsktranslator --version: $(/usr/bin/vsktranslator --version 2>&1)"
+# The licence file each names is one the package holds.
+for program in vsktrans vsktranslator; do
+    licence="$(/usr/bin/$program --version | sed -n 's/^MIT License: see \(.*\)\.$/\1/p')"
+    [ -n "$licence" ] && printf '%s\n' "${files[@]}" | grep -qx "$licence" && [ -f "$licence" ] ||
+        fail "$program --version names a licence file the package does not hold: $(/usr/bin/$program --version)"
+done
 for page in vsktrans vsktranslator; do
     text="$(MANWIDTH=80 man -P cat "$page" 2>&1)" || fail "man $page: $text"
     [[ $text == *"Vesko Translator $version"* ]] || fail "man $page does not name version $version"
 done
 echo "deb: vsktrans --version, vsktranslator --version, man vsktrans and man vsktranslator answer $version"
+
+# The menu's entry as the desktop reads it, and its icon of the size its folder names.
+desktop-file-validate /usr/share/applications/vsktranslator.desktop || fail "desktop-file-validate vsktranslator.desktop"
+grep -qx "Exec=vsktranslator" /usr/share/applications/vsktranslator.desktop || fail "the desktop entry starts no vsktranslator"
+[ "$(file -b /usr/share/icons/hicolor/32x32/apps/vsktranslator.png | cut -d, -f1,2)" = "PNG image data, 32 x 32" ] ||
+    fail "the icon: $(file -b /usr/share/icons/hicolor/32x32/apps/vsktranslator.png)"
+grep -q "vsktranslator /path/to/Vesko" /usr/share/doc/vesko-translator/README || fail "the README shows no first use"
+echo "deb: the desktop entry validates, the icon is a 32 x 32 PNG, the README is there"
+
+# The installed utility where there is no display: one line and status 1,
+# from the home folder as from a menu; --help still answers.
+(cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM /usr/bin/vsktranslator) >"$work/gui.out" 2>"$work/gui.err"
+gui_status=$?
+[ "$gui_status" -eq 1 ] && [ ! -s "$work/gui.out" ] && [ "$(wc -l <"$work/gui.err")" -eq 1 ] &&
+    grep -q "^vsktranslator: no display" "$work/gui.err" ||
+    fail "vsktranslator without a display: status $gui_status: $(cat "$work/gui.err")"
+env -u DISPLAY -u WAYLAND_DISPLAY /usr/bin/vsktranslator --help | grep -q "^usage: vsktranslator \[FOLDER\]" ||
+    fail "vsktranslator --help without a display"
+echo "deb: vsktranslator without a display says so in one line ($(cat "$work/gui.err"))"
 
 # The completion, as bash gives it to a user typing "vsktrans tot<Tab>" and
 # "vsktrans run --code-page <Tab>".
@@ -113,7 +140,7 @@ if [ -x "$vsktrans_build" ]; then
 fi
 echo "deb: /usr/bin/vsktrans run translated a copy of the demo"
 
-DEBIAN_FRONTEND=noninteractive $sudo apt-get purge -y -qq vesko-translator >"$work/apt.log" 2>&1 ||
+DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=600 purge -y -qq vesko-translator >"$work/apt.log" 2>&1 ||
     { cat "$work/apt.log"; fail "apt-get purge vesko-translator"; }
 for f in "${files[@]}"; do
     # Folders that other packages share stay.

@@ -69,6 +69,8 @@ vsk_wine_start "$build/wine-prefix" || fail "Wine did not start"
 shown="$(cd "$folder" && "$VSK_WINE" vsktrans.exe --version | head -1 | tr -d '\r')"
 [ "$shown" = "vsktrans (Vesko Translator) $version" ] || fail "vsktrans.exe --version: $shown"
 echo "zip: vsktrans.exe --version: $shown"
+licence="$(cd "$folder" && "$VSK_WINE" vsktrans.exe --version | tr -d '\r' | sed -n 's/^MIT License: see \(.*\), beside the program\.$/\1/p')"
+[ -n "$licence" ] && [ -f "$folder/$licence" ] || fail "vsktrans.exe --version names no licence file of the zip"
 
 # vsktrans.exe run in the folder, as from a command prompt there; the forms
 # as the Linux vsktrans makes them.

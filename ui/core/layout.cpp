@@ -85,10 +85,4 @@ std::string UtilityFolderOf(const std::string& executablePath) {
     return last == std::string::npos ? std::string() : executablePath.substr(0, last + 1);
 }
 
-std::string WorkFolderOf(const std::string& executablePath, const std::string& installedFolder,
-                         const std::string& currentFolder) {
-    const std::string own = UtilityFolderOf(executablePath);
-    return !installedFolder.empty() && own == installedFolder ? currentFolder : own;
-}
-
 }  // namespace vsk::ui

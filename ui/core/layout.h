@@ -98,13 +98,4 @@ Point CentredOnScreen(Size screen, Size window);
 // up to and including its last separator ("\", "/" or ":").
 std::string UtilityFolderOf(const std::string& executablePath);
 
-// The folder the windows translate: the utility's own (a copy put into the
-// Vesko folder), except for the copy a package installs into a system folder
-// (`installedFolder`, e.g. "/usr/bin/"), which holds no forms and must not
-// take a run's temporary files: that one works on `currentFolder`, where its
-// user started it. Folders end in a separator; an empty `installedFolder`
-// names none.
-std::string WorkFolderOf(const std::string& executablePath, const std::string& installedFolder,
-                         const std::string& currentFolder);
-
 }  // namespace vsk::ui

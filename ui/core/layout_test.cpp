@@ -184,22 +184,5 @@ TEST(Layout, UtilityFolderIsTheExecutablesFolder) {
     for (const Case& c : cases) EXPECT_EQ(UtilityFolderOf(c.executable), c.folder) << c.executable;
 }
 
-TEST(Layout, TheInstalledProgramWorksOnTheCurrentFolderACopyOnItsOwn) {
-    struct Case {
-        const char* executable;
-        const char* installed;
-        const char* folder;
-    } cases[] = {
-        {"/usr/bin/vsktranslator", "/usr/bin/", "/home/ann/vesko/"},
-        {"/opt/vesko/vsktranslator", "/usr/bin/", "/opt/vesko/"},
-        // A folder below the installed one, or one that only begins like it, is a Vesko folder.
-        {"/usr/bin/vesko/vsktranslator", "/usr/bin/", "/usr/bin/vesko/"},
-        {"/usr/binx/vsktranslator", "/usr/bin/", "/usr/binx/"},
-        {"/usr/bin/vsktranslator", "", "/usr/bin/"},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(WorkFolderOf(c.executable, c.installed, "/home/ann/vesko/"), c.folder) << c.executable;
-}
-
 }  // namespace
 }  // namespace vsk::ui

@@ -131,3 +131,59 @@ app_pid=""
 [ "$status" -eq 0 ] || fail "the utility ended with status $status"
 cmp -s "$vesko/CUSTOMER.DFM" "$work/customer.before" || fail "a form file was changed"
 echo "ok"
+
+# A copy beside no forms, as a package installs it into /usr/bin: it works
+# on the folder named, or on the current folder where that holds a language
+# file, or asks; the title names the folder before anything is started.
+installed="$work/bin"
+mkdir -p "$installed"
+cp "$utility" "$installed/vsktranslator"
+
+echo "== installed: the folder named as its argument"
+vesko="$work/named/Vesko"
+mkdir -p "$vesko"
+"$fixture" "$vesko" || fail "could not make the test forms"
+(cd "$installed" && exec ./vsktranslator "$vesko") >"$work/app.log" 2>&1 &
+app_pid=$!
+main=$(wait_window "MainForm - $vesko/") || fail "no main window that names $vesko/: $(cat "$work/app.log")"
+click "$main" "$start_x" "$start_y"
+box=$(wait_window Information '!461x187') || fail "no finished box"
+press "$box" Return
+wait_gone "$app_pid" || fail "the utility did not end after the finished box"
+wait "$app_pid"; status=$?
+app_pid=""
+[ "$status" -eq 0 ] || fail "the utility ended with status $status"
+grep -aq "Kundeliste" "$vesko/CUSTOMER.DFM" || fail "the folder named is not translated"
+echo "ok"
+
+echo "== installed: started in a Vesko folder, then Exit"
+vesko="$work/current/Vesko"
+mkdir -p "$vesko"
+"$fixture" "$vesko" || fail "could not make the test forms"
+cp "$vesko/CUSTOMER.DFM" "$work/customer.before"
+(cd "$vesko" && exec "$installed/vsktranslator") >"$work/app.log" 2>&1 &
+app_pid=$!
+main=$(wait_window "MainForm - $vesko/") || fail "no main window that names $vesko/: $(cat "$work/app.log")"
+click "$main" "$exit_x" "$exit_y"
+wait_gone "$app_pid" || fail "Exit did not end the utility"
+wait "$app_pid"; status=$?
+app_pid=""
+[ "$status" -eq 0 ] || fail "the utility ended with status $status"
+cmp -s "$vesko/CUSTOMER.DFM" "$work/customer.before" || fail "a form file was changed"
+echo "ok"
+
+echo "== installed: started in a folder of forms without a language file, the dialog cancelled"
+forms="$work/forms-only"
+mkdir -p "$forms"
+cp "$work/customer.before" "$forms/CUSTOMER.DFM"
+(cd "$forms" && exec "$installed/vsktranslator") >"$work/app.log" 2>&1 &
+app_pid=$!
+dialog=$(wait_window "Choose the Vesko folder to translate") || fail "no folder dialog: $(cat "$work/app.log")"
+[ -z "$(xdotool search --onlyvisible --name '^MainForm' 2>/dev/null)" ] || fail "a main window before a folder was chosen"
+press "$dialog" Escape
+wait_gone "$app_pid" || fail "cancelling the dialog did not end the utility"
+wait "$app_pid"; status=$?
+app_pid=""
+[ "$status" -eq 0 ] || fail "the utility ended with status $status"
+cmp -s "$forms/CUSTOMER.DFM" "$work/customer.before" || fail "a form file was changed"
+echo "ok"

@@ -49,9 +49,7 @@ void MakeLabelLike(QPlainTextEdit* memo) {
 
 QString UtilityFolder() {
     const std::string executable = QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString();
-    const std::string current = QFile::encodeName(QDir::currentPath() + QDir::separator()).toStdString();
-    const std::string folder = WorkFolderOf(executable, VSK_INSTALLED_BINDIR "/", current);
-    return QDir::toNativeSeparators(QFile::decodeName(folder.c_str()));
+    return QDir::toNativeSeparators(QFile::decodeName(UtilityFolderOf(executable).c_str()));
 }
 
 TMainForm::TMainForm() : TMainForm(UtilityFolder(), 0) {}
@@ -131,6 +129,10 @@ TMainForm::TMainForm(const QString& utilityFolder, int fontDpi)
     setTabOrder(Memo1, Button1);
     setTabOrder(Button1, Button2);
     setTabOrder(Button2, Memo2);
+}
+
+void TMainForm::ShowWorkFolder() {
+    setWindowTitle(QString::fromLatin1(MainFormLayout().caption) + QStringLiteral(" - ") + folder_);
 }
 
 int TMainForm::Scale(int pixels) const { return vsk::ui::Scale(pixels, fontDpi_); }

@@ -14,7 +14,8 @@
 
 namespace vsk::ui {
 
-// The folder of the running executable, ending in a separator.
+// The folder of the running executable, ending in a separator (which folder
+// the program works on: ui/core/work_folder.h).
 QString UtilityFolder();
 
 class TMainForm : public QWidget, private MainWindow {
@@ -27,6 +28,9 @@ public:
     TMainForm(const QString& utilityFolder, int fontDpi);
 
     const QString& Folder() const { return folder_; }
+    // Names the folder in the title: for a folder other than the utility's
+    // own, so that the user sees which forms Start would translate.
+    void ShowWorkFolder();
     bool Running() const { return handlers_.Running(); }
 
     QLabel* Label1;

@@ -4,35 +4,83 @@
 #include <ostream>
 
 #include "cli/command_help.h"
+#include "cli/command_line.h"
 #include "cli/commands.h"
 #include "review/name_escaping.h"
 #include "platform/errors.h"
 
 namespace vsk::cli {
 
+const Option kCodePageRow = {
+    "--code-page", "N",
+    "1250, 1251 or 1252: the code page the language file's texts are put into; by default that of the "
+    "language its name names (VSKLANG.HUN 1250, VSKLANG.RUS 1251, any other 1252)",
+    "1250 1251 1252"};
+const Option kEncodingRow = {
+    "--encoding", "NAME",
+    "utf-8, utf-16le, utf-16be, cp1250, cp1251 or cp1252: the language file's encoding, where its bytes "
+    "are not to tell it",
+    "utf-8 utf-16le utf-16be cp1250 cp1251 cp1252"};
+
+namespace {
+
+const char* const kStreamsNote =
+    "IN or OUT may be - for standard input or output. IN and OUT may not be one file.";
+
+}  // namespace
+
 const std::vector<Command>& Commands() {
+    // Each subcommand adds its row here, with every option it takes (Main
+    // refuses any other); its code lives in cmd_<name>.cpp. The usage names
+    // the operands only: the options are put before them from the row.
     static const std::vector<Command> commands = {
-        // Each subcommand adds its row here; its code lives in cmd_<name>.cpp.
         {"run", "LANGUAGE_FILE FOLDER",
-         "translate every form file below FOLDER in place (temporary files in FOLDER)", CmdRun},
-        {"check", "[--json] LANGUAGE_FILE FOLDER",
-         "what run would translate, miss and stop on, changing nothing (exit 1: it would stop)", CmdCheck},
-        {"template", "[--from OLD_LANGUAGE_FILE] FOLDER",
-         "write a language file with every text that run looks up in FOLDER's forms (--from: with OLD's translations;\n"
-         "      --pseudo [--code-page N]: each value a pseudo-translation, a third longer and accented, to preview)",
-         CmdTemplate},
+         "translate every form file below FOLDER in place (temporary files in FOLDER)", CmdRun, false,
+         {kCodePageRow, kEncodingRow},
+         "The temporary files are $TEMP.$$$ and $TEMP2.$$$ in FOLDER. A form file is only ever replaced by its "
+         "complete new content. Symbolic links and hidden entries are passed over. One run per folder: a second "
+         "one is refused. Ctrl-C, SIGTERM, SIGHUP or SIGQUIT lets the form file in hand finish, removes the temporary files "
+         "and ends with exit status 128 + the signal (130 after Ctrl-C)."},
+        {"check", "LANGUAGE_FILE FOLDER",
+         "what run would translate, miss and stop on, changing nothing (exit 1: it would stop)", CmdCheck, false,
+         {{"--json", nullptr, "the report as one JSON document"},
+          {"--fail-on", "KIND[,KIND...]",
+           "exit status 1 also when a finding of such a kind is made (overflow, crowded, accelerator, ...: "
+           "a wrong name lists them all)",
+           "finding-kinds"},
+          kCodePageRow, kEncodingRow}},
+        {"template", "FOLDER",
+         "write a language file with every text that run looks up in FOLDER's forms", CmdTemplate, false,
+         {{"--from", "OLD_LANGUAGE_FILE", "every key OLD_LANGUAGE_FILE answers gets its value", "file"},
+          {"--pseudo", nullptr,
+           "each value a pseudo-translation of the form's text, a third longer and accented, to preview"},
+          {"--code-page", "N",
+           "1250, 1251 or 1252: the code page of the forms' texts and the old file's; by default that of "
+           "the language the old file's name names, else 1252",
+           "1250 1251 1252"},
+          {"--encoding", "NAME",
+           "the template's encoding (utf-8, utf-16le, utf-16be, cp1250, cp1251, cp1252); by default UTF-8 "
+           "with a byte-order mark",
+           "utf-8 utf-16le utf-16be cp1250 cp1251 cp1252"},
+          {"--from-encoding", "NAME", "the old language file's encoding, where its bytes are not to tell it",
+           "utf-8 utf-16le utf-16be cp1250 cp1251 cp1252"}}},
         {"preview", "LANGUAGE_FILE FOLDER OUT_FOLDER",
          "draw every form below FOLDER original and translated as a web site in OUT_FOLDER, too-wide texts marked",
-         CmdPreview},
-        {"totext", "IN.dfm OUT.txt", "write the text form of a binary form file", CmdToText},
-        {"tobinary", "[--into ORIGINAL.dfm] IN.txt OUT.dfm",
-         "converts a form's text form to a binary form file (--into: in ORIGINAL's header and with the bytes after its "
-         "form)",
-         CmdToBinary},
+         CmdPreview, false, {kCodePageRow, kEncodingRow}},
+        {"totext", "IN.dfm OUT.txt", "write the text form of a binary form file", CmdToText, false, {},
+         kStreamsNote},
+        {"tobinary", "IN.txt OUT.dfm", "converts a form's text form to a binary form file", CmdToBinary, false,
+         {{"--into", "ORIGINAL.dfm", "in ORIGINAL's header and with the bytes after its form", "file"}},
+         "IN or OUT may be - for standard input or output (OUT not a terminal: a form file is binary). "
+         "IN and OUT may not be one file."},
         {"translate-text", "LANGUAGE_FILE IN OUT", "writes the translated text form of IN to OUT",
-         CmdTranslateText},
+         CmdTranslateText, false, {kCodePageRow, kEncodingRow}, kStreamsNote},
         // Compares this system's text widths with another's (scripts/compare_measure_wine.sh).
         {"measure-text", "TABLE", "print the width of each text of TABLE in pixels", CmdMeasureText, true},
+        // The manual page and the bash completion, made from this table at build time (packaging/).
+        {"print-manual", "TEMPLATE", "the manual page: TEMPLATE with its commands from this table", CmdPrintManual,
+         true},
+        {"print-completion", "", "the bash completion of these commands", CmdPrintCompletion, true},
     };
     return commands;
 }
@@ -46,26 +94,39 @@ const Command& FindCommand(const std::string& name) {
 namespace {
 
 void PrintHelp(std::ostream& os) {
-    os << "usage: vsktrans COMMAND ARGUMENTS...\n"
+    os << "usage: vsktrans COMMAND [OPTION...] ARGUMENTS...\n"
           "       vsktrans COMMAND --help\n"
           "       vsktrans --version\n\ncommands:\n";
     for (const Command& c : Commands())
-        if (!c.hidden) os << "  " << c.name << " " << c.usage << "\n      " << c.summary << "\n";
-    os << "\nrun, check, preview and translate-text take --code-page N (1250, 1251, 1252): the code page the\n"
-          "language file's texts are put into; by default that of the language its name names\n"
-          "(VSKLANG.HUN 1250, VSKLANG.RUS 1251, any other 1252); and --encoding NAME (utf-8,\n"
-          "utf-16le, utf-16be, cp1250, cp1251, cp1252): the language file's encoding, where its\n"
-          "bytes are not to tell it. template takes both for the template it writes (by default\n"
-          "UTF-8 with a byte-order mark) and --from-encoding NAME for the old file.\n"
-          "check takes --fail-on KIND[,KIND...] (overflow, crowded, accelerator, ...): exit status 1 also\n"
-          "when a finding of such a kind is made.\n";
+        if (!c.hidden) os << "  " << c.name << " " << c.usage << "\n" << Wrapped(c.summary, 6);
+    os << "\nvsktrans COMMAND --help lists the command's options. Exit status: 0 success, 1 the work failed,\n"
+          "2 a usage error, 128 + the signal when a run is stopped (130 after Ctrl-C).\n";
+}
+
+std::vector<std::string> CommandNames() {
+    std::vector<std::string> names;
+    for (const Command& c : Commands())
+        if (!c.hidden) names.push_back(c.name);
+    return names;
+}
+
+// What the output stream's failure makes of a command's exit status.
+int Flushed(Streams io, const std::string& who, int status) {
+    // A result that did not reach standard output (a full disk, a closed
+    // pipe) is no success.
+    io.out.flush();
+    if (!io.out) {
+        io.err << who << ": writing to standard output failed\n";
+        if (status == kSuccess) status = kFailure;
+    }
+    return status;
 }
 
 }  // namespace
 
 int UsageError(const Command& command, Streams io, const std::string& problem) {
     io.err << "vsktrans " << command.name << ": " << engine::EscapeName(problem) << "\n"
-           << "usage: vsktrans " << command.name << " " << command.usage << "\n";
+           << "usage: vsktrans " << UsageLine(command) << "\n";
     return kUsage;
 }
 
@@ -74,27 +135,24 @@ int Main(const std::vector<std::string>& args, Streams io) {
         PrintHelp(io.err);
         return kUsage;
     }
-    const bool help = args[0] == "--help" || args[0] == "-h" || args[0] == "help";
+    const bool help = args[0] == "--help" || args[0] == "-h" || args[0] == "/?" || args[0] == "help";
     if (help || args[0] == "--version") {
         if (help)
             PrintHelp(io.out);
         else
             PrintVersion(io.out);
-        io.out.flush();
-        if (io.out) return kSuccess;
-        io.err << "vsktrans: writing to standard output failed\n";
-        return kFailure;
+        return Flushed(io, "vsktrans", kSuccess);
     }
     for (const Command& c : Commands()) {
         if (args[0] != c.name) continue;
-        std::vector<std::string> rest(args.begin() + 1, args.end());
-        if (AsksForHelp(rest)) {
+        const std::vector<std::string> given(args.begin() + 1, args.end());
+        if (AsksForHelp(given)) {
             PrintCommandHelp(c, io.out);
-            io.out.flush();
-            if (io.out) return kSuccess;
-            io.err << "vsktrans " << c.name << ": writing to standard output failed\n";
-            return kFailure;
+            return Flushed(io, std::string("vsktrans ") + c.name, kSuccess);
         }
+        std::vector<std::string> rest;
+        std::string problem;
+        if (!NormalizeArguments(c, given, rest, problem)) return UsageError(c, io, problem);
         int status;
         try {
             status = c.run(rest, io);
@@ -106,17 +164,11 @@ int Main(const std::vector<std::string>& args, Streams io) {
             io.err << "vsktrans " << c.name << ": " << engine::EscapeName(e.what()) << "\n";
             status = kFailure;
         }
-        // A result that did not reach standard output (a full disk, a closed
-        // pipe) is no success.
-        io.out.flush();
-        if (!io.out) {
-            io.err << "vsktrans " << c.name << ": writing to standard output failed\n";
-            if (status == kSuccess) status = kFailure;
-        }
-        return status;
+        return Flushed(io, std::string("vsktrans ") + c.name, status);
     }
-    io.err << "vsktrans: unknown command '" << engine::EscapeName(args[0]) << "'\n";
-    PrintHelp(io.err);
+    io.err << "vsktrans: unknown command '" << engine::EscapeName(args[0]) << "'"
+           << engine::EscapeName(DidYouMean(args[0], CommandNames())) << "\n"
+           << "Try 'vsktrans --help' for the list of commands.\n";
     return kUsage;
 }
 

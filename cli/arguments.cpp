@@ -88,7 +88,7 @@ std::string LanguageFileNotFoundText(const std::string& path) {
 }
 
 std::string FailureText(const Exception& e, const std::string& formPath) {
-    const std::string message = ReportText(e);
+    const std::string message = CommandLineReportText(e);
     std::string where = formPath.empty() ? e.file : formPath;
     // A line number that counts in a temporary file: name that file too.
     if (!formPath.empty() && !e.file.empty() && e.file != formPath && message.find(e.file) == std::string::npos)

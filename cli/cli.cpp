@@ -158,7 +158,7 @@ int Main(const std::vector<std::string>& args, Streams io) {
             status = c.run(rest, io);
         } catch (const Exception& e) {
             // The message as the utility's own error report shows it.
-            io.err << engine::EscapeName(ReportText(e)) << "\n";
+            io.err << engine::EscapeName(CommandLineReportText(e)) << "\n";
             status = kFailure;
         } catch (const std::exception& e) {
             io.err << "vsktrans " << c.name << ": " << engine::EscapeName(e.what()) << "\n";

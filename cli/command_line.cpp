@@ -110,6 +110,13 @@ bool NormalizeArguments(const Command& command, const std::vector<std::string>& 
             options.push_back(args[++i]);
         } else {
             problem = name + " needs " + option->value;
+            // The values it can be, where they are few.
+            const std::string words = option->completes;
+            if (!words.empty() && words != "file" && words != "folder" && words != "finding-kinds") {
+                std::string list = words;
+                for (std::size_t at; (at = list.find(' ')) != std::string::npos;) list.replace(at, 1, ", ");
+                problem += " (" + list + ")";
+            }
             return false;
         }
     }

@@ -134,7 +134,7 @@ TEST(DryRun, GoesOnPastFormsThatWouldStopTheRunAndGivesTheRunsMessage) {
     } cases[] = {
         {"a form kept in text form", [](Installation& t) { t.tree.Write("MAIN.DFM", "object A: TA\r\nend\r\n"); },
          "Invalid stream format. Not a binary form file: it begins with \"object A: TA#13#10end#13#10\" (a form's "
-         "text form; vsktrans tobinary makes a binary form file of it)."},
+         "text form). vsktrans tobinary makes a binary form file of it."},
         {"a binary form that ends early",
          [](Installation& t) { t.tree.Write("MAIN.DFM", t.tree.Read("MAIN.DFM").substr(0, 40)); }, "Stream read error."},
         {"a read-only form", [](Installation& t) { ::chmod(t.tree.Path("MAIN.DFM").c_str(), 0444); },

@@ -18,11 +18,11 @@ namespace {
 
 // What the check says the text-form "form" of the small tree looks like.
 #define kBrokenLooks \
-    " Not a binary form file: it begins with \"object Broken: TForm#13#10en...\" (a form's text form; vsktrans " \
-    "tobinary makes a binary form file of it)."
+    " Not a binary form file: it begins with \"object Broken: TForm#13#10en...\" (a form's text form). vsktrans " \
+    "tobinary makes a binary form file of it."
 #define kBrokenLooksJson \
-    " Not a binary form file: it begins with \\\"object Broken: TForm#13#10en...\\\" (a form's text form; vsktrans " \
-    "tobinary makes a binary form file of it)."
+    " Not a binary form file: it begins with \\\"object Broken: TForm#13#10en...\\\" (a form's text form). vsktrans " \
+    "tobinary makes a binary form file of it."
 
 namespace fs = std::filesystem;
 
@@ -187,13 +187,13 @@ TEST_F(CheckCommand, ReadOnlyFormIsNamedAsTheRunWouldNameIt) {
     auto before = Snapshot(tree.Root());
     Result check = Vsktrans({"check", tree.Path("VSKLANG.TST"), tree.Path("inst")});
     EXPECT_EQ(check.status, kFailure);
-    EXPECT_NE(check.out.find("the run stops here: Cannot create file " + tree.Path("inst/MAIN.DFM") + ".\n"),
+    EXPECT_NE(check.out.find("the run stops here: Cannot create file " + tree.Path("inst/MAIN.DFM") + ": read-only.\n"),
               std::string::npos)
         << check.out;
     EXPECT_EQ(Snapshot(tree.Root()), before);
     Result run = Vsktrans({"run", tree.Path("VSKLANG.TST"), tree.Path("inst")});
     EXPECT_EQ(run.status, kFailure);
-    EXPECT_EQ(run.err, "Cannot create file " + tree.Path("inst/MAIN.DFM") + ".\n");
+    EXPECT_EQ(run.err, "Cannot create file " + tree.Path("inst/MAIN.DFM") + ": read-only.\n");
 }
 
 

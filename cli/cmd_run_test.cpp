@@ -109,7 +109,7 @@ TEST_F(RunCommand, TemporaryFilesGoIntoTheFolderNotTheCurrentOne) {
     test::CurrentFolder here(elsewhere.Root());
     EXPECT_EQ(Run({"run", tree.Path("VSKLANG.TST"), tree.Root()}), kFailure);
     // Named after the form file in hand, as every failure of a run is.
-    EXPECT_EQ(err.str(), tree.Path("A.DFM") + ": Cannot create file " + tree.Path("$TEMP.$$$") + "\n");
+    EXPECT_EQ(err.str(), tree.Path("A.DFM") + ": Cannot create file " + tree.Path("$TEMP.$$$") + ": not a regular file.\n");
     EXPECT_TRUE(fs::is_empty(elsewhere.Root()));
 }
 

@@ -98,10 +98,10 @@ TEST_F(TranslateTextCommand, FailuresLeaveNoOutputBehind) {
         const char* name;
         std::string language, input, message;
     } cases[] = {
-        {"missing language file", Path("none.ini"), Path("in.txt"), "Cannot open file " + Path("none.ini") + ".\n"},
-        {"language file is a folder", dir_.string(), Path("in.txt"), "Cannot open file " + dir_.string() + ".\n"},
-        {"missing input", Path("lang.ini"), Path("none.txt"), "Cannot open file " + Path("none.txt") + ".\n"},
-        {"incomplete input", Path("lang.ini"), Path("cut.txt"), "Unexpected end of file on line 4.\n"},
+        {"missing language file", Path("none.ini"), Path("in.txt"), "Cannot open file " + Path("none.ini") + ": No such file or directory.\n"},
+        {"language file is a folder", dir_.string(), Path("in.txt"), "Cannot open file " + dir_.string() + ": not a regular file.\n"},
+        {"missing input", Path("lang.ini"), Path("none.txt"), "Cannot open file " + Path("none.txt") + ": No such file or directory.\n"},
+        {"incomplete input", Path("lang.ini"), Path("cut.txt"), "Unexpected end of file on line 4 of " + Path("cut.txt") + ".\n"},
     };
     WriteFile("lang.ini", "[Form1]\nForm1.Caption=Hej\n");
     WriteFile("in.txt", kForm);

@@ -114,7 +114,7 @@ bool NormalizeArguments(const Command& command, const std::vector<std::string>& 
             const std::string words = option->completes;
             if (!words.empty() && words != "file" && words != "folder" && words != "finding-kinds") {
                 std::string list = words;
-                for (std::size_t at; (at = list.find(' ')) != std::string::npos;) list.replace(at, 1, ", ");
+                for (std::size_t at = 0; (at = list.find(' ', at)) != std::string::npos; at += 2) list.replace(at, 1, ", ");
                 problem += " (" + list + ")";
             }
             return false;

@@ -76,6 +76,10 @@ bool TakeReadOptions(std::vector<std::string>& args, engine::LanguageFile::ReadO
     return true;
 }
 
+bool TakeUseChangedOption(std::vector<std::string>& args) {
+    return std::erase(args, std::string(kUseChangedOption)) > 0;
+}
+
 int CheckFolder(const Command& command, Streams io, const std::string& folder) {
     if (platform::IsFolder(folder)) return 0;
     return UsageError(command, io, "FOLDER " + folder + " is not a folder (it does not exist, or it is a file)");

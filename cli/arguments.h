@@ -37,6 +37,13 @@ bool TakeEncodingOption(std::vector<std::string>& args, std::optional<engine::Na
 // problem.
 bool TakeReadOptions(std::vector<std::string>& args, engine::LanguageFile::ReadOptions& read, std::string& problem);
 
+inline constexpr const char* kUseChangedOption = "--use-changed";
+
+// Takes every "--use-changed" out of `args`: true when there was one. The
+// translations to review (made for another text, marked fuzzy) are then put
+// into the forms too, as a run did before it held them back.
+bool TakeUseChangedOption(std::vector<std::string>& args);
+
 // The usage error for a FOLDER that is missing or not a folder; 0 when it is
 // one.
 int CheckFolder(const Command& command, Streams io, const std::string& folder);

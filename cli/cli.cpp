@@ -16,6 +16,10 @@ const Option kCodePageRow = {
     "1250, 1251 or 1252: the code page the language file's texts are put into; by default that of the "
     "language its name names (VSKLANG.HUN 1250, VSKLANG.RUS 1251, any other 1252)",
     "1250 1251 1252"};
+const Option kUseChangedRow = {
+    "--use-changed", nullptr,
+    "put translations to review (made for another text, or marked \";~ fuzzy\") into the forms too; by default "
+    "they are held back"};
 const Option kEncodingRow = {
     "--encoding", "NAME",
     "utf-8, utf-16le, utf-16be, cp1250, cp1251 or cp1252: the language file's encoding, where its bytes "
@@ -36,7 +40,7 @@ const std::vector<Command>& Commands() {
     static const std::vector<Command> commands = {
         {"run", "LANGUAGE_FILE FOLDER",
          "translate every form file below FOLDER in place (temporary files in FOLDER)", CmdRun, false,
-         {kCodePageRow, kEncodingRow},
+         {kCodePageRow, kEncodingRow, kUseChangedRow},
          "The temporary files are $TEMP.$$$ and $TEMP2.$$$ in FOLDER. A form file is only ever replaced by its "
          "complete new content. Symbolic links and hidden entries are passed over. One run per folder: a second "
          "one is refused. Ctrl-C, SIGTERM, SIGHUP or SIGQUIT lets the form file in hand finish, removes the temporary files "
@@ -48,7 +52,13 @@ const std::vector<Command>& Commands() {
            "exit status 1 also when a finding of such a kind is made (overflow, crowded, accelerator, ...: "
            "a wrong name lists them all)",
            "finding-kinds"},
-          kCodePageRow, kEncodingRow}},
+          {"--language", "NAME", "the language the translations are spelt in (de_DE, GER, ...); by default the "
+           "one the language file's name names"},
+          {"--words", "FILE", "more words the spelling takes as they are, one a line", "file"},
+          {"--memory", "FILE", "a translation memory (TMX, PO or language file) whose differing translations are "
+           "inconsistent findings; may be given more than once", "file"},
+          kCodePageRow, kEncodingRow, kUseChangedRow},
+         "--fail-on spelling fails also where no dictionary is found."},
         {"template", "FOLDER",
          "write a language file with every text that run looks up in FOLDER's forms", CmdTemplate, false,
          {{"--from", "OLD_LANGUAGE_FILE", "every key OLD_LANGUAGE_FILE answers gets its value", "file"},
@@ -63,18 +73,45 @@ const std::vector<Command>& Commands() {
            "with a byte-order mark",
            "utf-8 utf-16le utf-16be cp1250 cp1251 cp1252"},
           {"--from-encoding", "NAME", "the old language file's encoding, where its bytes are not to tell it",
-           "utf-8 utf-16le utf-16be cp1250 cp1251 cp1252"}}},
+           "utf-8 utf-16le utf-16be cp1250 cp1251 cp1252"},
+          {"--memory", "FILE", "a translation memory (TMX, PO or language file) whose translations the template "
+           "offers; may be given more than once", "file"}}},
+        {"export", "LANGUAGE_FILE FOLDER OUT",
+         "write the translation of FOLDER's forms as PO, XLIFF 1.2 or a TMX memory for the translators' own tools",
+         CmdExport, false,
+         {{"--format", "FORMAT", "po, xliff or tmx", "po xliff tmx"}, kCodePageRow, kEncodingRow},
+         "OUT may be - for standard output. Every entry that template offers, with the language file's translation "
+         "and state (translated, fuzzy: to review, untranslated, obsolete)."},
+        {"import", "FILE FOLDER OUT_LANGUAGE_FILE",
+         "write the language file from a PO or XLIFF file (told by its content) for FOLDER's forms", CmdImport, false,
+         {{"--code-page", "N", "the code page of the forms' texts; by default that of the language "
+           "OUT_LANGUAGE_FILE's name names", "1250 1251 1252"},
+          {"--encoding", "NAME", "the language file's encoding (UTF-8 with a byte-order mark unless named)",
+           "utf-8 utf-16le utf-16be cp1250 cp1251 cp1252"}},
+         "Entries no form can use are reported one by one (exit 1)."},
         {"preview", "LANGUAGE_FILE FOLDER OUT_FOLDER",
          "draw every form below FOLDER original and translated as a web site in OUT_FOLDER, too-wide texts marked",
-         CmdPreview, false, {kCodePageRow, kEncodingRow}},
+         CmdPreview, false, {kCodePageRow, kEncodingRow, kUseChangedRow}},
+        {"edit", "LANGUAGE_FILE FOLDER",
+         "translate in the window: a local web editor (127.0.0.1 only) that draws each form as preview does and "
+         "measures each text as you type it; saves the language file in place, every other line as it was",
+         CmdEdit, false,
+         {{"--port", "N", "the port on 127.0.0.1 to serve on; by default a free one"},
+          {"--no-browser", nullptr, "only print the address (with its access token); open no browser"},
+          kCodePageRow, kEncodingRow},
+         "Prints its address (http://127.0.0.1:PORT/?token=...) as the first line and opens it in the browser. A "
+         "missing LANGUAGE_FILE starts from the template of the forms, written on the first save. In the page: "
+         "Ctrl+Enter accept, Esc cancel, Tab / Shift+Tab next / previous text, F8 next text to do, Ctrl+S save. "
+         "Ctrl-C or SIGTERM ends it; nothing is saved that was not saved in the page."},
         {"totext", "IN.dfm OUT.txt", "write the text form of a binary form file", CmdToText, false, {},
          kStreamsNote},
         {"tobinary", "IN.txt OUT.dfm", "converts a form's text form to a binary form file", CmdToBinary, false,
          {{"--into", "ORIGINAL.dfm", "in ORIGINAL's header and with the bytes after its form", "file"}},
          "IN or OUT may be - for standard input or output (OUT not a terminal: a form file is binary). "
          "IN and OUT may not be one file."},
+         "translate every form file below FOLDER in place (temporary files in FOLDER)", CmdRun},
         {"translate-text", "LANGUAGE_FILE IN OUT", "writes the translated text form of IN to OUT",
-         CmdTranslateText, false, {kCodePageRow, kEncodingRow}, kStreamsNote},
+         CmdTranslateText, false, {kCodePageRow, kEncodingRow, kUseChangedRow}, kStreamsNote},
         // Compares this system's text widths with another's (scripts/compare_measure_wine.sh).
         {"measure-text", "TABLE", "print the width of each text of TABLE in pixels", CmdMeasureText, true},
         // The manual page and the bash completion, made from this table at build time (packaging/).

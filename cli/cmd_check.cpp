@@ -6,11 +6,17 @@
 #include "cli/arguments.h"
 #include "cli/command_line.h"
 #include "cli/commands.h"
+#include "language/language_names.h"
 #include "review/dry_run.h"
 #include "review/name_escaping.h"
 #include "platform/errors.h"
 #include "preview/form_width_review.h"
+#include "exchange/translation_consistency.h"
+#include "exchange/translation_memory.h"
+#include "platform/files.h"
 #include "preview/text_measure.h"
+#include "spelling/spell_checker.h"
+#include "spelling/spelling_review.h"
 
 namespace vsk::cli {
 namespace {
@@ -61,13 +67,22 @@ int CmdCheck(const std::vector<std::string>& givenArgs, Streams io) {
     if (!TakeReadOptions(args, read, problem)) return UsageError(self, io, problem);
     settings.codePage = read.codePage;
     settings.encoding = read.encoding;
+    settings.useChanged = TakeUseChangedOption(args);
     bool json = false;
+    std::optional<std::string> languageName, wordsFile;
+    std::vector<std::string> memoryFiles;
     std::set<engine::FindingKind> failOn;
     std::vector<std::string> operands;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "--json") {
             json = true;
+        } else if (a == "--memory") {
+            if (i + 1 == args.size()) return UsageError(self, io, "--memory needs a TMX, PO or language file");
+            memoryFiles.push_back(args[++i]);
+        } else if (a == "--language" || a == "--words") {
+            if (i + 1 == args.size()) return UsageError(self, io, a + (a == "--words" ? " needs a file" : " needs a language"));
+            (a == "--words" ? wordsFile : languageName) = args[++i];
         } else if (a == "--fail-on" || a.starts_with("--fail-on=")) {
             std::string list;
             if (a == "--fail-on") {
@@ -111,7 +126,51 @@ int CmdCheck(const std::vector<std::string>& givenArgs, Streams io) {
                 return {};
             }
         };
+    // Spelling in the language the file's name names, or --language.
+    std::optional<engine::LanguageName> language;
+    if (languageName) {
+        language = engine::LanguageNamed(*languageName);
+        if (!language) return UsageError(self, io, "--language: \"" + *languageName + "\" is none of the ten languages");
+    } else {
+        language = engine::LanguageOfFile(languageFile);
+    }
+    std::set<std::string> ownWords;
+    if (wordsFile) ownWords = spelling::ReadWordList(platform::ReadWholeFile(*wordsFile));
+    std::string unspelt;
+    std::unique_ptr<spelling::SpellChecker> checker;
+    if (!language)
+        unspelt = "the language file's name names none of the ten languages (give --language)";
+    else
+        checker = spelling::OpenSpellChecker(*language, unspelt);
+    std::optional<spelling::SpellingReview> spellingReview;
+    if (checker) spellingReview.emplace(*checker, std::move(ownWords));
+    // One text translated two ways, in the file and against the memories.
+    exchange::TranslationMemory memory;
+    const engine::CodePage memoryCodePage =
+        read.codePage ? *read.codePage
+                      : read.encoding && read.encoding->encoding == engine::TextEncoding::CodePageBytes
+                            ? read.encoding->codePage
+                            : engine::CodePageForLanguageFile(languageFile);
+    for (const std::string& file : memoryFiles) memory.Load(file, memoryCodePage);
+    const exchange::ConsistencyReview consistency(memory);
+    settings.reviewForm = [&, widths = settings.reviewForm](const engine::TranslatedForm& form) {
+            std::vector<engine::Finding> findings = widths ? widths(form) : std::vector<engine::Finding>();
+            if (!memoryFiles.empty()) {
+                std::vector<engine::Finding> otherwise = consistency.Review(form);
+                findings.insert(findings.end(), otherwise.begin(), otherwise.end());
+            }
+            if (spellingReview) {
+                std::vector<engine::Finding> words = spellingReview->Review(form);
+                findings.insert(findings.end(), words.begin(), words.end());
+            }
+            return findings;
+        };
     engine::TranslationReport report = engine::DryRun(languageFile, folder, settings);
+    // Said where spelling was to be checked: the file's language is known,
+    // or spelling was asked for. A file whose name names no language has no
+    // dictionary to be checked with unless one is named.
+    const bool spellingAsked = language || wordsFile || failOn.count(engine::FindingKind::Spelling);
+    if (!unspelt.empty() && spellingAsked) io.err << "vsktrans check: spelling was not checked: " << unspelt << "\n";
     if (!unmeasured.empty())
         io.err << "vsktrans check: the texts' widths are not measured: " << unmeasured << "\n";
     if (!report.languageFileFound) io.err << LanguageFileNotFoundText(languageFile) << "\n";
@@ -126,6 +185,8 @@ int CmdCheck(const std::vector<std::string>& givenArgs, Streams io) {
     else if (report.languageFileFound)
         io.out << engine::ReportAsText(report);
     if (!failOn.empty() && HasFindingOf(report, failOn)) return kFailure;
+    // A gate on spelling does not pass where spelling was not checked.
+    if (failOn.count(engine::FindingKind::Spelling) && !checker) return kFailure;
     return report.AllWell() ? kSuccess : kFailure;
 }
 

@@ -93,6 +93,8 @@ TEST_F(CheckCommand, TextReportOfASmallTree) {
               "  not translated: 2\n"
               "    Ok.Caption (#0)\n"
               "    Ok.Hint (no entry)\n"
+              "  entries: 1 translated (1 word), 0 to review, 1 still to translate (1 word), 1 kept on purpose (1 word), "
+              "1 obsolete (0 words)\n"
               "Form file: <T>/inst/sub/\\xe6.dfm\n"
               "  section: (none)\n"
               "  looked up: 0\n"
@@ -105,6 +107,8 @@ TEST_F(CheckCommand, TextReportOfASmallTree) {
               "    Old.Caption (line 4)\n"
               "Sections that match no form:\n"
               "  [Gone] (line 5, 1 entry)\n"
+              "Entries of all forms, each key once: 1 translated (1 word), 0 to review, 1 still to translate (1 word), "
+              "1 kept on purpose (1 word), 2 obsolete (0 words)\n"
               "Summary: 2 form files visited, 1 changed, 3 texts looked up, 1 translated, 0 same as the form, 2 not translated, 1 entry "
               "unused, 1 section matching no form, 0 findings; the run would stop at <T>/inst/sub/\\xe6.dfm: Invalid stream format." kBrokenLooks "\n");
     EXPECT_EQ(Snapshot(tree.Root()), before) << "nothing changed, nothing created";
@@ -126,10 +130,11 @@ TEST_F(CheckCommand, JsonReportOfASmallTree) {
               "    {\"path\": \"<T>/inst/MAIN.DFM\", \"section\": \"MainForm\", \"translated\": [\"MainForm.Caption\"], "
               "\"untranslated\": [{\"key\": \"Ok.Caption\", \"reason\": \"#0\", \"cannotGive\": null}, {\"key\": \"Ok.Hint\", "
               "\"reason\": \"absent\", \"cannotGive\": null}], \"stop\": null, \"roundTripError\": null, \"sameAsForm\": [], "
-              "\"findings\": [], \"changed\": true, \"reached\": true},\n"
+              "\"findings\": [], \"changed\": true, \"reached\": true, \"heldBack\": [], \"states\": "
+              "{\"translated\": {\"entries\": 1, \"words\": 1}, \"toReview\": {\"entries\": 0, \"words\": 0}, \"toReviewChanged\": {\"entries\": 0, \"words\": 0}, \"toReviewCarriedByText\": {\"entries\": 0, \"words\": 0}, \"stillToTranslate\": {\"entries\": 1, \"words\": 1}, \"kept\": {\"entries\": 1, \"words\": 1}, \"obsolete\": {\"entries\": 1, \"words\": 0}}},\n"
               "    {\"path\": \"<T>/inst/sub/\\udce6.dfm\", \"section\": null, \"translated\": [], \"untranslated\": [], "
               "\"stop\": \"Invalid stream format." kBrokenLooksJson "\", \"roundTripError\": null, \"sameAsForm\": [], \"findings\": [], "
-              "\"changed\": false, \"reached\": true}\n"
+              "\"changed\": false, \"reached\": true, \"heldBack\": [], \"states\": {\"translated\": {\"entries\": 0, \"words\": 0}, \"toReview\": {\"entries\": 0, \"words\": 0}, \"toReviewChanged\": {\"entries\": 0, \"words\": 0}, \"toReviewCarriedByText\": {\"entries\": 0, \"words\": 0}, \"stillToTranslate\": {\"entries\": 0, \"words\": 0}, \"kept\": {\"entries\": 0, \"words\": 0}, \"obsolete\": {\"entries\": 0, \"words\": 0}}}\n"
               "  ],\n"
               "  \"unlistedFolders\": [],\n"
               "  \"unusedEntries\": [\n"
@@ -142,7 +147,8 @@ TEST_F(CheckCommand, JsonReportOfASmallTree) {
               "  \"summary\": {\"forms\": 2, \"changed\": 1, \"translated\": 1, \"untranslated\": 2, \"unusedEntries\": 1, "
               "\"unmatchedSections\": 1, \"roundTripErrors\": 0, \"unlistedFolders\": 0, \"runCompletes\": false, \"runStopsAt\": "
               "\"<T>/inst/sub/\\udce6.dfm\", \"lookedUp\": 3, \"sameAsForm\": 0, \"findings\": 0, \"stillToTranslate\": 2, "
-              "\"cannotBeGiven\": 0}\n"
+              "\"cannotBeGiven\": 0, \"heldBack\": 0, \"states\": "
+              "{\"translated\": {\"entries\": 1, \"words\": 1}, \"toReview\": {\"entries\": 0, \"words\": 0}, \"toReviewChanged\": {\"entries\": 0, \"words\": 0}, \"toReviewCarriedByText\": {\"entries\": 0, \"words\": 0}, \"stillToTranslate\": {\"entries\": 1, \"words\": 1}, \"kept\": {\"entries\": 1, \"words\": 1}, \"obsolete\": {\"entries\": 2, \"words\": 0}}}\n"
               "}\n");
     EXPECT_EQ(Snapshot(tree.Root()), before);
 }
@@ -251,21 +257,23 @@ TEST(CheckCommandFindings, ListedFirstGroupedByKindWithFormAndLine) {
                             "looks it up; probably Ok.Caption, which a form looks up and the section lacks\"}"),
               std::string::npos);
     EXPECT_NE(json.out.find("\"lookedUp\": 5, \"sameAsForm\": 1, \"findings\": 6, \"stillToTranslate\": 1, "
-                            "\"cannotBeGiven\": 0}"),
+                            "\"cannotBeGiven\": 0,"),
               std::string::npos);
 }
 
 // A Hungarian file saved as UTF-8 and checked as German (Windows-1252): the
-// run would stop on its first "ő"; the check names every such character and
-// still writes its whole report, in either form, with the texts readable.
+// run would stop on its first "ő"; the check names every such character, in
+// one finding per entry, and still writes its whole report, in either form,
+// with the texts readable.
 TEST(CheckCommandFindings, EveryCharacterTheCodePageCannotHoldAndTheWholeReport) {
     test::TempTree tree;
     tree.Write("inst/A.DFM", formfile::TextToFormFile("object A: TForm\r\n  Caption = 'Open'\r\n  Hint = 'Save'\r\nend\r\n"));
     tree.Write("L.GER", "[A]\r\nA.Caption=Megnyit\xC3\xA1s \xC5\x91\r\nA.Hint=Ment\xC3\xA9s \xC5\xB1 \xC5\x91\r\n");
     Result text = Vsktrans({"check", tree.Path("L.GER"), tree.Path("inst")});
     EXPECT_EQ(text.status, kFailure) << "the run would stop";
-    EXPECT_NE(text.out.find("  characters the code page cannot hold (3):\n"), std::string::npos) << text.out;
-    EXPECT_NE(text.out.find(", line 3: A.Hint: the character U+0171 \"\xC5\xB1\" has no place in Windows-1252"),
+    EXPECT_NE(text.out.find("  characters the code page cannot hold (2):\n"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find(", line 3: A.Hint: the character U+0171 \"\xC5\xB1\" has no place in Windows-1252 (and 1 "
+                            "more on this line: U+0151 \"\xC5\x91\"); the run stops on it"),
               std::string::npos)
         << text.out;
     EXPECT_NE(text.out.find("Summary: 1 form file visited, 0 changed, 2 texts looked up, 2 translated"), std::string::npos)
@@ -280,12 +288,35 @@ TEST(CheckCommandFindings, EveryCharacterTheCodePageCannotHoldAndTheWholeReport)
     EXPECT_NE(json.out.find("\"languageFileStop\": \"Language file "), std::string::npos) << json.out;
     // The run's own message: the first character, and where the others are.
     EXPECT_NE(json.out.find("L.GER, line 2: the character U+0151 \\\"\xC5\x91\\\" has no place in Windows-1252 "
-                            "(and 2 more, on line 3)\",\n"),
+                            "(and 2 more, on line 3); Windows-1250 holds them all: name it with --code-page 1250"),
               std::string::npos)
         << json.out;
     EXPECT_NE(json.out.find("\"runCompletes\": false"), std::string::npos);
     EXPECT_EQ(json.out.back(), '\n');
     EXPECT_EQ(json.out.substr(json.out.size() - 2), "}\n") << "the whole document";
+}
+
+// A Polish file of Windows-1250 bytes whose name tells no language: its
+// letters are not guessed; the run stops on it, and the check says why and
+// what to do, in its whole report, also as JSON.
+TEST(CheckCommandFindings, ACodePageNothingTellsStopsTheRunAndTheReportSaysWhy) {
+    test::TempTree tree;
+    tree.Write("inst/A.DFM", formfile::TextToFormFile("object A: TForm\r\n  Caption = 'Refresh'\r\nend\r\n"));
+    tree.Write("VSKLANG.POL", "[A]\r\nA.Caption=Od\x9Cwie\xBF\r\n");
+    Result json = Vsktrans({"check", "--json", tree.Path("VSKLANG.POL"), tree.Path("inst")});
+    EXPECT_EQ(json.status, kFailure);
+    EXPECT_NE(json.out.find("\"languageFileStop\": \"Language file "), std::string::npos) << json.out;
+    EXPECT_NE(json.out.find("VSKLANG.POL: line 2 holds letters beyond ASCII in a code page that neither its name nor its "
+                            "content tells"),
+              std::string::npos)
+        << json.out;
+    EXPECT_NE(json.out.find("name it with --code-page 1250"), std::string::npos) << json.out;
+    EXPECT_EQ(json.out.substr(json.out.size() - 2), "}\n") << "the whole document";
+    EXPECT_NE(json.err.find("--code-page 1250"), std::string::npos) << json.err;
+    // Named, it is read as what it is.
+    Result named = Vsktrans({"check", "--json", "--code-page", "1250", tree.Path("VSKLANG.POL"), tree.Path("inst")});
+    EXPECT_EQ(named.status, kSuccess) << named.err;
+    EXPECT_NE(named.out.find("\"languageFileReading\": \"Windows-1250 bytes\""), std::string::npos) << named.out;
 }
 
 }  // namespace

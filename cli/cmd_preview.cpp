@@ -1,12 +1,17 @@
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <set>
 #include <ostream>
 
 #include "cli/arguments.h"
 #include "cli/commands.h"
 #include "review/name_escaping.h"
 #include "preview/preview_site.h"
+#include "language/language_names.h"
 #include "preview/text_measure.h"
+#include "spelling/spell_checker.h"
+#include "spelling/spelling_review.h"
 
 namespace vsk::cli {
 namespace {
@@ -38,6 +43,7 @@ int CmdPreview(const std::vector<std::string>& givenArgs, Streams io) {
     if (!TakeReadOptions(args, read, problem)) return UsageError(self, io, problem);
     settings.codePage = read.codePage;
     settings.encoding = read.encoding;
+    settings.useChanged = TakeUseChangedOption(args);
     std::vector<std::string> operands;
     for (const std::string& a : args) {
         if (a.size() > 1 && a[0] == '-' && a[1] == '-') return UsageError(self, io, "unknown option " + a);
@@ -54,6 +60,17 @@ int CmdPreview(const std::vector<std::string>& givenArgs, Streams io) {
     if (IsWithin(out, folder))
         return UsageError(self, io, "the output folder " + out + " must not lie in the folder " + folder);
 
+    // The translations' spelling on the pages, as check finds it: where the
+    // file's name names a language with a dictionary.
+    std::unique_ptr<spelling::SpellChecker> checker;
+    std::optional<spelling::SpellingReview> spellingReview;
+    std::string unspelt;
+    if (const std::optional<engine::LanguageName> language = engine::LanguageOfFile(languageFile)) {
+        checker = spelling::OpenSpellChecker(*language, unspelt);
+        if (checker) spellingReview.emplace(*checker, std::set<std::string>());
+    }
+    if (spellingReview) settings.moreFindings = [&](const engine::TranslatedForm& form) { return spellingReview->Review(form); };
+    if (!unspelt.empty()) io.err << "vsktrans preview: spelling was not checked: " << unspelt << "\n";
     std::unique_ptr<preview::TextMeasure> measure = preview::MakeSystemTextMeasure();
     const preview::PreviewResult result = preview::WritePreviewSite(languageFile, folder, out, *measure, settings);
     if (!result.languageFileFound) io.err << LanguageFileNotFoundText(languageFile) << "\n";

@@ -36,10 +36,10 @@ TEST_F(PreviewTree, CheckReportsTooWideTextsWithKeyLineAndPixels) {
     EXPECT_NE(json.out.find("{\"kind\": \"overflow\", \"key\": \"TooWide.Caption\", \"line\": 3, \"reason\": \"needs "),
               std::string::npos)
         << json.out;
-    EXPECT_NE(json.out.find("px, the button gives 67 px\"}"), std::string::npos) << json.out;
+    EXPECT_NE(json.out.find("px, the button gives 71 px\"}"), std::string::npos) << json.out;
     EXPECT_NE(json.out.find("{\"kind\": \"overflow\", \"key\": \"Choice.Item3\", \"line\": 6, \"reason\": \"needs "),
               std::string::npos);
-    EXPECT_NE(json.out.find("px, the radio group gives 70 px per column\"}"), std::string::npos) << json.out;
+    EXPECT_NE(json.out.find("px, the radio group gives 71 px per column\"}"), std::string::npos) << json.out;
     for (const char* fits : {"\"Fits.Caption\", \"line\"", "\"Inner.Caption\", \"line\"", "\"Go.Caption\", \"line\""})
         EXPECT_EQ(json.out.find(fits), std::string::npos) << fits;
 

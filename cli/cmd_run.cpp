@@ -29,6 +29,9 @@ public:
         ++visited_;
         changed_ += changed;
     }
+    void TranslationsHeldBack(const std::string& path, const std::vector<engine::HeldBackTranslation>& held) override {
+        heldBack_.emplace_back(path, held);
+    }
     void FolderNotListed(const std::string& path) override {
         ++notListed_;
         io_.err << "vsktrans run: " << engine::EscapeName(path) << ": the folder could not be listed; its form files are not reached\n";
@@ -38,8 +41,12 @@ public:
     int Visited() const { return visited_; }
     int Changed() const { return changed_; }
     int NotListed() const { return notListed_; }
+    const std::vector<std::pair<std::string, std::vector<engine::HeldBackTranslation>>>& HeldBack() const {
+        return heldBack_;
+    }
 
 private:
+    std::vector<std::pair<std::string, std::vector<engine::HeldBackTranslation>>> heldBack_;
     Streams io_;
     std::string current_;
     int visited_ = 0, changed_ = 0, notListed_ = 0;
@@ -48,6 +55,24 @@ private:
 std::string Counts(const PrintingObserver& observer) {
     return std::to_string(observer.Visited()) + (observer.Visited() == 1 ? " form file" : " form files") +
            " visited, " + std::to_string(observer.Changed()) + " changed";
+}
+
+std::string HeldBackText(const std::vector<std::pair<std::string, std::vector<engine::HeldBackTranslation>>>& forms) {
+    std::size_t total = 0;
+    for (const auto& [path, held] : forms) total += held.size();
+    if (total == 0) return {};
+    std::string text = "Held back for review: " + std::to_string(total) +
+                       (total == 1 ? " translation" : " translations") +
+                       " made for another text than the form's now, or marked fuzzy; the forms keep their own"
+                       " texts there (check them and update their source lines, or run with --use-changed):\n";
+    for (const auto& [path, held] : forms) {
+        text += "  " + engine::EscapeName(path) + ":";
+        for (std::size_t i = 0; i < held.size(); ++i)
+            text += std::string(i ? "," : "") + " " + engine::EscapeName(held[i].key) + " (line " +
+                    std::to_string(held[i].line) + ")";
+        text += "\n";
+    }
+    return text;
 }
 
 }  // namespace
@@ -61,6 +86,7 @@ int CmdRun(const std::vector<std::string>& givenArgs, Streams io) {
     if (!TakeReadOptions(args, read, problem)) return UsageError(self, io, problem);
     settings.codePage = read.codePage;
     settings.encoding = read.encoding;
+    settings.useChanged = TakeUseChangedOption(args);
     if (args.size() != 2) return UsageError(self, io, "needs the language file and the folder");
     const std::string& languageFile = args[0];
     const std::string& folder = args[1];
@@ -97,6 +123,7 @@ int CmdRun(const std::vector<std::string>& givenArgs, Streams io) {
     char time[32];
     std::snprintf(time, sizeof time, "%.3f", seconds);
     io.out << "Translated: " << Counts(observer) << " in " << time << " s\n";
+    io.out << HeldBackText(observer.HeldBack());
     if (observer.NotListed() > 0) {
         io.err << "vsktrans run: " << observer.NotListed()
                << (observer.NotListed() == 1 ? " folder" : " folders") << " could not be listed; not every form file was reached\n";

@@ -8,6 +8,7 @@
 #include "review/language_template.h"
 #include "review/name_escaping.h"
 #include "review/pseudo_translation.h"
+#include "exchange/translation_memory.h"
 #include "platform/file_system.h"
 
 namespace vsk::cli {
@@ -25,6 +26,7 @@ int CmdTemplate(const std::vector<std::string>& givenArgs, Streams io) {
         !TakeEncodingOption(args, fromEncoding, problem, "--from-encoding"))
         return UsageError(self, io, problem);
     std::optional<std::string> oldFile;
+    std::vector<std::string> memoryFiles;
     bool pseudo = false;
     std::vector<std::string> operands;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -34,6 +36,10 @@ int CmdTemplate(const std::vector<std::string>& givenArgs, Streams io) {
             if (i + 1 >= args.size() || oldFile) return UsageError(self, io, "--from needs one language file");
             oldFile = args[++i];
             if (oldFile->empty()) return UsageError(self, io, "the old language file must not be empty");
+        } else if (args[i] == "--memory") {
+            // One file each; the option is given once per memory.
+            if (i + 1 >= args.size()) return UsageError(self, io, "--memory needs a TMX, PO or language file");
+            memoryFiles.push_back(args[++i]);
         } else if (args[i].size() > 1 && args[i][0] == '-' && args[i][1] == '-') {
             return UsageError(self, io, "unknown option " + args[i]);
         } else {
@@ -41,25 +47,27 @@ int CmdTemplate(const std::vector<std::string>& givenArgs, Streams io) {
         }
     }
     if (pseudo && oldFile) return UsageError(self, io, "--pseudo makes up every value: it takes no --from");
+    if (pseudo && !memoryFiles.empty()) return UsageError(self, io, "--pseudo makes up every value: it takes no --memory");
     if (operands.size() != 1) return UsageError(self, io, "needs the folder");
     if (operands[0].empty()) return UsageError(self, io, "the folder must not be empty");
     if (int status = CheckFolder(self, io, operands[0])) return status;
-    // Where nothing names the code page: the old file's name tells it, and
-    // then the code page a template of code page bytes is written in.
-    if (!codePage && fromEncoding && fromEncoding->encoding == engine::TextEncoding::CodePageBytes)
-        codePage = fromEncoding->codePage;
-    if (!codePage && oldFile) codePage = engine::CodePageForLanguageFile(*oldFile);
-    if (!codePage && encoding && encoding->encoding == engine::TextEncoding::CodePageBytes)
-        codePage = encoding->codePage;
-    if (!codePage) codePage = engine::CodePage::Windows1252;
     // A missing old file raises its own message before anything is written.
     // One in the folder is read through the folder's hold, as the forms are.
+    // Its code page, where nothing names it, is the one it records or its
+    // name tells; one of code page bytes that tell neither is refused.
     platform::FileSystem& files = platform::NativeFileSystem();
     const auto held = files.HoldTree(platform::StartPath(operands[0]), false);
     std::optional<engine::LanguageFile> old;
-    if (oldFile)
+    if (oldFile) {
         old.emplace(engine::LanguageFile::LoadForFolder(
             files, *oldFile, operands[0], engine::LanguageFile::ReadOptions{codePage, fromEncoding, false}));
+        if (!codePage) codePage = old->TextCodePage();
+    }
+    // Where nothing names the code page: the one a template of code page
+    // bytes is written in.
+    if (!codePage && encoding && encoding->encoding == engine::TextEncoding::CodePageBytes)
+        codePage = encoding->codePage;
+    if (!codePage) codePage = engine::CodePage::Windows1252;
     // A pseudo-translation offers each form's text made longer and accented
     // in the code page, where a template offers the text itself.
     const engine::CodePage cp = *codePage;
@@ -67,8 +75,21 @@ int CmdTemplate(const std::vector<std::string>& givenArgs, Streams io) {
         return engine::PseudoTranslate(text, cp);
     })
                                                : engine::TemplateOffer();
+    // A translation memory: exact matches and near ones (75% and more) as suggestions.
+    exchange::TranslationMemory memory;
+    for (const std::string& file : memoryFiles) memory.Load(file, cp);
+    const engine::TemplateMemory suggest =
+        memoryFiles.empty() ? engine::TemplateMemory() : engine::TemplateMemory([&](std::string_view text) {
+            std::vector<engine::MemorySuggestion> out;
+            for (const exchange::MemoryMatch& m : memory.Find(text))
+                out.push_back({m.unit->source, m.unit->translation, m.score, m.unit->origin});
+            return out;
+        });
     engine::LanguageTemplate result =
-        engine::MakeLanguageTemplate(operands[0], nullptr, old ? &*old : nullptr, cp, offer);
+        engine::MakeLanguageTemplate(operands[0], nullptr, old ? &*old : nullptr, cp, offer, suggest);
+    if (!memoryFiles.empty())
+        io.err << "vsktrans template: the memory (" << memory.Size() << " translations) suggests translations for "
+               << result.fromMemory << " keys\n";
     if (pseudo)
         result.text.insert(0, "; Pseudo-translation in " + engine::CodePageName(cp) +
                                   ": every value is the form's text, longer and accented, to see the windows with.\r\n");

@@ -45,6 +45,10 @@ TEST(TemplateCommand, WritesTheTemplateAndChangesNothing) {
               "; below " + tree.Root() + ", with the text the form holds now. Translate the values;\r\n"
               "; a key left out, or given the value #0, keeps the form's own text.\r\n"
               "; \";~ source:\" above an entry records the form's text it is made from: leave it as it is.\r\n"
+              "; \";~ fuzzy\": to review (the run keeps the form's text until you delete the mark and its\r\n"
+              "; \";~ previous:\" line); \";~ kept\": the form's text kept on purpose; a value still its\r\n"
+              "; source is still to translate. The forms' texts are in the code page the next line records.\r\n"
+              ";~ code page: 1252\r\n"
               "\r\n[A]\r\n; from A.DFM\r\n;~ source: It's\r\nA.Caption=It's\r\n\r\n[B]\r\n; from sub" +
                   platform::kPathSeparator + "B.dfm\r\n;~ source: \" x \"\r\nB.Hint=\" x \"\r\n");
     EXPECT_EQ(Snapshot(tree.Root()), before);
@@ -141,7 +145,8 @@ struct TwoVersions {
 
 TEST(TemplateCommand, FromAnOldFileCarriesItsTranslationsAndMarksWhatIsNewAndGone) {
     TwoVersions v;
-    Result r = Vsktrans({"template", "--from", v.tree.Path("OLD.LNG"), v.tree.Path("v2")});
+    // Its name tells no code page, and it holds letters beyond ASCII: named.
+    Result r = Vsktrans({"template", "--code-page", "1252", "--from", v.tree.Path("OLD.LNG"), v.tree.Path("v2")});
     ASSERT_EQ(r.status, kSuccess) << r.err;
     // An old file without recorded sources: its entries are carried, and
     // the forms' texts now are recorded as their sources.
@@ -150,23 +155,29 @@ TEST(TemplateCommand, FromAnOldFileCarriesItsTranslationsAndMarksWhatIsNewAndGon
               "; below " + v.tree.Path("v2") + ", with the text the form holds now. Translate the values;\r\n"
               "; a key left out, or given the value #0, keeps the form's own text.\r\n"
               "; \";~ source:\" above an entry records the form's text it is made from: leave it as it is.\r\n"
+              "; \";~ fuzzy\": to review (the run keeps the form's text until you delete the mark and its\r\n"
+              "; \";~ previous:\" line); \";~ kept\": the form's text kept on purpose; a value still its\r\n"
+              "; source is still to translate. The forms' texts are in the code page the next line records.\r\n"
+              ";~ code page: 1252\r\n"
               "; The translations of " + v.tree.Path("OLD.LNG") + " are carried over; keys it lacks are marked\r\n"
-              "; \"new\", and its entries that no form looks up any more are kept at the end, commented out.\r\n"
+              "; \"new\", and its entries that no form looks up any more are kept at the end as obsolete.\r\n"
               "\r\n[A]\r\n; from A.DFM\r\n;~ source: Alpha\r\nA.Caption=\" \xC3\x84lpha \"\r\n;~ source: &OK\r\n"
               "Ok.Caption=\"&Okay\t\"\r\n;~ source: -\r\nN1.Caption=#0\r\n"
               "\r\n[B]\r\n; from B.DFM\r\n;~ source: Beta\r\nB.Caption=Be'ta\r\n; new\r\n;~ source: Fresh\r\n"
               "Fresh.Caption=Fresh\r\n; new\r\n;~ source: It's new\r\nFresh.Hint=It's new\r\n"
               "\r\n[D]\r\n; from " + std::string("sub") + platform::kPathSeparator + "D.DFM\r\n"
               "; new: the old file has no section of this name\r\n;~ source: Delta\r\nD.Caption=Delta\r\n"
-              "\r\n; Entries of " + v.tree.Path("OLD.LNG") + " that no form looks up any more, kept for reference:\r\n"
-              "; [B]\r\n; Old.Caption=Alt\r\n; B.Caption=second\r\n; [C]\r\n; C.Caption=Gamma\r\n");
+              "\r\n; Obsolete: entries of " + v.tree.Path("OLD.LNG") +
+              " that no form looks up any more, kept until you delete them:\r\n"
+              ";~ obsolete: [B]\r\n;~ obsolete: Old.Caption=Alt\r\n;~ obsolete: B.Caption=second\r\n"
+              ";~ obsolete: [C]\r\n;~ obsolete: C.Caption=Gamma\r\n");
 
     // A run with the new template does on the forms both files know what a
     // run with the old file does; the new form is left as it was.
     v.tree.Write("NEW.LNG", r.out);
     fs::copy(v.tree.Path("v2"), v.tree.Path("byOld"), fs::copy_options::recursive);
     fs::copy(v.tree.Path("v2"), v.tree.Path("byNew"), fs::copy_options::recursive);
-    ASSERT_EQ(Vsktrans({"run", v.tree.Path("OLD.LNG"), v.tree.Path("byOld")}).status, kSuccess);
+    ASSERT_EQ(Vsktrans({"run", "--code-page", "1252", v.tree.Path("OLD.LNG"), v.tree.Path("byOld")}).status, kSuccess);
     ASSERT_EQ(Vsktrans({"run", v.tree.Path("NEW.LNG"), v.tree.Path("byNew")}).status, kSuccess);
     for (const char* form : {"A.DFM", "B.DFM"}) {
         std::string byOld = v.tree.Read(std::string("byOld/") + form);
@@ -242,40 +253,42 @@ TEST(TemplateCommand, FromAFileWithSourcesOffersWhatWasNeverTranslatedAndMarksWh
     struct Expected {
         const char* key;
         std::string value, source;  // in Windows-1250
+        bool fuzzy;
+        std::optional<std::string> previous;
         const char* why;
     } expected[] = {
-        {"MainForm.Caption", "Rendel\xE9sek (h\xE1rom adatforr\xE1ssal)", "Orders (with three data sources)",
-         "translated, its text changed: carried with its old source"},
-        {"Label1.Caption", "\xDCgyf\xE9l", "Customer", "translated, the same text: carried"},
-        {"Lbl2.Caption", "Customer", "Customer",
-         "never translated, its text changed: the new text, the translation of the same text suggested"},
-        {"Btn.Caption", "&Ment\xE9s", "&Save", "carried"},
-        {"Btn2.Caption", "&Save", "&Save", "new: the form's text, the translation only suggested"},
-        {"List.Item1", "h", "h", "never translated: the new text, not the old one"},
-        {"List.Item2", "\xDCzleti", "Business", "carried"},
+        {"MainForm.Caption", "Rendel\xE9sek (h\xE1rom adatforr\xE1ssal)", "Orders with m/d query", true,
+         "Orders (with three data sources)", "translated, its text reworded: carried to review, the old text kept"},
+        {"Label1.Caption", "\xDCgyf\xE9l", "Customer", false, std::nullopt, "translated, the same text: carried"},
+        {"Lbl2.Caption", "\xDCgyf\xE9l", "Customer", true, std::nullopt,
+         "never translated, its text changed: the translation of its new text elsewhere, to review"},
+        {"Btn.Caption", "&Ment\xE9s", "&Save", false, std::nullopt, "carried"},
+        {"Btn2.Caption", "&Ment\xE9s", "&Save", true, std::nullopt, "new: the translation of its text, to review"},
+        {"List.Item1", "h", "h", false, std::nullopt, "never translated: the new text, not the old one"},
+        {"List.Item2", "\xDCzleti", "Business", false, std::nullopt, "carried"},
     };
     for (const Expected& e : expected) {
         const engine::LanguageFile::Entry* entry = t.FindEntry("MainForm", e.key);
         ASSERT_NE(entry, nullptr) << e.key;
         EXPECT_EQ(entry->value, e.value) << e.key << ": " << e.why;
         EXPECT_EQ(t.RecordedSource(*entry), e.source) << e.key << ": " << e.why;
+        const engine::EntryMarks* marks = t.Marks(*entry);
+        ASSERT_NE(marks, nullptr) << e.key;
+        EXPECT_EQ(marks->fuzzy, e.fuzzy) << e.key << ": " << e.why;
+        EXPECT_EQ(marks->previous, e.previous) << e.key << ": " << e.why;
     }
-    EXPECT_NE(second.out.find("; changed: the form's text was \"Orders (with three data sources)\", is now \"Orders "
-                              "with m/d query\";\r\n; check the translation, then give the source line the new "
-                              "text\r\n;~ source: Orders (with three data sources)\r\nMainForm.Caption="),
+    EXPECT_NE(second.out.find(";~ fuzzy: the form's text changed: check the translation, then delete this line and the "
+                              "next\r\n;~ previous: Orders (with three data sources)\r\n;~ source: Orders with m/d "
+                              "query\r\nMainForm.Caption="),
               std::string::npos)
         << second.out;
-    EXPECT_NE(second.out.find("; suggestion, the translation of the same text at [MainForm] Label1.Caption:\r\n"
-                              ";   Lbl2.Caption=\xC3\x9Cgyf\xC3\xA9l\r\n;~ source: Customer\r\nLbl2.Caption=Customer\r\n"),
-              std::string::npos)
-        << second.out;
-    EXPECT_NE(second.out.find("; new\r\n; suggestion, the translation of the same text at [MainForm] Btn.Caption:\r\n"
-                              ";   Btn2.Caption=&Ment\xC3\xA9s\r\n;~ source: &Save\r\nBtn2.Caption=&Save\r\n"),
+    EXPECT_NE(second.out.find(";~ fuzzy: carried by its text from [MainForm] Btn.Caption: check it, then delete this "
+                              "line\r\n;~ source: &Save\r\nBtn2.Caption=&Ment\xC3\xA9s\r\n"),
               std::string::npos)
         << second.out;
 
-    // The check names the one entry whose source is no longer the form's
-    // text, until the translator gives it the new source.
+    // The check names the entry whose text changed, and holds back the three
+    // translations to review, until the translator has looked at them.
     Result check = Vsktrans({"check", "--json", v.tree.Path("new/VSKLANG.HUN"), v.tree.Path("v2")});
     EXPECT_EQ(check.status, kSuccess) << check.err;
     std::size_t changed = 0;
@@ -285,18 +298,61 @@ TEST(TemplateCommand, FromAFileWithSourcesOffersWhatWasNeverTranslatedAndMarksWh
     EXPECT_EQ(changed, 1u) << check.out;
     EXPECT_NE(check.out.find("\"kind\": \"sourceChanged\", \"key\": \"MainForm.Caption\""), std::string::npos)
         << check.out;
-    v.tree.Write("new/VSKLANG.HUN", Replace(second.out, ";~ source: Orders (with three data sources)",
-                                            ";~ source: Orders with m/d query"));
+    EXPECT_NE(check.out.find("\"heldBack\": [{\"key\": \"MainForm.Caption\", \"line\": "), std::string::npos)
+        << check.out;
+    EXPECT_NE(check.out.find("\"heldBack\": 3,"), std::string::npos) << check.out;
+    // Accepted: the mark and the previous text deleted.
+    v.tree.Write("new/VSKLANG.HUN",
+                 Replace(second.out,
+                         ";~ fuzzy: the form's text changed: check the translation, then delete this line and the "
+                         "next\r\n;~ previous: Orders (with three data sources)\r\n",
+                         ""));
     Result reviewed = Vsktrans({"check", "--json", v.tree.Path("new/VSKLANG.HUN"), v.tree.Path("v2")});
     EXPECT_EQ(reviewed.out.find("sourceChanged"), std::string::npos) << reviewed.out;
+    EXPECT_NE(reviewed.out.find("\"heldBack\": 2,"), std::string::npos) << reviewed.out;
 
-    // A run gives the carried translations and leaves the suggestion a
-    // suggestion.
-    ASSERT_EQ(Vsktrans({"run", v.tree.Path("new/VSKLANG.HUN"), v.tree.Path("v2")}).status, kSuccess);
+    // A run gives the accepted translation and holds back the two carried
+    // by their text: those windows keep the form's own texts.
+    Result run = Vsktrans({"run", v.tree.Path("new/VSKLANG.HUN"), v.tree.Path("v2")});
+    ASSERT_EQ(run.status, kSuccess) << run.err;
+    EXPECT_NE(run.out.find("Held back for review: 2 translations"), std::string::npos) << run.out;
     ASSERT_EQ(Vsktrans({"totext", v.tree.Path("v2/MAIN.DFM"), v.tree.Path("main.txt")}).status, kSuccess);
     const std::string text = v.tree.Read("main.txt");
     EXPECT_NE(text.find("Caption = 'Rendel"), std::string::npos) << text;
+    EXPECT_NE(text.find("object Lbl2: TLabel\r\n    Caption = 'Customer'"), std::string::npos) << text;
     EXPECT_NE(text.find("object Btn2: TButton\r\n    Caption = '&Save'"), std::string::npos) << text;
+}
+
+// A dash is a separator line only where a menu item has it: a speed button
+// captioned "-" shows the dash, and the template offers it, check counts it
+// to translate and the run gives it, alike.
+TEST(TemplateCommand, ADashIsAMenuSeparatorOnlyInAMenu) {
+    test::TempTree tree;
+    tree.Write("F.DFM", Form({"object F: TForm", "  object MainMenu1: TMainMenu", "    object N1: TMenuItem",
+                              "      Caption = '-'", "    end", "  end", "  object SB: TSpeedButton",
+                              "    Caption = '-'", "  end", "end"}));
+    Result t = Vsktrans({"template", tree.Root()});
+    ASSERT_EQ(t.status, kSuccess) << t.err;
+    EXPECT_NE(t.out.find(";~ source: -\r\nSB.Caption=-\r\n"), std::string::npos) << t.out;
+    EXPECT_EQ(t.out.find("N1.Caption"), std::string::npos) << t.out;
+
+    tree.Write("VSKLANG.DK", "[F]\r\n");
+    Result none = Vsktrans({"check", "--json", tree.Path("VSKLANG.DK"), tree.Root()});
+    EXPECT_NE(none.out.find("{\"key\": \"N1.Caption\", \"reason\": \"absent\", \"cannotGive\": \"a menu separator, "
+                            "which has no text to translate\"}"),
+              std::string::npos)
+        << none.out;
+    EXPECT_NE(none.out.find("{\"key\": \"SB.Caption\", \"reason\": \"absent\", \"cannotGive\": null}"), std::string::npos)
+        << none.out;
+    EXPECT_NE(none.out.find("\"stillToTranslate\": 1, \"cannotBeGiven\": 1,"), std::string::npos) << none.out;
+
+    tree.Write("VSKLANG.DK", "[F]\r\nSB.Caption=Minus\r\n");
+    Result check = Vsktrans({"check", "--json", tree.Path("VSKLANG.DK"), tree.Root()});
+    EXPECT_NE(check.out.find("\"translated\": [\"SB.Caption\"]"), std::string::npos) << check.out;
+    ASSERT_EQ(Vsktrans({"run", tree.Path("VSKLANG.DK"), tree.Root()}).status, kSuccess);
+    const std::string text = formfile::FormFileToText(tree.Read("F.DFM"));
+    EXPECT_NE(text.find("object SB: TSpeedButton\r\n    Caption = 'Minus'"), std::string::npos) << text;
+    EXPECT_NE(text.find("object N1: TMenuItem\r\n      Caption = '-'"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -18,6 +18,7 @@ int CmdTranslateText(const std::vector<std::string>& givenArgs, Streams io) {
     engine::LanguageFile::ReadOptions read;
     std::string problem;
     if (!TakeReadOptions(args, read, problem)) return UsageError(command, io, problem);
+    const bool useChanged = TakeUseChangedOption(args);
     if (args.size() != 3)
         return UsageError(command, io, "expected 3 arguments, got " + std::to_string(args.size()));
     const std::string& languagePath = args[0];
@@ -29,7 +30,7 @@ int CmdTranslateText(const std::vector<std::string>& givenArgs, Streams io) {
     // The whole language file is read before any output exists, so a missing
     // or unreadable one fails without leaving anything behind.
     engine::LanguageFile language = engine::LanguageFile::Load(languagePath, read);
-    engine::LanguageFileLookup lookup(language);
+    engine::LanguageFileLookup lookup(language, useChanged);
 
     CommandInput in(inPath);
     engine::LineReader reader(in);

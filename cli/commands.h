@@ -21,6 +21,12 @@ int CmdCheck(const std::vector<std::string>& args, Streams io);
 // vsktrans preview LANGUAGE_FILE FOLDER OUT_FOLDER: the translated windows as a static web site
 int CmdPreview(const std::vector<std::string>& args, Streams io);
 int CmdTemplate(const std::vector<std::string>& args, Streams io);
+// vsktrans edit LANGUAGE_FILE FOLDER: the local web editor
+int CmdEdit(const std::vector<std::string>& args, Streams io);
+// vsktrans export --format po|xliff|tmx LANGUAGE_FILE FOLDER OUT: the translation for the translators' tools
+int CmdExport(const std::vector<std::string>& args, Streams io);
+// vsktrans import FILE FOLDER OUT_LANGUAGE_FILE: a PO or XLIFF back into a language file
+int CmdImport(const std::vector<std::string>& args, Streams io);
 // measure-text TABLE: widths of a table of texts as this system measures them
 int CmdMeasureText(const std::vector<std::string>& args, Streams io);
 // print-manual TEMPLATE: the manual page (manual_page.h); print-completion: the bash completion

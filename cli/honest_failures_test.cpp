@@ -76,7 +76,9 @@ TEST_F(Installation, ALanguageFileTheCodePageCannotHoldStopsBeforeAnyForm) {
     Result r = Vsktrans({"run", tree.Path("VSKLANG.TST"), tree.Path("inst")});
     EXPECT_EQ(r.status, kFailure);
     EXPECT_EQ(r.err, "Language file " + tree.Path("VSKLANG.TST") +
-                         ", line 3: the character U+0428 \"\xD0\xA8\" has no place in Windows-1252 (and 4 more, on line 3)\n");
+                         ", line 3: the character U+0428 \"\xD0\xA8\" has no place in Windows-1252 (and 4 more, on line 3)"
+                         "; Windows-1251 holds them all: name it with --code-page 1251, or record it in the file "
+                         "with the line \";~ code page: 1251\" before the first section.\n");
     EXPECT_EQ(Snapshot(tree.Root()), before);
 
     // Named, the code page takes it; as the Russian file's name would.

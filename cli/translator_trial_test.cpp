@@ -242,16 +242,17 @@ TEST_F(TranslatorTrial, ATranslationIsCarriedToTheNextVersionWithWhatChangedMark
     const std::string& n = t2.out;
     // Each expected run of lines, as it stands in the new template.
     const char* const kCarried[] = {
-        // A translation whose source changed: carried, marked, its old source kept.
-        "; changed: the form's text was \"Table Search\", is now \"Table Search and Totals\";\r\n"
-        "; check the translation, then give the source line the new text\r\n"
-        ";~ source: Table Search\r\nSearchForm.Caption=Táblakeresés\r\n",
-        ";~ source: Choose\r\nRadioGroup1.Caption=Válasszon\r\n",
-        ";~ source: Shoes the selection sequence\r\nLabel1.Hint=Mutatja a kiválasztás sorrendjét\r\n",
+        // A translation whose source changed: carried to review, the text it was made from kept.
+        ";~ fuzzy: the form's text changed: check the translation, then delete this line and the next\r\n"
+        ";~ previous: Table Search\r\n;~ source: Table Search and Totals\r\nSearchForm.Caption=Táblakeresés\r\n",
+        ";~ previous: Choose\r\n;~ source: Choose one\r\nRadioGroup1.Caption=Válasszon\r\n",
+        ";~ previous: Shoes the selection sequence\r\n;~ source: Selection|Shows the selection sequence\r\n"
+        "Label1.Hint=Mutatja a kiválasztás sorrendjét\r\n",
         // Never translated and changed: the new text offered, not the old one.
         ";~ source: SDI Application\r\nProductName.Caption=SDI Application\r\n",
-        // Never translated, and its new text translated elsewhere: a suggestion.
-        ";   Version.Caption=Hozzáadás\r\n",
+        // Never translated, and its new text translated elsewhere: carried by its text, to review.
+        ";~ fuzzy: carried by its text from [Form1] AddButton.Caption: check it, then delete this line\r\n"
+        ";~ source: Add\r\nVersion.Caption=Hozzáadás\r\n",
         "; new\r\n;~ source: five\r\nRadioGroup1.Item5=five\r\n",
         // Unchanged translations carried as they were.
         ";~ source: &First\r\nDataSetFirst1.Caption=&Első\r\n",
@@ -266,7 +267,12 @@ TEST_F(TranslatorTrial, ATranslationIsCarriedToTheNextVersionWithWhatChangedMark
     EXPECT_EQ(JsonCheck(check.out).Error(), "");
     for (const char* key : {"SearchForm.Caption", "RadioGroup1.Caption", "Label1.Hint", "Comments.Caption"})
         EXPECT_NE(Finding(check.out, "sourceChanged", key), std::string::npos) << key << "\n" << check.out;
-    EXPECT_NE(Finding(check.out, "hintParts", "Label1.Hint"), std::string::npos) << check.out;
+    EXPECT_NE(check.out.find("\"heldBack\": 5,"), std::string::npos) << check.out;
+    EXPECT_NE(check.out.find("{\"key\": \"Version.Caption\", \"line\": "), std::string::npos) << check.out;
+    // What the translator sees once the run uses them all (as it did before it held them back).
+    Result all = Vsktrans({"check", "--json", "--use-changed", tree.Path("VSKLANG.HUN"), tree.Path("v2")});
+    EXPECT_NE(Finding(all.out, "hintParts", "Label1.Hint"), std::string::npos) << all.out;
+    EXPECT_NE(all.out.find("\"heldBack\": 0,"), std::string::npos) << all.out;
     EXPECT_NE(check.out.find("&E marks ToolButton1.Caption (from DataSetFirst1.Caption) \\\"&Első\\\" and "
                              "ToolButton2.Caption (from DataSetPrior1.Caption) \\\"&Előző\\\""),
               std::string::npos)
@@ -274,14 +280,35 @@ TEST_F(TranslatorTrial, ATranslationIsCarriedToTheNextVersionWithWhatChangedMark
     for (const char* key : {"ProductName.Caption", "RadioGroup1.Item5", "DataSetFirst1.Caption"})
         EXPECT_EQ(Finding(check.out, "sourceChanged", key), std::string::npos) << key;
 
-    // The run changes exactly the translated texts, in Windows-1250 bytes.
+    // The run changes exactly the translated texts, in Windows-1250 bytes;
+    // those to review stay as the form has them, unless it is told to use them.
     std::map<std::string, std::string> before;
     for (const char* form : kForms) before[form] = Text(tree.Path("v2/") + form);
+    fs::copy(tree.Path("v2"), tree.Path("v2all"));
     Result run = Vsktrans({"run", tree.Path("VSKLANG.HUN"), tree.Path("v2")});
     ASSERT_EQ(run.status, kSuccess) << run.err;
-    const std::map<std::string, std::vector<std::pair<std::string, std::string>>> kChanges = {
+    EXPECT_NE(run.out.find("Held back for review: 5 translations"), std::string::npos) << run.out;
+    ASSERT_EQ(Vsktrans({"run", "--use-changed", tree.Path("VSKLANG.HUN"), tree.Path("v2all")}).status, kSuccess);
+    using Changes = std::map<std::string, std::vector<std::pair<std::string, std::string>>>;
+    const Changes kHeldBack = {
+        {"MasteringDelphi3__ABOUT.DFM",
+         {{"  Caption = 'About'", "  Caption = 'N\xE9vjegy'"}, {"    Caption = 'OK'", "    Caption = 'Rendben'"}}},
+        {"MasteringDelphi6__TotalF.dfm",
+         {{"      Caption = '&Emp No'", "      Caption = '&T\xF6rzssz\xE1m'"},
+          {"      Caption = '&First'", "      Caption = '&Els\xF5'"},
+          {"      Caption = '&Prior'", "      Caption = '&El\xF5z\xF5'"},
+          {"      Caption = '&Total'", "      Caption = '\xD6&sszesen'"}}},
+        {"MasteringDelphi3__MAINF.DFM",
+         {{"        Caption = 'Second page: Change tabset background style'",
+           "        Caption = 'M\xE1sodik oldal: a f\xFClsor h\xE1tter\xE9nek st\xEDlusa'"},
+          {"        Caption = 'Dithering'", "        Caption = '\xC1rnyal\xE1s'"}}},
+        {"MasteringDelphi4__ListsF.dfm", {{"    Caption = 'Add'", "    Caption = 'Hozz\xE1" "ad\xE1s'"}}},
+        {"MasteringDelphi6__HintForm.dfm", {{"      'two'", "      'kett\xF5'"}}},
+    };
+    const Changes kAll = {
         {"MasteringDelphi3__ABOUT.DFM",
          {{"  Caption = 'About'", "  Caption = 'N\xE9vjegy'"},
+          {"      Caption = 'Add'", "      Caption = 'Hozz\xE1" "ad\xE1s'"},
           {"      Caption = 'An example of the Object Repository'",
            "      Caption = 'P\xE9lda az objektumt\xE1r haszn\xE1lat\xE1ra'"},
           {"    Caption = 'OK'", "    Caption = 'Rendben'"}}},
@@ -291,25 +318,23 @@ TEST_F(TranslatorTrial, ATranslationIsCarriedToTheNextVersionWithWhatChangedMark
           {"      Caption = '&First'", "      Caption = '&Els\xF5'"},
           {"      Caption = '&Prior'", "      Caption = '&El\xF5z\xF5'"},
           {"      Caption = '&Total'", "      Caption = '\xD6&sszesen'"}}},
-        {"MasteringDelphi3__MAINF.DFM",
-         {{"        Caption = 'Second page: Change tabset background style'",
-           "        Caption = 'M\xE1sodik oldal: a f\xFClsor h\xE1tter\xE9nek st\xEDlusa'"},
-          {"        Caption = 'Dithering'", "        Caption = '\xC1rnyal\xE1s'"}}},
-        {"MasteringDelphi4__ListsF.dfm", {{"    Caption = 'Add'", "    Caption = 'Hozz\xE1" "ad\xE1s'"}}},
+        {"MasteringDelphi3__MAINF.DFM", kHeldBack.at("MasteringDelphi3__MAINF.DFM")},
+        {"MasteringDelphi4__ListsF.dfm", kHeldBack.at("MasteringDelphi4__ListsF.dfm")},
         {"MasteringDelphi6__HintForm.dfm",
          {{"    Hint = 'Selection|Shows the selection sequence'",
            "    Hint = 'Mutatja a kiv\xE1laszt\xE1s sorrendj\xE9t'"},
           {"    Caption = 'Choose one'", "    Caption = 'V\xE1lasszon'"},
           {"      'two'", "      'kett\xF5'"}}},
     };
-    for (const char* form : kForms) {
-        std::vector<std::string> was = Lines(before[form]), is = Lines(Text(tree.Path("v2/") + form));
-        ASSERT_EQ(was.size(), is.size()) << form;
-        std::vector<std::pair<std::string, std::string>> changed;
-        for (std::size_t i = 0; i < was.size(); ++i)
-            if (was[i] != is[i]) changed.emplace_back(was[i], is[i]);
-        EXPECT_EQ(changed, kChanges.at(form)) << form;
-    }
+    for (const auto& [folder, expected] : {std::pair{"v2/", &kHeldBack}, std::pair{"v2all/", &kAll}})
+        for (const char* form : kForms) {
+            std::vector<std::string> was = Lines(before[form]), is = Lines(Text(tree.Path(folder) + form));
+            ASSERT_EQ(was.size(), is.size()) << form;
+            std::vector<std::pair<std::string, std::string>> changed;
+            for (std::size_t i = 0; i < was.size(); ++i)
+                if (was[i] != is[i]) changed.emplace_back(was[i], is[i]);
+            EXPECT_EQ(changed, expected->at(form)) << folder << form;
+        }
 }
 
 // The files translators send: real texts in UTF-8, UTF-16 and code-page

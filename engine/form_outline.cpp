@@ -79,4 +79,10 @@ FormOutline ReadFormOutline(std::string_view text) {
     return outline;
 }
 
+bool IsMenuItemCaption(const FormOutline& outline, std::string_view key) {
+    const std::size_t dot = key.rfind('.');
+    const std::string* cls = outline.ClassOf(key.substr(0, dot == std::string_view::npos ? 0 : dot));
+    return !cls || UpperAsciiCopy(*cls).find("MENUITEM") != std::string::npos;
+}
+
 }  // namespace vsk::engine

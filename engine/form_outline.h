@@ -28,6 +28,13 @@ struct FormOutline {
     const std::string* ClassOf(std::string_view name) const;
 };
 
+// True when the caption `key` ("N1.Caption") is a menu item's, whose "-"
+// draws a separator line and has no text a language file could give; also
+// when the form has no component of that name (nothing tells otherwise). A
+// speed button or label captioned "-" shows the dash, which a language file
+// can replace.
+bool IsMenuItemCaption(const FormOutline& outline, std::string_view key);
+
 // Reads the object headers ("object", "inherited", "inline") and their "end"
 // lines by their indentation, as the converter writes them; lines it cannot
 // place are passed over.

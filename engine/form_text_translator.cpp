@@ -78,17 +78,19 @@ void WriteTranslatedValue(FormScanState& s, const std::string& key) {
     s.output.EndLine();
 }
 
-void HandlePageValues(FormScanState& s) {
-    std::string_view full = s.FullLine;
+void HandlePageValues(FormScanState& s, const LineShape& shape) {
     if (s.SkippingPageValues) {
-        // The list ends at its closing bracket, which ends the last item's
-        // line; a ")" inside an item's string does not end it.
-        if (!full.empty() && full.back() == ')') s.SkippingPageValues = false;
+        // The list ends with the line that closes it, where the grammar says:
+        // not at a ")" inside an entry's string or at the end of a list
+        // within it.
+        if (shape.complete) s.SkippingPageValues = false;
         return;
     }
-    if (UpperAsciiCopy(s.RawLine).find("PAGE.VALUES = (") != std::string::npos) {
+    // The property's name and "= (", not words inside a string value.
+    const std::size_t at = UpperAsciiCopy(s.RawLine).find("PAGE.VALUES = (");
+    if (shape.start == LineShape::Start::Property && at != std::string::npos && at < s.RawLine.find('\'')) {
         // An empty list written on one line drops that line only.
-        s.SkippingPageValues = full.empty() || full.back() != ')';
+        s.SkippingPageValues = !shape.complete;
         return;
     }
     s.output.WriteLine(s.RawLine);
@@ -191,13 +193,32 @@ Keyword KeywordOf(std::string_view line) {
 
 // Rows 1 to 6 of the dispatch for a line whose beginning names `keyword`;
 // false when the full test does not take the line.
-bool DispatchKeyword(FormScanState& s, Keyword keyword, int& UnnamedCount) {
+// A Caption or Hint line is rewritten from its value to the line's end: the
+// value must end there, with nothing after it and nothing of it on the
+// following lines.
+void ExpectValueOnItsLine(const FormScanState& s, const LineShape& shape) {
+    if (!shape.complete) s.syntax.Refuse("A translated value must end on its own line");
+    // A list, set, binary value or collection may hold a quoted run, from
+    // which on the translation would replace it: half of it would be left.
+    const std::size_t value = s.RawLine.find_first_not_of(' ', s.RawLine.find('=') + 1);
+    if (value != std::string_view::npos && std::string_view("([{<").find(s.RawLine[value]) != std::string_view::npos)
+        s.syntax.Refuse("A translated value must be a string, a name or a number");
+}
+
+bool DispatchKeyword(FormScanState& s, Keyword keyword, int& UnnamedCount, const LineShape& shape) {
     // Tested one after the other, the most frequent first: a chain of
     // conditional branches follows the shape of a form better than one
     // indirect jump.
     const std::string_view line = s.Line;
+    // A line that continues a value is no statement, whatever it begins with.
+    if (keyword == Keyword::Object) {
+        if (shape.start != LineShape::Start::Header) return false;
+    } else if (shape.start != LineShape::Start::Property) {
+        return false;
+    }
     if (keyword == Keyword::Caption) {
         if (!StartsWithUpper(line, "CAPTION = ")) return false;
+        ExpectValueOnItsLine(s, shape);
         if (s.ComponentName.starts_with("??")) {
             s.KeyBuffer.assign(s.ComponentName, 2);
             WriteTranslatedValue(s, s.KeyBuffer);
@@ -214,6 +235,7 @@ bool DispatchKeyword(FormScanState& s, Keyword keyword, int& UnnamedCount) {
     }
     if (keyword == Keyword::Hint) {
         if (!StartsWithUpper(line, "HINT = ")) return false;
+        ExpectValueOnItsLine(s, shape);
         WriteTranslatedValue(s, BuildKey(s, ".Hint"));
         return true;
     }
@@ -238,11 +260,6 @@ bool DispatchKeyword(FormScanState& s, Keyword keyword, int& UnnamedCount) {
 // The shortest line a keyword can take: "HINT = ".
 constexpr std::size_t kShortestKeywordLine = 7;
 
-// A property line whose value is a collection: "Name = <".
-bool OpensCollection(std::string_view full) {
-    return full.size() >= 2 && full.back() == '<' && (full[full.size() - 2] == ' ' || full[full.size() - 2] == '=');
-}
-
 // The number of blanks a line read by a LineReader begins with: sixteen
 // bytes at a time, which takes most lines in one step; the padding behind
 // every such line makes the loads safe.
@@ -264,17 +281,16 @@ inline std::size_t IndentationOf(const char* d, std::size_t n) {
 }
 
 // A line that is copied as it stands, told without trimming it into the
-// state: long enough to be no "end", "end>" or short keyword line, without
-// blanks at its end or a "<" that would open a collection, no longer than
-// the working copy, and not beginning like a keyword. Most lines are; the
-// rest go the full way.
+// state: long enough to be no short keyword line, without blanks at its end,
+// no longer than the working copy, and not beginning like a keyword. Most
+// lines are; the rest go the full way.
 inline bool IsPlainLine(std::string_view raw) {
     const char* d = raw.data();
     const std::size_t n = raw.size();
     const std::size_t b = IndentationOf(d, n);
     if (n - b < kShortestKeywordLine || n > kTrimmedLineLimit) return false;
     const char last = d[n - 1];
-    return (last != '<') & (last != ' ') & (KeywordOf(std::string_view(d + b, n - b)) == Keyword::None);
+    return (last != ' ') & (KeywordOf(std::string_view(d + b, n - b)) == Keyword::None);
 }
 
 // FormScanState::TrimRawLine, here where the scanner's loop can take it in.
@@ -317,38 +333,36 @@ void FormScanState::TrimRawLine() { TrimInto(*this); }
 
 void ScanObjectBlock(FormScanState& s) {
     int UnnamedCount = 0;
-    // Inside a collection value ("<" ... "end>") every item ends with an
-    // "end" line of its own, which must not end the object.
-    int openCollections = 0;
     // ComponentName stays the same for every line of this level: a nested
     // object puts it back when it ends.
     const bool pageWright = EqualsUpper(s.ComponentName, "PAGEWRIGHT");
     for (;;) {
         if (!s.input.ReadLine(s.RawLine)) ThrowUnexpectedEnd(s.input);
-        if (!pageWright && IsPlainLine(s.RawLine)) {
+        // The grammar decides where a level ends: an "end" that is an item's
+        // end in a collection or a name in a list does not end the object.
+        const LineShape shape = s.syntax.Follow(s.RawLine);
+        if (!pageWright && shape.start <= LineShape::Start::Property && IsPlainLine(s.RawLine)) {
             s.output.WriteLine(s.RawLine);
             continue;
         }
         TrimInto(s);
-        // Decided on the whole line, so that no cut can make a longer line
-        // look like the end of a level.
-        const std::string_view full = s.FullLine;
-        bool endsLevel = false;
-        if (openCollections > 0) {
-            if (full == "end>") --openCollections;
-        } else {
-            endsLevel = full == "end";
-        }
-        bool opensCollection = !endsLevel && OpensCollection(full);
-        const bool taken = s.Line.size() >= kShortestKeywordLine && DispatchKeyword(s, KeywordOf(s.Line), UnnamedCount);
+        // Only "end" in lower case, alone on its line, ends a level; the
+        // conversion takes any letter case, which the scanner cannot follow.
+        if (shape.start == LineShape::Start::End && s.FullLine != "end")
+            s.syntax.Refuse("An object's end must read \"end\"");
+        const bool taken =
+            s.Line.size() >= kShortestKeywordLine && DispatchKeyword(s, KeywordOf(s.Line), UnnamedCount, shape);
+        // Every header opens a level of the scanner's own, or the names of
+        // the components would not follow the nesting.
+        if (shape.start == LineShape::Start::Header && !taken)
+            s.syntax.Refuse("An object header the translation cannot read");
         if (!taken) {
             if (pageWright)
-                HandlePageValues(s);
+                HandlePageValues(s, shape);
             else
                 s.output.WriteLine(s.RawLine);
         }
-        if (endsLevel) return;
-        if (opensCollection) ++openCollections;
+        if (shape.start == LineShape::Start::End) return;
     }
 }
 
@@ -356,6 +370,7 @@ void TranslateFormText(LineReader& input, LineWriter& output, TextLookup& lookup
                        std::string& formName) {
     FormScanState s(input, output, lookup, formName);
     if (!input.ReadLine(s.RawLine)) ThrowUnexpectedEnd(input);
+    if (s.syntax.Follow(s.RawLine).start != LineShape::Start::Header) s.syntax.Refuse("OBJECT expected");
     output.WriteLine(s.RawLine);
     std::string first(s.RawLine);
     TrimSpaces(first);

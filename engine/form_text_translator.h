@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/form_text_syntax.h"
 #include "engine/lookup.h"
 #include "language/text_lines.h"
 
@@ -27,7 +28,7 @@ inline constexpr std::size_t kMaxNestingDepth = 100;
 // string-list handling.
 struct FormScanState {
     FormScanState(LineReader& in, LineWriter& out, TextLookup& texts, std::string& formName)
-        : input(in), output(out), lookup(texts), FormName(formName) {}
+        : input(in), output(out), lookup(texts), FormName(formName), syntax(in) {}
 
     LineReader& input;
     LineWriter& output;
@@ -54,6 +55,8 @@ struct FormScanState {
     std::string EntryBuffer;
     bool SkippingPageValues = false;
     std::string KeyBuffer;  // reused for building lookup keys
+    // Follows every line read: what the line is, and where its values end.
+    FormTextSyntax syntax;
 
     // Sets Line and FullLine from RawLine.
     void TrimRawLine();
@@ -68,9 +71,11 @@ std::string_view TrimBlanks(std::string_view s);
 
 // Translates a whole form text from `input` to `output` and flushes the
 // output. Sets `formName` from the first line (the three report forms share
-// the name "RepFormDB"). EParserError when the input ends while an object is
-// still open or objects nest too deeply; failures of the input or output
-// pass through. What follows the root object's "end" is not read.
+// the name "RepFormDB"). EParserError, naming the file and the line, when
+// the input ends while an object is still open, objects nest too deeply, or
+// the text is not one the scanner can follow (FormTextSyntax). Failures of
+// the input or output pass through. What follows
+// the root object's "end" is not read.
 void TranslateFormText(LineReader& input, LineWriter& output, TextLookup& lookup,
                        std::string& formName);
 

@@ -184,9 +184,9 @@ TEST(TranslateFormText, FollowsTheNestingOfObjects) {
           "    object TTabPages", "      Caption = 'n'", "    end", "  end", "end"}},
         {"only end in lower case alone on its line ends a level",
          "[F]\nA.Caption=in A\nF.Caption=in F\n",
-         {"object F: TF", "  object A: TA", "    END", "    End", "    end;", "    Caption = 'x'", "  end  ",
-          "  Caption = 'y'", "end"},
-         {"object F: TF", "  object A: TA", "    END", "    End", "    end;", "    Caption = 'in A'", "  end  ",
+         {"object F: TF", "  object A: TA", "    Ending = 1", "    Caption = 'x'", "  end  ", "  Caption = 'y'",
+          "end"},
+         {"object F: TF", "  object A: TA", "    Ending = 1", "    Caption = 'in A'", "  end  ",
           "  Caption = 'in F'", "end"}},
         {"inherited and inline objects get a level and a name",
          "[Form2]\nButton1.Caption=B\nFrame1.Caption=Fr\nForm2.Caption=Root\n",
@@ -227,6 +227,85 @@ TEST(TranslateFormText, FollowsTheNestingOfObjects) {
          {"object F: TF", "end", "object G: TG", "end", "garbage"},
          {"object F: TF", "end"}},
     });
+}
+
+TEST(TranslateFormText, FollowsValuesThatHoldKeywords) {
+    // A name "end" in a list, an item's end and lists in lists are values:
+    // the object goes on after them, and the text still converts.
+    RunGoldenCases({
+        {"end as a list entry",
+         "[F]\nF.Caption=Form\nL.Item2=Zwei\n",
+         {"object F: TF", "  object L: TListBox", "    Tags = (", "      'a'", "      end", "      (", "        end",
+          "        ()))", "    Items.Strings = (", "      'a'", "      end", "      'b')", "  end", "  Caption = 'f'",
+          "end"},
+         {"object F: TF", "  object L: TListBox", "    Tags = (", "      'a'", "      end", "      (", "        end",
+          "        ()))", "    Items.Strings = (", "'a'", "'Zwei'", "'b')", "  end", "  Caption = 'Form'", "end"}},
+    });
+}
+
+TEST(TranslateFormText, RefusesWhatTheScannerCannotFollowNamingTheLine) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> in;
+        std::string reason;
+        int line;
+    };
+    const std::vector<Case> cases = {
+        {"two statements on one line",
+         {"object F: TF", "  Caption = 'A' object B: TButton", "    Caption = 'B'", "  end", "  object C: TC", "  end",
+          "end"},
+         "Two statements on one line", 2},
+        {"a value and the next property on one line", {"object F: TF", "  Left = 1 Top = 2", "end"},
+         "Two statements on one line", 2},
+        {"a list's end and an object's end on one line",
+         {"object F: TF", "  L = (", "    1)  end", "end"}, "Two statements on one line", 3},
+        {"end followed by more", {"object F: TF", "  object A: TA", "  end;", "end"}, "Two statements on one line", 3},
+        {"end in capitals", {"object F: TF", "  object A: TA", "  END", "end"}, "An object's end must read \"end\"", 3},
+        {"end in mixed case", {"object F: TF", "  End", "end"}, "An object's end must read \"end\"", 2},
+        {"an object header over two lines", {"object F: TF", "  object", "  B: TButton", "  end", "end"},
+         "An object header must stand on one line", 2},
+        {"a header cut after the colon", {"object F: TF", "  object B:", "    TButton", "  end", "end"},
+         "An object header must stand on one line", 2},
+        {"the fuzzer's header over two lines", {"object", "end", "end"}, "An object header must stand on one line", 1},
+        {"a header and a property on one line", {"object F: TF", "  object B: TB Left = 1", "  end", "end"},
+         "Two statements on one line", 2},
+        {"a caption continued on the next line", {"object F: TF", "  Caption = 'a' +", "    'b'", "end"},
+         "A translated value must end on its own line", 2},
+        {"a caption that opens a list", {"object F: TF", "  Caption = (", "    'a')", "end"},
+         "A translated value must end on its own line", 2},
+        {"a caption that is a list on one line", {"object F: TF", "  Caption = ('a')", "end"},
+         "A translated value must be a string, a name or a number", 2},
+        {"a hint that is a set", {"object F: TF", "  Hint = [a]", "end"},
+         "A translated value must be a string, a name or a number", 2},
+        {"a string continued at the start of a line", {"object F: TF", "  Tag = 'a'", "    + 'b'", "end"},
+         "A string continued at the start of a line", 3},
+        {"a list as an entry of a translated list",
+         {"object F: TF", "  Items.Strings = (", "    'a'", "    (", "      'b')", "    'c')", "end"},
+         "A list, set, binary value or collection in a translated list", 4},
+        {"() as an entry of a translated list", {"object F: TF", "  Lines.Strings = (", "    ()", "    'c')", "end"},
+         "A list, set, binary value or collection in a translated list", 3},
+        {"two entries of a translated list on one line",
+         {"object F: TF", "  Items.Strings = (", "    'a' 'b'", "    'c')", "end"},
+         "Entries of a translated list must stand on lines of their own", 3},
+        {"broken quoted runs in a list entry",
+         {"object F: TF", "  object L: TListBox", "    Items.Strings = (", "      ' +", "      '", "      'y')",
+          "  end", "end"},
+         "Invalid string constant", 4},
+        {"an item outside an item's place", {"object F: TF", "  C = <", "    Left = 1", "  end>", "end"},
+         "item expected", 3},
+        {"a first line that is no header", {"", "object F: TF", "end"}, "OBJECT expected", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            auto result = TranslateForTest(Crlf(c.in), "[F]\nF.Caption=x\nF.Item1=y\n", "in.txt");
+            ADD_FAILURE() << "no failure, output " << result.output;
+        } catch (const EParserError& e) {
+            EXPECT_EQ(e.reason, c.reason);
+            EXPECT_EQ(e.line, c.line);
+            EXPECT_EQ(e.file, "in.txt");
+        }
+    }
 }
 
 TEST(TranslateFormText, DropsThePageValuesListOfTheReportComponent) {
@@ -282,7 +361,7 @@ TEST(TranslateFormText, AnIncompleteTextStopsWithTheLineWhereItEnded) {
         {"root never ends", "object F: TF\r\n  Left = 1\r\n", 3},
         {"last line without line end", "object F: TF\r\n  Left = 1", 2},
         {"nested level never ends", "object F: TF\r\n  object A: TA\r\n  end\r\n", 4},
-        {"collection never ends", "object F: TF\r\n  C = <\r\n    item\r\n    end\r\nend\r\n", 6},
+        {"collection never ends", "object F: TF\r\n  C = <\r\n    item\r\n    end\r\n", 5},
         {"list entry awaited", "object F: TF\r\n  Items.Strings = (\r\n    'a'\r\n", 4},
         {"only bare indentation", "object F: TF\r\n  Lines.Strings = (\r\n    \r\n", 4},
         {"continuation awaited", "object F: TF\r\n  Lines.Strings = (\r\n    'a' +\r\n", 4},

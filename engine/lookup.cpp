@@ -1,5 +1,6 @@
 #include "engine/lookup.h"
 
+#include "engine/text_form_value.h"
 #include "language/language_file.h"
 
 namespace vsk::engine {
@@ -26,13 +27,32 @@ std::string EscapeApostrophes(std::string_view value) {
 }
 
 std::string_view LanguageFileLookup::LookupTranslation(const std::string& formName, const std::string& key,
-                                                       std::string_view) {
-    const std::string_view* value = file_.Find(formName, key);
-    if (value == nullptr || *value == kNoTranslation) return kNoTranslation;
+                                                       std::string_view currentText) {
+    const LanguageFile::Entry* entry = file_.FindEntry(formName, key);
+    if (entry == nullptr || !entry->hasValue) return kNoTranslation;
+    const std::string_view* value = &entry->value;
+    if (*value == kNoTranslation) return kNoTranslation;
+    // Only a file that marks its entries can hold one back: a file without
+    // marks is looked up as it always was, at no cost.
+    if (file_.MarksEntries() && !useChanged_)
+        if (const EntryMarks* marks = file_.Marks(*entry)) {
+            const std::optional<std::string> formText = DecodeTextValue(currentText);
+            ReviewReason why = ReviewReason::None;
+            if (StateOf(marks, *value, formText, &why) == EntryState::ToReview) {
+                heldBack_.push_back({formName, key, entry->line, why});
+                return kNoTranslation;
+            }
+        }
     // Most texts hold no apostrophe and are answered where the file keeps them.
     if (value->find('\'') == std::string::npos) return *value;
     AssignEscaped(escaped_, *value);
     return escaped_;
+}
+
+std::vector<HeldBackTranslation> LanguageFileLookup::TakeHeldBack() {
+    std::vector<HeldBackTranslation> held;
+    held.swap(heldBack_);
+    return held;
 }
 
 }  // namespace vsk::engine

@@ -4,6 +4,9 @@
 // missing texts) without touching the scanner.
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "language/entry_marks.h"
 
 namespace vsk::engine {
 
@@ -31,16 +34,35 @@ public:
                                                std::string_view currentText) = 0;
 };
 
-// The lookup in a language file: the section is the form's name.
+// A translation a lookup did not give because it is to review: made for
+// another text than the form's now, or marked fuzzy (entry_marks.h).
+struct HeldBackTranslation {
+    std::string section;  // as the form names it
+    std::string key;
+    int line = 0;  // of the entry in the language file
+    ReviewReason why = ReviewReason::SourceChanged;
+};
+
+// The lookup in a language file: the section is the form's name. A
+// translation to review is held back, as gettext's msgfmt leaves fuzzy
+// entries out: the form keeps its own text there, as when there is no entry,
+// so that no window offers a text made for another one (a list item that
+// moved, a caption that changed). `useChanged` gives them as well, as a run
+// did before it told them apart.
 class LanguageFileLookup final : public TextLookup {
 public:
-    explicit LanguageFileLookup(const LanguageFile& file) : file_(file) {}
+    explicit LanguageFileLookup(const LanguageFile& file, bool useChanged = false)
+        : file_(file), useChanged_(useChanged) {}
     std::string_view LookupTranslation(const std::string& formName, const std::string& key,
                                        std::string_view currentText) override;
+    // The translations held back since the last call, in lookup order.
+    std::vector<HeldBackTranslation> TakeHeldBack();
 
 private:
     const LanguageFile& file_;
+    const bool useChanged_;
     std::string escaped_;  // the last answer that needed escaping
+    std::vector<HeldBackTranslation> heldBack_;
 };
 
 }  // namespace vsk::engine

@@ -170,7 +170,7 @@ RunResult RunTranslation(const std::string& languageFile, const std::string& sta
     // in the folder is read through the hold, as the forms are.
     const LanguageFile language = LanguageFile::LoadForFolder(
         files, languageFile, start, LanguageFile::ReadOptions{settings.codePage, settings.encoding, false});
-    LanguageFileLookup lookup(language);
+    LanguageFileLookup lookup(language, settings.useChanged);
     FormFileSequence sequence(files, observer, lookup, temp);
     // The temporary files go at the end also when the run fails or is
     // stopped: they hold a form's text, which may be one that not everybody
@@ -196,6 +196,8 @@ RunResult RunTranslation(const std::string& languageFile, const std::string& sta
             }
             const bool changed = sequence.TranslateForm(formPath);
             observer.FormFileDone(formPath, changed);
+            if (std::vector<HeldBackTranslation> held = lookup.TakeHeldBack(); !held.empty())
+                observer.TranslationsHeldBack(formPath, held);
         },
         [&](const std::string& folderPath) { observer.FolderNotListed(folderPath); });
     // Asked to stop during the last form: the work is done, but the caller

@@ -5,9 +5,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "language/code_page.h"
 #include "language/language_file_text.h"
+#include "engine/lookup.h"
 
 namespace vsk::platform {
 class FileSystem;
@@ -38,6 +40,9 @@ public:
     // A folder of the tree that could not be listed; the walk goes on
     // without it.
     virtual void FolderNotListed(const std::string& /*path*/) {}
+    // Translations of a form file held back for review (lookup.h): the form
+    // keeps its own texts there. Told once the form file is done.
+    virtual void TranslationsHeldBack(const std::string& /*path*/, const std::vector<HeldBackTranslation>& /*held*/) {}
 };
 
 enum class RunResult { Completed, LanguageFileNotFound };
@@ -54,6 +59,8 @@ struct RunSettings {
     std::optional<CodePage> codePage;
     // The language file's encoding where its bytes are not to tell it.
     std::optional<NamedEncoding> encoding;
+    // Put translations to review into the forms too (see LanguageFileLookup).
+    bool useChanged = false;
     // Set (from a signal handler, say) to end the run between two form
     // files: the form in hand is finished, the temporary files are removed,
     // and the run leaves by EAbort.

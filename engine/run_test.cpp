@@ -344,6 +344,17 @@ const FailureCase kFailures[] = {
     {"TranslatedTextDoesNotParse",
      [](RunOnTree& t, const std::string&) { t.files.ReadsAs(t.tempTranslated, kUnparsable); },
      Is<EParserError>, [](const RunOnTree&) { return ParserMessage(kUnparsable); }},
+    // A form whose text the scanner cannot rewrite (a list among the entries
+    // of a translated list) stops the run at that form, as any failure does.
+    {"TextTheScannerCannotFollow",
+     [](RunOnTree& t, const std::string& form) {
+         t.tree.Write(form.substr(t.tree.Root().size()),
+                      formfile::TextToFormFile("object Form1: TForm1\r\n  object L: TListBox\r\n"
+                                               "    Items.Strings = (\r\n      'a'\r\n      (\r\n"
+                                               "        'b'))\r\n  end\r\nend\r\n"));
+     },
+     Is<EParserError>,
+     [](const RunOnTree&) { return std::string("A list, set, binary value or collection in a translated list on line 5"); }},
     {"FormFileReadOnly",
      [](RunOnTree&, const std::string& form) { ::chmod(form.c_str(), 0444); },
      Is<EFCreateError>, [](const RunOnTree& t) { return "Cannot create file " + t.paths[1]; }},

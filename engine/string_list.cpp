@@ -3,12 +3,26 @@
 namespace vsk::engine {
 namespace {
 
+// What the lines of one entry hold together, as the grammar reads them.
+struct EntryShape {
+    int entries = 0;
+    bool compoundEntry = false;
+    bool closesList = false;
+};
+
 // The next line that is not blank, trimmed: a view into the reader's
-// buffer, valid until the next read.
-std::string_view ReadNonBlankLine(LineReader& input) {
+// buffer, valid until the next read. With `syntax`, every line read is
+// followed, the blank ones too, and added to `shape`.
+std::string_view ReadNonBlankLine(LineReader& input, FormTextSyntax* syntax, EntryShape& shape) {
     for (;;) {
         std::string_view line;
         if (!input.ReadLine(line)) ThrowUnexpectedEnd(input);
+        if (syntax) {
+            const LineShape s = syntax->Follow(line);
+            shape.entries += s.entries;
+            shape.compoundEntry |= s.compoundEntry;
+            shape.closesList |= s.closesList;
+        }
         const std::string_view t = TrimBlanks(line);
         if (!t.empty()) return t;
     }
@@ -17,14 +31,15 @@ std::string_view ReadNonBlankLine(LineReader& input) {
 // ReadListEntry as a view followed by LineReader::kLinePadding readable
 // bytes: an entry on one line stays where the reader has it, one broken
 // over several lines is joined in `joined`.
-std::string_view ReadListEntryView(LineReader& input, std::string& joined) {
+std::string_view ReadListEntryView(LineReader& input, std::string& joined, FormTextSyntax* syntax,
+                                   EntryShape& shape) {
     // Skips the line of bare indentation in front of a long string.
-    const std::string_view first = ReadNonBlankLine(input);
+    const std::string_view first = ReadNonBlankLine(input, syntax, shape);
     if (first.back() != '+') return first;
     joined.assign(first);
     // Joining two quoted runs that are each a lone apostrophe leaves nothing.
     while (!joined.empty() && joined.back() == '+') {
-        AppendContinuation(joined, ReadNonBlankLine(input));
+        AppendContinuation(joined, ReadNonBlankLine(input, syntax, shape));
     }
     const std::size_t size = joined.size();
     joined.append(LineReader::kLinePadding, '\0');
@@ -65,7 +80,8 @@ void AppendContinuation(std::string& joined, std::string_view next) {
 
 std::string ReadListEntry(LineReader& input) {
     std::string joined;
-    return std::string(ReadListEntryView(input, joined));
+    EntryShape shape;
+    return std::string(ReadListEntryView(input, joined, nullptr, shape));
 }
 
 void TranslateStringList(FormScanState& s, StringListKind kind) {
@@ -73,11 +89,21 @@ void TranslateStringList(FormScanState& s, StringListKind kind) {
     s.ItemCount = 0;
     if (!EntriesFollow(TrimBlanks(s.RawLine), kind)) return;
     for (;;) {
-        s.RawLine = ReadListEntryView(s.input, s.EntryBuffer);
+        EntryShape shape;
+        s.RawLine = ReadListEntryView(s.input, s.EntryBuffer, &s.syntax, shape);
         s.TrimRawLine();
+        // An entry is rewritten from its first apostrophe to its end, and
+        // counted: it must be one string, name or number, alone on its lines.
+        if (shape.compoundEntry) s.syntax.Refuse("A list, set, binary value or collection in a translated list");
+        if (shape.entries == 0 && shape.closesList) {
+            // The list's closing bracket on a line of its own ends it.
+            s.output.WriteLine(s.RawLine);
+            return;
+        }
+        if (shape.entries != 1) s.syntax.Refuse("Entries of a translated list must stand on lines of their own");
         ++s.ItemCount;
         const std::string_view entry = s.RawLine;
-        bool closesList = !entry.empty() && entry.back() == ')';
+        const bool closesList = shape.closesList;
         std::size_t quote = entry.find('\'');
         std::string_view prefix = quote == std::string_view::npos ? std::string_view() : entry.substr(0, quote);
         // What a translation replaces: the entry from its first apostrophe

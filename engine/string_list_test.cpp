@@ -107,10 +107,6 @@ TEST(TranslateStringList, TranslatesEntryByEntry) {
          "[F]\nL.Item1=Navn\nL.Item2=Tab\nL.Item3=Q\n",
          {"  object L: TListBox", "    Items.Strings = (", "      #9'Name'#13", "      #39", "      #39)", "  end"},
          {"  object L: TListBox", "    Items.Strings = (", "#9'Navn'", "'Tab'", "'Q')", "  end"}},
-        {"broken runs that join into nothing give an empty entry that does not end the list",
-         "[F]\nL.Item2=To\n",
-         {"  object L: TListBox", "    Items.Strings = (", "      ' +", "      '", "      'y')", "  end"},
-         {"  object L: TListBox", "    Items.Strings = (", "", "'To')", "  end"}},
         {"a translation ending with a bracket does not end the list",
          "[F]\nL.Item1=(a)\nL.Item2=It's\n",
          {"  object L: TListBox", "    Items.Strings = (", "      'x'", "      'y')", "  end"},
@@ -253,8 +249,11 @@ TEST(TranslateStringList, CountsEntriesAndLeavesTheLastOneInTheState) {
     FormScanState state(reader, writer, lookup, formName);
     state.ComponentName = "L";
     state.ItemCount = 42;
+    // The scanner has followed the object's header and the list's header.
+    state.syntax.Follow("object F: TF");
     state.RawLine = "    Items.Strings = (";
     state.Line = "Items.Strings = (";
+    state.syntax.Follow(state.RawLine);
     TranslateStringList(state, StringListKind::Items);
     writer.Flush();
     EXPECT_EQ(state.ItemCount, 2);

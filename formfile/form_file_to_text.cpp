@@ -175,7 +175,13 @@ private:
     void Put(char c) { out_.push_back(c); }
     void Put(std::string_view s) { out_.append(s); }
     void NewLine() { out_.append("\r\n", 2); }
-    void Indent(int level) { out_.append(indent_.data(), static_cast<std::size_t>(2 * level)); }
+    // A collection indents its items' properties two levels deeper, so the
+    // level can reach twice the nesting bound: the blanks grow as needed.
+    void Indent(int level) {
+        const auto blanks = static_cast<std::size_t>(2 * level);
+        if (blanks > indent_.size()) indent_.resize(blanks, ' ');
+        out_.append(indent_.data(), blanks);
+    }
 
     template <typename Int>
     void PutInt(Int v) {

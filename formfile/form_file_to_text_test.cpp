@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "formfile/resource_header.h"
+#include "formfile/text_to_form_file.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 
@@ -398,6 +399,40 @@ TEST(FormFileToText, NestingIsBounded) {
     };
     EXPECT_NO_THROW(ObjectBinaryToText(nestedCollections(kMaxNesting)));
     EXPECT_THROW(ObjectBinaryToText(nestedCollections(kMaxNesting + 1)), EReadError);
+}
+
+TEST(FormFileToText, DeepCollectionsAreIndentedWithBlanksOnly) {
+    // Each collection indents its items' properties two levels deeper, so
+    // collections within the nesting bound indent far deeper than objects or
+    // lists can; a long string and binary data there go one level deeper yet.
+    const std::string longString(70, 'x');
+    for (int depth : {120, 160, kMaxNesting}) {
+        SCOPED_TRACE(depth);
+        std::string inner = Prop("S", VString(longString)) + Prop("B", VBinary(std::string(40, '\x5A')));
+        std::string value;
+        for (int i = 0; i < depth; ++i) {
+            value = U8(14) + U8(1) + inner + U8(0) + U8(0);
+            inner = Prop("P", value);
+        }
+        const std::string binary = Binary(Obj("TForm1", "Form1", inner));
+        const std::string text = ObjectBinaryToText(binary);
+        std::size_t lineStart = 0;
+        std::size_t deepest = 0;
+        while (lineStart < text.size()) {
+            const std::size_t lineEnd = text.find("\r\n", lineStart);
+            ASSERT_NE(lineEnd, std::string::npos);
+            const std::string_view line(text.data() + lineStart, lineEnd - lineStart);
+            const std::size_t indent = line.find_first_not_of(' ');
+            ASSERT_NE(indent, std::string_view::npos) << "a line of blanks only at " << lineStart;
+            // Every line begins with a name, a keyword, a quote or hex digits.
+            ASSERT_NE(std::string_view("SBPeoi'5").find(line[indent]), std::string_view::npos)
+                << "line at " << lineStart << ": " << line.substr(0, 80);
+            deepest = std::max(deepest, indent);
+            lineStart = lineEnd + 2;
+        }
+        EXPECT_EQ(deepest, static_cast<std::size_t>(2 * (2 * depth + 2)));
+        EXPECT_EQ(ObjectTextToBinary(text), binary);
+    }
 }
 
 // ---- real files ----------------------------------------------------------

@@ -198,15 +198,25 @@ private:
         const char* p = p_;
         while (p < end_) {
             if (*p == '#') {
+                const char* hash = p;
                 ++p;
-                std::uint32_t code = 0;  // modulo 65536
-                bool above127 = false;
+                // A code is one UTF-16 unit. The class library takes a larger
+                // one modulo 65536: another character than the one written,
+                // in a value made Unicode all the same, which the converters
+                // would then bring back as a byte string. Refused instead.
+                std::uint32_t code = 0;
                 while (p < end_ && (Flags(*p) & kDigit)) {
-                    code = (code * 10 + static_cast<std::uint32_t>(*p - '0')) & 0xFFFF;
-                    if (code > 127) above127 = true;
+                    code = code * 10 + static_cast<std::uint32_t>(*p - '0');
                     ++p;
+                    if (code > 0xFFFF) {
+                        while (p < end_ && (Flags(*p) & kDigit) && p - hash < 24) ++p;
+                        const std::string written(hash, p);
+                        const bool cut = p < end_ && (Flags(*p) & kDigit);
+                        p_ = hash;
+                        FailHere("Character code " + written + (cut ? "..." : "") + " is above 65535");
+                    }
                 }
-                if (above127 && !wide_) Widen();
+                if (code > 127 && !wide_) Widen();
                 if (wide_)
                     units_.push_back(static_cast<char16_t>(code));
                 else

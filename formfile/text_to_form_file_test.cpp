@@ -164,8 +164,10 @@ TEST(TextToFormFile, ACodeAbove127MakesAUnicodeValue) {
         {"'ab'#1072", "14 04 00 00 00 61 62 D0 B0"},
         {"'ab' + #1072", "14 04 00 00 00 61 62 D0 B0"},
         {"'a\xE9'#1072'bc'", "14 07 00 00 00 61 C3 A9 D0 B0 62 63"},
-        // Codes are taken modulo 65536, but still mark the value as Unicode.
-        {"#65601", "14 01 00 00 00 41"},
+        // Leading zeros count for nothing; the largest code is one UTF-16 unit.
+        {"#00000233", "12 01 00 00 00 E9 00"},
+        {"#000065", "06 01 'A'"},
+        {"#65535", "12 01 00 00 00 FF FF"},
         // A surrogate pair is one 4-byte sequence; a lone surrogate has no
         // UTF-8 form, so its value stays UTF-16.
         {"#55357#56832", "12 02 00 00 00 3D D8 00 DE"},
@@ -327,6 +329,15 @@ TEST(TextToFormFile, ParserErrorsNameTheLine) {
         {"object A: T\r\n  Caption = 'a'#13'b\rc'\r\nend", "Invalid string constant on line 2", 2},
         {std::string("object A: T\r\n  Caption = 'ab\0c'\r\nend", 32), "Invalid string constant on line 2", 2},
         {"object A: T\r\n  Caption = 'a' +\r\n    5\r\nend", "String expected on line 3", 3},
+        // A code is one UTF-16 unit: a larger one names no character the
+        // binary can hold.
+        {"object A: T\r\n  Caption = #65601\r\nend", "Character code #65601 is above 65535 on line 2", 2},
+        {"object A: T\r\n  Caption = 'a' +\r\n    'b'#65536'c'\r\nend",
+         "Character code #65536 is above 65535 on line 3", 3},
+        {"object A: T\r\n  L = (\r\n    #000000000000000000000000000070000)\r\nend",
+         "Character code #000000000000000000000000000070000 is above 65535 on line 3", 3},
+        {"object A: T\r\n  Caption = #1234567890123456789012345678901234567890\r\nend",
+         "Character code #12345678901234567890123... is above 65535 on line 2", 2},
         {"object A: T\r\n  Caption = 'a' + + 'b'\r\nend", "String expected on line 2", 2},
         {"object A: T\r\n  Caption = 'a' +", "String expected on line 2", 2},
         {"object A: T\r\n  S = [a b]\r\nend", "'','' expected on line 2", 2},

@@ -165,3 +165,16 @@ CodePage CodePageForLanguageFile(std::string_view path) {
 }
 
 }  // namespace vsk::engine
+
+namespace vsk::engine {
+
+std::optional<CodePage> CodePageNamedBy(std::string_view path) {
+    std::size_t cut = path.size();
+    while (cut > 0 && path[cut - 1] != '/' && path[cut - 1] != '\\' && path[cut - 1] != ':') --cut;
+    const std::string name = UpperAsciiCopy(path.substr(cut));
+    for (const char* language : {"DK", "FIN", "FR", "GER", "ITA", "NED", "POR", "SPA", "HUN", "RUS"})
+        if (name == std::string("VSKLANG.") + language) return CodePageForLanguageFile(name);
+    return std::nullopt;
+}
+
+}  // namespace vsk::engine

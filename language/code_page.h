@@ -32,5 +32,9 @@ std::optional<unsigned char> FromUnicode(CodePage codePage, char32_t character);
 // (the other eight languages included) Windows-1252. Only the last part of
 // `path` counts; letter case is ignored.
 CodePage CodePageForLanguageFile(std::string_view path);
+// The code page a language file's name tells: that of one of the ten
+// languages' files (VSKLANG.DK, .FIN, .FR, .GER, .HUN, .ITA, .NED, .POR,
+// .RUS, .SPA); nothing for any other name (VSKLANG.OLD, VSKLANG.POL, ...).
+std::optional<CodePage> CodePageNamedBy(std::string_view path);
 
 }  // namespace vsk::engine

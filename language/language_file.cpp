@@ -113,7 +113,7 @@ bool LanguageFile::FoldedEqual::operator()(std::string_view a, std::string_view 
 
 LanguageFile::LanguageFile(const LanguageFile& other)
     : name_(other.name_), text_(other.text_), encoding_(other.encoding_), codePage_(other.codePage_),
-      problems_(other.problems_), sections_(other.sections_), sources_(other.sources_), entries_(other.entries_), sectionStart_(other.sectionStart_),
+      problems_(other.problems_), sections_(other.sections_), marks_(other.marks_), recordsSources_(other.recordsSources_), obsolete_(other.obsolete_), recordedCodePage_(other.recordedCodePage_), entries_(other.entries_), sectionStart_(other.sectionStart_),
       sectionIndex_(other.sectionIndex_), slots_(other.slots_), refs_(other.refs_), filter_(other.filter_),
       filterMask_(other.filterMask_), lastFound_(other.lastFound_), lastSectionAsked_(other.lastSectionAsked_),
       lastSectionIndex_(other.lastSectionIndex_), lastSectionFound_(other.lastSectionFound_),
@@ -148,9 +148,10 @@ void LanguageFile::AddEntry(std::string_view key, std::string_view value, bool h
     if (current_ >= 0)
         refs_.push_back(EntryRef{KeyHash(static_cast<std::size_t>(current_), key), static_cast<std::uint32_t>(current_),
                                  static_cast<std::uint32_t>(entries_.size())});
-    if (hasPendingSource_) {
-        sources_.emplace_back(static_cast<std::uint32_t>(entries_.size()), pendingSource_);
-        hasPendingSource_ = false;
+    if (!pending_.Empty()) {
+        recordsSources_ |= pending_.source.has_value();
+        marks_.emplace_back(static_cast<std::uint32_t>(entries_.size()), std::move(pending_));
+        pending_ = EntryMarks{};
     }
     entries_.push_back(Entry{key, value, line, hasValue, false});
 }
@@ -286,13 +287,14 @@ void LanguageFile::ParseText() {
 
         if (line.empty()) continue;
         if (line.front() == ';') {
-            // ";~ source: TEXT", for the next entry.
+            // Marks and a translator's comments, for the next entry.
             if (line.size() > 1 && line[1] == '~') {
-                std::string_view rest = TrimProfileBlanks(line.substr(2));
-                if (rest.starts_with(kSourceComment)) {
-                    pendingSource_ = ValueText(rest.substr(kSourceComment.size()));
-                    hasPendingSource_ = true;
-                }
+                if (std::optional<std::string_view> kept = ObsoleteLineContent(line))
+                    ReadObsoleteLine(*kept, lineNumber);
+                else if (!ReadMarkLine(line, pending_) && sections_.empty())
+                    if (std::optional<CodePage> recorded = FindCodePageRecord(line)) recordedCodePage_ = recorded;
+            } else if (!sections_.empty() && !IsTemplateNote(line)) {
+                pending_.comments.emplace_back(line);
             }
             continue;
         }
@@ -300,7 +302,7 @@ void LanguageFile::ParseText() {
             std::size_t close = line.rfind(']');
             if (close != std::string_view::npos) {
                 AddSection(TrimProfileBlanks(line.substr(1, close - 1)), lineNumber);
-                hasPendingSource_ = false;  // a source belongs to an entry of its own section
+                pending_ = EntryMarks{};  // marks belong to an entry of their own section
                 continue;
             }
             // No closing bracket: not a header; read like any other line.
@@ -335,14 +337,51 @@ void LanguageFile::FindNulProblems() {
                      [](const TextProblem& a, const TextProblem& b) { return a.line < b.line; });
 }
 
-std::optional<std::string_view> LanguageFile::RecordedSource(const Entry& entry) const {
-    if (sources_.empty() || entries_.empty() || &entry < entries_.data() || &entry >= entries_.data() + entries_.size())
-        return std::nullopt;
+const EntryMarks* LanguageFile::Marks(const Entry& entry) const {
+    if (marks_.empty() || entries_.empty() || &entry < entries_.data() || &entry >= entries_.data() + entries_.size())
+        return nullptr;
     const auto index = static_cast<std::uint32_t>(&entry - entries_.data());
-    auto it = std::lower_bound(sources_.begin(), sources_.end(), index,
-                               [](const auto& s, std::uint32_t i) { return s.first < i; });
-    if (it == sources_.end() || it->first != index) return std::nullopt;
-    return it->second;
+    auto it = std::lower_bound(marks_.begin(), marks_.end(), index,
+                               [](const auto& m, std::uint32_t i) { return m.first < i; });
+    if (it == marks_.end() || it->first != index) return nullptr;
+    return &it->second;
+}
+
+std::optional<std::string_view> LanguageFile::RecordedSource(const Entry& entry) const {
+    const EntryMarks* marks = Marks(entry);
+    if (!marks || !marks->source) return std::nullopt;
+    return *marks->source;
+}
+
+// The lines of an obsolete entry are read as the lines of a section are,
+// into a list of their own that no lookup sees.
+void LanguageFile::ReadObsoleteLine(std::string_view line, int lineNumber) {
+    if (line.empty()) return;
+    if (line.front() == ';') {
+        if (!ReadMarkLine(line, pendingObsolete_) && !IsTemplateNote(line))
+            pendingObsolete_.comments.emplace_back(line);
+        return;
+    }
+    if (line.front() == '[') {
+        if (std::size_t close = line.rfind(']'); close != std::string_view::npos) {
+            obsoleteSection_ = std::string(TrimProfileBlanks(line.substr(1, close - 1)));
+            pendingObsolete_ = EntryMarks{};
+            return;
+        }
+    }
+    ObsoleteEntry entry;
+    entry.section = obsoleteSection_;
+    entry.line = lineNumber;
+    if (std::size_t eq = line.find('='); eq != std::string_view::npos) {
+        entry.key = std::string(TrimProfileBlanks(line.substr(0, eq)));
+        entry.value = std::string(ValueText(line.substr(eq + 1)));
+    } else {
+        entry.key = std::string(line);
+        entry.hasValue = false;
+    }
+    entry.marks = std::move(pendingObsolete_);
+    pendingObsolete_ = EntryMarks{};
+    obsolete_.push_back(std::move(entry));
 }
 
 namespace {
@@ -367,16 +406,68 @@ LanguageFile LanguageFile::Load(const std::string& path, const ReadOptions& read
     return Decode(platform::ReadWholeFile(path, kLargestLanguageFile, TooLarge), path, reading);
 }
 
+namespace {
+
+// The ASCII of the first lines, where a code page's record stands: UTF-16's
+// code units of ASCII as bytes, any other file as it is.
+std::string RecordPart(std::string_view bytes) {
+    const std::string_view head = bytes.substr(0, 1 << 16);
+    const bool le = head.starts_with("\xFF\xFE"), be = head.starts_with("\xFE\xFF");
+    if (!le && !be) return std::string(head);
+    std::string ascii;
+    for (std::size_t i = 2; i + 1 < head.size(); i += 2) {
+        const unsigned char lo = static_cast<unsigned char>(head[le ? i : i + 1]);
+        const unsigned char hi = static_cast<unsigned char>(head[le ? i + 1 : i]);
+        ascii += hi == 0 && lo < 0x80 ? static_cast<char>(lo) : '?';
+    }
+    return ascii;
+}
+
+EEncodingError Refusal(const std::string& path, const std::string& why) {
+    EEncodingError e("Language file " + path + ": " + why);
+    e.file = path;
+    return e;
+}
+
+}  // namespace
+
 LanguageFile LanguageFile::Decode(std::string&& bytes, const std::string& path, const ReadOptions& reading) {
+    // The code page its ";~ code page:" line records, which a template
+    // writes: read before the file is decoded, since it tells how.
+    std::string unknown;
+    const std::optional<CodePage> recorded = FindCodePageRecord(RecordPart(bytes), &unknown);
+    if (!unknown.empty())
+        throw Refusal(path, "its line \";~ code page: " + unknown +
+                                "\" names no code page known here: write 1250, 1251 or 1252 there, or name it with --code-page");
     // A file named as bytes of a code page has its texts in that code page.
-    CodePage codePage = CodePageForLanguageFile(path);
-    if (reading.codePage)
-        codePage = *reading.codePage;
-    else if (reading.encoding && reading.encoding->encoding == TextEncoding::CodePageBytes)
-        codePage = reading.encoding->codePage;
+    std::optional<CodePage> named = reading.codePage;
+    if (!named && reading.encoding && reading.encoding->encoding == TextEncoding::CodePageBytes)
+        named = reading.encoding->codePage;
+    if (named && recorded && *named != *recorded)
+        throw Refusal(path, "it records its code page as " + CodePageName(*recorded) + " (\";~ code page: " +
+                                std::to_string(static_cast<int>(*recorded)) + "\"), and " + CodePageName(*named) +
+                                " is named for it: give --code-page the one it is in, or correct its line");
+    const std::optional<CodePage> byName = CodePageNamedBy(path);
+    const CodePage codePage = named ? *named : recorded ? *recorded : CodePageForLanguageFile(path);
     // Decoded and parsed whole before anything else, so that what no form
     // can take stops the run before the first form is touched.
     LanguageText decoded = ReadLanguageText(std::move(bytes), codePage, reading.encoding);
+    // Bytes of a code page that nothing tells: a guess would put another
+    // language's letters into the forms (Polish taken as Windows-1252), and
+    // a template made from it would keep them for good.
+    if (decoded.encoding == TextEncoding::CodePageBytes && !named && !recorded && !byName) {
+        int line = 1;
+        for (std::size_t i = 0; i < decoded.text.size(); ++i) {
+            const unsigned char b = static_cast<unsigned char>(decoded.text[i]);
+            if (b == '\n' || (b == '\r' && (i + 1 == decoded.text.size() || decoded.text[i + 1] != '\n'))) ++line;
+            if (b < 0x80) continue;
+            throw Refusal(path, "line " + std::to_string(line) +
+                                    " holds letters beyond ASCII in a code page that neither its name nor its content "
+                                    "tells (it is no UTF-8 or UTF-16): name it with --code-page 1250 (Central "
+                                    "European: Polish, Czech, Hungarian, ...), 1251 (Cyrillic) or 1252 (Western), or "
+                                    "record it with the line \";~ code page: N\" before the first section");
+        }
+    }
     LanguageFile file = ParseOwned(std::move(decoded.text), path);
     file.encoding_ = decoded.encoding;
     file.codePage_ = decoded.codePage;

@@ -11,10 +11,13 @@
 // long. Lines before the first section header belong to a section with an
 // empty name.
 //
-// A comment ";~ source: TEXT" records the form's text an entry was
-// translated from (the template writes it above each key); it belongs to the
-// next entry of its section, and TEXT is read as a value is. A run ignores
-// it; what checks a translation compares it with the form's text now.
+// Comments beginning with ";~" mark entries (entry_marks.h): ";~ source:
+// TEXT" records the form's text an entry was translated from (the template
+// writes it above each key), others mark it to review or kept on purpose;
+// they belong to the next entry of their section, as do a translator's own
+// comment lines above them. Lines ";~ obsolete: LINE" keep the entries no
+// form looks up any more; ";~ code page: N" before the first section records
+// the code page of the forms' texts. The product's reader skips them all.
 //
 // The one way in to reading a language file: Load (or LoadForFolder) reads
 // its bytes, decodes them into the code page (language_file_text.h, beneath
@@ -31,6 +34,7 @@
 #include <vector>
 
 #include "language/code_page.h"
+#include "language/entry_marks.h"
 #include "language/language_file_text.h"
 
 namespace vsk::platform {
@@ -40,7 +44,7 @@ class FileSystem;
 namespace vsk::engine {
 
 // What follows ";~" in the comment that records an entry's source.
-inline constexpr std::string_view kSourceComment = "source:";
+inline constexpr std::string_view kSourceComment = kSourceMark;
 
 // Real language files have a few hundred kilobytes; a bigger one than this is
 // refused before it is read, so that a planted or runaway file cannot fill
@@ -64,6 +68,16 @@ public:
         int line = 0;
         std::span<const Entry> entries;  // in file order, repeated keys included
         mutable bool lookedUp = false;
+    };
+
+    // An entry kept behind ";~ obsolete:" lines, with the section it stood in.
+    struct ObsoleteEntry {
+        std::string section;
+        std::string key;
+        std::string value;
+        bool hasValue = true;
+        EntryMarks marks;
+        int line = 0;  // of its entry line
     };
 
     // How to read a file where its name and bytes do not say it.
@@ -128,7 +142,17 @@ public:
     // comment records it; nothing for an entry without one. `entry` is one
     // of this file's.
     std::optional<std::string_view> RecordedSource(const Entry& entry) const;
-    bool RecordsSources() const { return !sources_.empty(); }
+    bool RecordsSources() const { return recordsSources_; }
+    // The marks above an entry (entry_marks.h), its translator's comments
+    // among them; null for an entry without any. `entry` is one of this file's.
+    const EntryMarks* Marks(const Entry& entry) const;
+    // True when some entry is marked fuzzy or records its source: only then
+    // may a lookup be held back for review.
+    bool MarksEntries() const { return !marks_.empty(); }
+    // The entries kept as obsolete, in file order.
+    const std::vector<ObsoleteEntry>& ObsoleteEntries() const { return obsolete_; }
+    // The code page its ";~ code page:" line records; nothing without one.
+    std::optional<CodePage> RecordedCodePage() const { return recordedCodePage_; }
 
     // The hash of a section's key as the index uses it, with the process's
     // own seed or with `seed`: made from a seed no one outside the process
@@ -181,11 +205,16 @@ private:
     CodePage codePage_ = CodePage::Windows1252;
     std::vector<TextProblem> problems_;
     std::vector<Section> sections_;
-    // Per entry with a recorded source, in file order: its index in entries_
-    // and the source. Few files have any; a template has one per entry.
-    std::vector<std::pair<std::uint32_t, std::string_view>> sources_;
-    std::string_view pendingSource_;  // read from a comment, for the next entry
-    bool hasPendingSource_ = false;
+    // Per entry with marks, in file order: its index in entries_ and the
+    // marks. Few hand-made files have any; a template has some per entry.
+    std::vector<std::pair<std::uint32_t, EntryMarks>> marks_;
+    bool recordsSources_ = false;
+    EntryMarks pending_;  // read from comments, for the next entry
+    std::vector<ObsoleteEntry> obsolete_;
+    std::string obsoleteSection_;  // the section the obsolete lines read last named
+    EntryMarks pendingObsolete_;
+    std::optional<CodePage> recordedCodePage_;
+    void ReadObsoleteLine(std::string_view line, int lineNumber);
     // All entries in file order; each section's lie side by side.
     std::vector<Entry> entries_;
     std::vector<std::size_t> sectionStart_;  // per section, its first entry's index

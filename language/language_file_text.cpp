@@ -280,6 +280,22 @@ void ThrowTextProblems(const std::vector<TextProblem>& problems, const std::stri
         if (lines.size() > kNamed) message += ", ...";
         message += ")";
     }
+    // Characters another code page holds: most likely the file is for a
+    // language of that code page, and its name does not tell it.
+    std::vector<char32_t> missing;
+    for (const TextProblem& p : problems)
+        if (p.character != kNoCharacter) missing.push_back(p.character);
+    if (!missing.empty())
+        for (CodePage other : {CodePage::Windows1250, CodePage::Windows1251, CodePage::Windows1252}) {
+            bool holdsAll = true;
+            for (char32_t c : missing) holdsAll = holdsAll && FromUnicode(other, c).has_value();
+            if (!holdsAll) continue;
+            const std::string number = std::to_string(static_cast<int>(other));
+            message += "; " + CodePageName(other) + " holds " + (missing.size() == 1 ? "it" : "them all") +
+                       ": name it with --code-page " + number + ", or record it in the file with the line \";~ code page: " +
+                       number + "\" before the first section";
+            break;
+        }
     EEncodingError e(message);
     e.file = fileName;
     e.line = first.line;

@@ -131,9 +131,13 @@ struct Refused {
 TEST(LanguageFileText, ACharacterTheCodePageCannotHoldIsNamedWithItsLine) {
     const Refused cases[] = {
         {"Hungarian ő in a German file", Utf8(u"[F]\r\nA=x\r\nK=Betűméret\r\n"), CodePage::Windows1252, 3,
-         "U+0171 \"\xC5\xB1\" has no place in Windows-1252"},
+         "U+0171 \"\xC5\xB1\" has no place in Windows-1252"
+         "; Windows-1250 holds it: name it with --code-page 1250, or record it in the file with the line "
+         "\";~ code page: 1250\" before the first section"},
         {"Cyrillic in Windows-1250, UTF-16", Utf16(u"[F]\nK=Шрифт\n", true), CodePage::Windows1250, 2,
-         "U+0428 \"\xD0\xA8\" has no place in Windows-1250 (and 4 more, on line 2)"},
+         "U+0428 \"\xD0\xA8\" has no place in Windows-1250 (and 4 more, on line 2)"
+         "; Windows-1251 holds them all: name it with --code-page 1251, or record it in the file with the line "
+         "\";~ code page: 1251\" before the first section"},
         {"lines counted across CR, LF and CR LF", Utf16(u"[F]\rA=1\nB=2\r\nK=€ ok, ✓ not\r\n", false),
          CodePage::Windows1251, 4, "U+2713 \"\xE2\x9C\x93\" has no place in Windows-1251"},
         {"beyond the basic plane", "\xEF\xBB\xBF[F]\nK=\xF0\x9F\x98\x80\n", CodePage::Windows1252, 2,

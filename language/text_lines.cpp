@@ -17,6 +17,7 @@ const std::string& InputFileSource::Name() const { return file_.Path(); }
 
 std::size_t StringSource::Read(char* buffer, std::size_t size) {
     std::size_t n = std::min(size, data_.size());
+    if (n == 0) return 0;  // the data may have no address (a default view), which memcpy never takes
     std::memcpy(buffer, data_.data(), n);
     data_.remove_prefix(n);
     return n;

@@ -155,6 +155,9 @@ public:
     // written, and go straight into the buffer.
     void Write(std::string_view part) {
         if (part.size() > capacity_ - used_) return WriteBeyondBuffer(part);
+        // An empty part may have no address at all (a default view), and
+        // memcpy takes none, not even for no bytes.
+        if (part.empty()) return;
         std::memcpy(buffer_.get() + used_, part.data(), part.size());
         used_ += part.size();
     }

@@ -94,6 +94,16 @@ TEST(LineReader, TellsWhereTheInputEnded) {
     }
 }
 
+TEST(LineReader, ASourceOfNoStorageAtAllHasNoLine) {
+    // A default view has no bytes and no address either.
+    StringSource source{std::string_view()};
+    LineReader reader(source);
+    std::string_view line = "x";
+    EXPECT_FALSE(reader.ReadLine(line));
+    EXPECT_TRUE(line.empty());
+    EXPECT_EQ(reader.EndLineNumber(), 1);
+}
+
 TEST(LineWriter, EndsEveryLineWithCrLfAndKeepsBytes) {
     for (std::size_t bufferSize : {2u, 3u, 16u, 65536u}) {
         std::string out;
@@ -105,10 +115,14 @@ TEST(LineWriter, EndsEveryLineWithCrLfAndKeepsBytes) {
         writer.Write("'\xE6\xF8\xE5'");
         writer.EndLine();
         writer.WriteLine(std::string(1000, 'z'));
+        // Empty parts, a default view (no address) among them, add nothing.
+        writer.Write(std::string_view());
+        writer.Write("");
+        writer.WriteLine(std::string_view());
         writer.Flush();
-        EXPECT_EQ(out, "object A: TA\r\n\r\n  Caption = '\xE6\xF8\xE5'\r\n" + std::string(1000, 'z') + "\r\n")
+        EXPECT_EQ(out, "object A: TA\r\n\r\n  Caption = '\xE6\xF8\xE5'\r\n" + std::string(1000, 'z') + "\r\n\r\n")
             << "buffer " << bufferSize;
-        EXPECT_EQ(writer.LineCount(), 4);
+        EXPECT_EQ(writer.LineCount(), 5);
     }
 }
 

@@ -5,12 +5,14 @@
 set(parts
   "The MinGW-w64 runtime and its threads library (winpthreads)|mingw-w64-common|/usr/share/doc/mingw-w64-common/copyright"
   "The GCC runtime libraries (libgcc, libstdc++) under the GCC Runtime Library Exception|gcc-mingw-w64-base|/usr/share/doc/gcc-mingw-w64-base/copyright"
-  "The GNU General Public License version 3, to which the GCC Runtime Library Exception refers|base-files|/usr/share/common-licenses/GPL-3")
+  "The GNU General Public License version 3, to which the GCC Runtime Library Exception refers|base-files|/usr/share/common-licenses/GPL-3"
+  "cpp-httplib, the web server of vsktrans edit (compiled into vsktrans.exe)|libcpp-httplib-dev|/usr/share/doc/libcpp-httplib-dev/copyright")
 
 set(text "Third-party notices\n===================\n\n"
   "vsktranslator.exe and vsktrans.exe are linked statically: they contain parts of\n"
   "the MinGW-w64 runtime, its threads library (winpthreads) and the GCC runtime\n"
-  "libraries (libgcc, libstdc++). Their copyright and licence texts follow, as the\n"
+  "libraries (libgcc, libstdc++); vsktrans.exe also contains cpp-httplib. Their\n"
+  "copyright and licence texts follow, as the\n"
   "Debian packages the programs were built with give them.\n")
 foreach(part IN LISTS parts)
   string(REPLACE "|" ";" fields "${part}")

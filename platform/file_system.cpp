@@ -15,6 +15,19 @@ namespace {
 constexpr std::string_view kReplacementMark = ".vsknew-";
 constexpr std::size_t kTagLength = 10;
 
+// A replacement made by its path, for files outside any held tree.
+class NativeReplacement final : public Replacement {
+public:
+    NativeReplacement(const std::string& target, ReplacementFile::IfMissing ifMissing) : file_(target, ifMissing) {}
+    void Write(std::string_view data) override { file_.Write(data); }
+    void Close() override { file_.Close(); }
+    const std::string& Path() const override { return file_.Path(); }
+    void Commit() override { file_.Commit(); }
+
+private:
+    ReplacementFile file_;
+};
+
 // Paths in a tree held by a run go through its folder handles; others (the
 // commands' own files, a dry run) by their paths.
 class NativeFiles : public FileSystem {
@@ -49,18 +62,7 @@ public:
 
     std::unique_ptr<Replacement> BeginReplacement(const std::string& target, const FileIdentity& asRead) override {
         if (held::Covers(target)) return held::BeginReplacement(target, asRead);
-        class Native : public Replacement {
-        public:
-            explicit Native(const std::string& target) : file_(target) {}
-            void Write(std::string_view data) override { file_.Write(data); }
-            void Close() override { file_.Close(); }
-            const std::string& Path() const override { return file_.Path(); }
-            void Commit() override { file_.Commit(); }
-
-        private:
-            ReplacementFile file_;
-        };
-        return std::make_unique<Native>(target);
+        return std::make_unique<NativeReplacement>(target, ReplacementFile::IfMissing::Refuse);
     }
 
     void DeleteFile(const std::string& path) override {
@@ -132,18 +134,7 @@ void FileSystem::MakeFolder(const std::string& folderPath) {
 }
 
 std::unique_ptr<Replacement> FileSystem::BeginNewFile(const std::string& path) {
-    class Native : public Replacement {
-    public:
-        explicit Native(const std::string& path) : file_(path, ReplacementFile::IfMissing::Create) {}
-        void Write(std::string_view data) override { file_.Write(data); }
-        void Close() override { file_.Close(); }
-        const std::string& Path() const override { return file_.Path(); }
-        void Commit() override { file_.Commit(); }
-
-    private:
-        ReplacementFile file_;
-    };
-    return std::make_unique<Native>(path);
+    return std::make_unique<NativeReplacement>(path, ReplacementFile::IfMissing::Create);
 }
 
 bool FileSystem::DeleteOwnFile(const std::string&) { return false; }

@@ -33,6 +33,7 @@ constexpr ClassKind kClassKinds[] = {
     {"TDBRADIOGROUP", ControlKind::RadioGroup},
     {"TPANEL", ControlKind::Panel},
     {"TBEVEL", ControlKind::Bevel},
+    {"TSHAPE", ControlKind::Shape},
     {"TLISTBOX", ControlKind::ListBox},
     {"TCHECKLISTBOX", ControlKind::ListBox},
     {"TDBLISTBOX", ControlKind::ListBox},
@@ -42,6 +43,8 @@ constexpr ClassKind kClassKinds[] = {
     {"TTABSHEET", ControlKind::TabSheet},
     {"TTABBEDNOTEBOOK", ControlKind::PageControl},
     {"TTABPAGE", ControlKind::TabSheet},
+    {"TNOTEBOOK", ControlKind::Notebook},
+    {"TPAGE", ControlKind::TabSheet},
     {"TSTATUSBAR", ControlKind::StatusBar},
     {"TMAINMENU", ControlKind::MainMenu},
     {"TMENUITEM", ControlKind::MenuItem},
@@ -87,9 +90,11 @@ const char* ControlKindName(ControlKind kind) {
         case ControlKind::RadioGroup: return "radiogroup";
         case ControlKind::Panel: return "panel";
         case ControlKind::Bevel: return "bevel";
+        case ControlKind::Shape: return "shape";
         case ControlKind::ListBox: return "listbox";
         case ControlKind::ComboBox: return "combobox";
         case ControlKind::PageControl: return "pagecontrol";
+        case ControlKind::Notebook: return "notebook";
         case ControlKind::TabSheet: return "tabsheet";
         case ControlKind::StatusBar: return "statusbar";
         case ControlKind::MainMenu: return "mainmenu";

@@ -19,10 +19,12 @@ enum class ControlKind {
     RadioGroup,
     Panel,
     Bevel,
+    Shape,        // TShape: a figure drawn beneath the windowed controls, like a bevel
     ListBox,
     ComboBox,
-    PageControl,
-    TabSheet,
+    PageControl,  // TPageControl, TTabbedNotebook: tabs over the shown sheet
+    Notebook,     // TNotebook: one page shown at a time, no tabs, no frame
+    TabSheet,     // a sheet of a page control or a page of a notebook
     StatusBar,
     MainMenu,
     MenuItem,

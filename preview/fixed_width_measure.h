@@ -18,7 +18,7 @@ public:
         return w;
     }
     FontMetrics Metrics(const FontSpec&) override { return {11, 2, 13, 0, 5}; }
-    FaceInfo Face(const FontSpec& font) override { return {font.name, "Fixed", {}, false, false, false, false}; }
+    FaceInfo Face(const FontSpec& font) override { return {font.name, "Fixed", {}, false, false, false, false, false}; }
 };
 
 }  // namespace vsk::preview::test

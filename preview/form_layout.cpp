@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 #include "language/ascii_case.h"
@@ -103,7 +105,25 @@ struct Scale {
 struct FontAndColor {
     FontSpec font;
     long color = 0;
+    int charset = 1;
 };
+
+// The character sets a form names, as Windows numbers them.
+int CharsetValue(const std::string& upper, int fallback) {
+    static constexpr std::pair<std::string_view, int> kNamed[] = {
+        {"ANSI_CHARSET", 0},       {"DEFAULT_CHARSET", 1},   {"SYMBOL_CHARSET", 2},
+        {"SHIFTJIS_CHARSET", 128}, {"HANGEUL_CHARSET", 129}, {"GB2312_CHARSET", 134},
+        {"CHINESEBIG5_CHARSET", 136}, {"OEM_CHARSET", 255},  {"GREEK_CHARSET", 161},
+        {"TURKISH_CHARSET", 162},  {"HEBREW_CHARSET", 177},  {"ARABIC_CHARSET", 178},
+        {"BALTIC_CHARSET", 186},   {"RUSSIAN_CHARSET", 204}, {"THAI_CHARSET", 222},
+        {"EASTEUROPE_CHARSET", 238},
+    };
+    for (const auto& [name, value] : kNamed)
+        if (name == upper) return value;
+    int v = 0;
+    if (!upper.empty() && std::from_chars(upper.data(), upper.data() + upper.size(), v).ec == std::errc()) return v;
+    return fallback;
+}
 
 // The font a component draws with: its parent's where ParentFont leaves it
 // so, each Font property the form gives replacing the parent's.
@@ -122,6 +142,7 @@ FontAndColor FontOf(const FormObject& o, const FontAndColor& parent, const Scale
         f.font.strikeOut = s.find("FSSTRIKEOUT") != std::string::npos;
     }
     if (const FormProperty* p = o.Find("Font.Color")) f.color = ColorValue(UpperAsciiCopy(p->value), f.color);
+    if (const FormProperty* p = o.Find("Font.Charset")) f.charset = CharsetValue(UpperAsciiCopy(p->value), f.charset);
     return f;
 }
 
@@ -185,10 +206,9 @@ public:
         c.stored = {scale_.Length(Place(o, "Left")), scale_.Length(Place(o, "Top")),
                     o.Find("Width") ? scale_.Length(Size(o, "Width")) : d.width,
                     o.Find("Height") ? scale_.Length(Size(o, "Height")) : d.height};
-        if (kind == ControlKind::TabSheet && parentIndex >= 0 && !o.Find("Width")) {
-            const Rect& pc = layout_.components[parentIndex].stored;
-            c.stored = {4, 24, std::max(0, pc.width - 8), std::max(0, pc.height - 28)};
-        }
+        // A sheet or a notebook's page fills its pager whatever it stores.
+        if (kind == ControlKind::TabSheet && parentIndex >= 0 && IsPager(layout_.components[parentIndex].kind))
+            c.stored = SheetArea(layout_.components[parentIndex].kind, layout_.components[parentIndex].stored);
         c.bounds = c.stored;
         c.align = AlignOf(o, kind);
         c.visible = BoolOr(o, "Visible", true);
@@ -196,6 +216,7 @@ public:
         c.font = f.font;
         c.font.codePage = codePage_;
         c.fontColor = f.color;
+        c.charset = f.charset;
         const bool windowColored = kind == ControlKind::Edit || kind == ControlKind::Memo ||
                                    kind == ControlKind::ListBox || kind == ControlKind::ComboBox;
         if (const FormProperty* p = o.Find("Color"))
@@ -208,7 +229,7 @@ public:
             kind == ControlKind::Edit || kind == ControlKind::ComboBox ? "Text" : "Caption";
         if (const FormProperty* p = o.Find(textProperty)) {
             c.hasCaption = true;
-            c.caption = p->text.value_or(p->value);
+            c.caption = CaptionInCodePage(*p, codePage_);
         } else if (kind == ControlKind::StatusBar) {
             if (const FormProperty* s = o.Find("SimpleText"); s && s->text) {
                 c.hasCaption = true;
@@ -224,13 +245,16 @@ public:
         }
         c.autoSize = BoolOr(o, "AutoSize", kind == ControlKind::Label);
         c.wordWrap = BoolOr(o, "WordWrap", kind == ControlKind::Memo);
+        c.showAccelChar = BoolOr(o, "ShowAccelChar", true);
         std::string alignment = Ident(o, "Alignment");
         c.alignment = alignment == "TARIGHTJUSTIFY" ? TextAlignment::Right
                       : alignment == "TACENTER"     ? TextAlignment::Center
                       : alignment.empty() && kind == ControlKind::Panel ? TextAlignment::Center
                                                                         : TextAlignment::Left;
         c.columns = NumberIn(o, "Columns", 1, 1, kMaxColumns);
-        c.hasGlyph = o.Find("Glyph.Data") != nullptr;
+        if (kind == ControlKind::Button) Glyph(o, c);
+        if (kind == ControlKind::CheckBox || kind == ControlKind::RadioButton || kind == ControlKind::RadioGroup)
+            c.boxTextOffset = 13 + (measure_ ? measure_->LineWidth(c.font, "0") / 2 : 3);
         if (kind == ControlKind::Label && c.autoSize && measure_ && c.align == Align::None) FitLabel(c);
 
         const int index = static_cast<int>(layout_.components.size());
@@ -239,23 +263,57 @@ public:
             layout_.components[parentIndex].children.push_back(index);
         else
             layout_.roots.push_back(index);
-        if (kind == ControlKind::PageControl) activePage_.push_back(UpperAsciiCopy(Ident(o, "ActivePage")));
         AddChildren(o, index, f);
-        if (kind == ControlKind::PageControl) {
-            Component& pc = layout_.components[index];
-            for (int sheet : pc.children)
-                if (layout_.components[sheet].kind == ControlKind::TabSheet &&
-                    (pc.activeSheet < 0 || UpperAsciiCopy(layout_.components[sheet].name) == activePage_.back()))
-                    pc.activeSheet = sheet;
-            activePage_.pop_back();
+        if (IsPager(kind)) layout_.components[index].activeSheet = ActiveSheet(o, layout_.components[index]);
+    }
+
+    // The sheet a pager opens on: the PageIndex-th (a notebook's and a
+    // tabbed notebook's, counted among their pages), else the one
+    // ActivePage names (a page control's sheet by its name, a notebook's
+    // page by its caption), else the first.
+    int ActiveSheet(const FormObject& o, const Component& pager) const {
+        std::vector<int> sheets;
+        for (int s : pager.children)
+            if (layout_.components[s].kind == ControlKind::TabSheet) sheets.push_back(s);
+        if (sheets.empty()) return -1;
+        if (auto index = Number(o, "PageIndex"); index && *index >= 0 && *index < static_cast<long>(sheets.size()))
+            return sheets[static_cast<std::size_t>(*index)];
+        if (const FormProperty* p = o.Find("ActivePage"); p && !p->value.empty()) {
+            const std::string wanted = UpperAsciiCopy(p->text.value_or(p->value));
+            for (int s : sheets) {
+                const Component& sheet = layout_.components[s];
+                if ((!sheet.name.empty() && UpperAsciiCopy(sheet.name) == wanted) ||
+                    (p->text && sheet.hasCaption && UpperAsciiCopy(sheet.caption) == wanted))
+                    return s;
+            }
         }
+        return sheets.front();
+    }
+
+    // A bit button's or speed button's glyph: its own picture's width
+    // (NumGlyphs pictures side by side), or a bit button's stock one.
+    void Glyph(const FormObject& o, Component& c) const {
+        const std::string cls = UpperAsciiCopy(c.className);
+        if (cls != "TBITBTN" && cls != "TSPEEDBUTTON") return;
+        if (const FormProperty* g = o.Find("Glyph.Data")) {
+            c.glyphWidth = GlyphWidthOf(g->value, NumberIn(o, "NumGlyphs", 0, 0, 4));
+            if (c.glyphWidth == 0) c.glyphWidth = 16;  // unreadable: the usual size
+        } else if (cls == "TBITBTN" && !Ident(o, "Kind").empty() && Ident(o, "Kind") != "BKCUSTOM") {
+            c.glyphWidth = 18;  // the class library's stock glyphs are 18 x 18
+        }
+        c.hasGlyph = c.glyphWidth > 0;
+        c.flat = BoolOr(o, "Flat", false);
+        c.glyphSpacing = NumberIn(o, "Spacing", 4, -1, kMaxLength);
+        c.glyphMargin = NumberIn(o, "Margin", -1, -1, kMaxLength);
+        const std::string layout = Ident(o, "Layout");
+        c.glyphBeside = layout != "BLGLYPHTOP" && layout != "BLGLYPHBOTTOM";
     }
 
     // An AutoSize label takes the size of its caption; right-justified, it
     // keeps its right edge.
     void FitLabel(Component& c) {
         const FontMetrics m = measure_->Metrics(c.font);
-        const std::string shown = WithoutAccelerators(c.caption);
+        const std::string shown = ShownCaption(c);
         if (c.wordWrap) {
             // Wrapped in the stored width: it grows downwards.
             const std::size_t lines = WrapLines(*measure_, c.font, shown, c.stored.width).size();
@@ -285,7 +343,6 @@ private:
     engine::CodePage codePage_;
     TextMeasure* measure_;
     Scale scale_;
-    std::vector<std::string> activePage_;
 };
 
 // Aligned children fill their parent's client area as the class library
@@ -342,12 +399,13 @@ void AlignTree(FormLayout& layout, const std::vector<int>& children, const Rect&
     for (int i : children) {
         Component& c = layout.components[i];
         if (c.children.empty()) continue;
-        if (c.kind == ControlKind::PageControl) {
-            // Every sheet fills the page control's display area.
+        if (IsPager(c.kind)) {
+            // Every sheet fills the page control's display area, every page
+            // its notebook.
             for (int s : c.children) {
                 Component& sheet = layout.components[s];
                 if (sheet.kind != ControlKind::TabSheet) continue;
-                sheet.bounds = {4, 24, std::max(0, c.bounds.width - 8), std::max(0, c.bounds.height - 28)};
+                sheet.bounds = SheetArea(c.kind, c.bounds);
             }
         }
         AlignTree(layout, c.children, ClientAreaOf(c, measure), measure);
@@ -365,6 +423,73 @@ void MarkShown(FormLayout& layout, const std::vector<int>& children, bool parent
 }
 
 }  // namespace
+
+bool IsPager(ControlKind kind) { return kind == ControlKind::PageControl || kind == ControlKind::Notebook; }
+
+Rect SheetArea(ControlKind pagerKind, const Rect& pager) {
+    if (pagerKind == ControlKind::Notebook) return {0, 0, std::max(0, pager.width), std::max(0, pager.height)};
+    return {4, 24, std::max(0, pager.width - 8), std::max(0, pager.height - 28)};
+}
+
+std::string CaptionInCodePage(const FormProperty& p, engine::CodePage codePage) {
+    if (!p.text) return p.value;
+    const std::string& v = p.value;
+    // Only a wide string (a code above 255) is left undecoded by the reader.
+    if (*p.text != v || v.empty() || (v.front() != '#' && v.front() != '\'')) return *p.text;
+    std::string out;
+    std::size_t i = 0;
+    while (i < v.size()) {
+        if (v[i] == '\'') {
+            for (++i; i < v.size(); ++i) {
+                if (v[i] != '\'') {
+                    out += v[i];
+                } else if (i + 1 < v.size() && v[i + 1] == '\'') {
+                    out += '\'';
+                    ++i;
+                } else {
+                    ++i;
+                    break;
+                }
+            }
+        } else if (v[i] == '#') {
+            long code = 0;
+            std::size_t start = ++i;
+            while (i < v.size() && v[i] >= '0' && v[i] <= '9' && i - start < 7) code = code * 10 + (v[i++] - '0');
+            if (i == start) return *p.text;
+            const std::optional<unsigned char> b = engine::FromUnicode(codePage, static_cast<char32_t>(code));
+            out += b ? static_cast<char>(*b) : '?';
+        } else {
+            return *p.text;  // not a string after all
+        }
+    }
+    return out;
+}
+
+int GlyphWidthOf(std::string_view glyphData, int numGlyphs) {
+    // The class library's bitmap stream: its length (4 bytes), then a
+    // bitmap file: the 14-byte file header, the info header with the width
+    // and height (4 bytes each, little-endian) after its own size.
+    std::string hex;
+    for (char ch : glyphData)
+        if (std::isxdigit(static_cast<unsigned char>(ch))) hex += ch;
+    auto byteAt = [&](std::size_t k) -> int {
+        int v = 0;
+        std::from_chars(hex.data() + 2 * k, hex.data() + 2 * k + 2, v, 16);
+        return v;
+    };
+    if (hex.size() < 2 * 30 || byteAt(4) != 'B' || byteAt(5) != 'M') return 0;
+    auto int32At = [&](std::size_t k) {
+        return static_cast<long>(static_cast<unsigned long>(byteAt(k)) | static_cast<unsigned long>(byteAt(k + 1)) << 8 |
+                                 static_cast<unsigned long>(byteAt(k + 2)) << 16 |
+                                 static_cast<unsigned long>(byteAt(k + 3)) << 24);
+    };
+    const long width = int32At(22), height = std::labs(int32At(26));
+    if (width <= 0 || width > 4096 || height <= 0) return 0;
+    int n = numGlyphs;
+    // A picture as wide as a whole number of squares holds that many (up to 4).
+    if (n <= 0) n = width % height == 0 && width / height <= 4 ? static_cast<int>(width / height) : 1;
+    return static_cast<int>(width / n);
+}
 
 std::vector<std::string_view> CaptionLines(std::string_view text) {
     std::vector<std::string_view> out;
@@ -398,6 +523,10 @@ bool ShowHiddenControls(FormLayout& layout) {
     }
     MarkShown(layout, layout.roots, true);
     return any;
+}
+
+std::string ShownCaption(const Component& c) {
+    return c.showAccelChar ? WithoutAccelerators(c.caption) : c.caption;
 }
 
 std::string WithoutAccelerators(std::string_view caption) {

@@ -60,12 +60,31 @@ struct Component {
     std::string itemsProperty;         // "Items" or "Lines": the list the items come from
     FontSpec font;
     long fontColor = 0x000000;  // 0xRRGGBB
+    // The font's Font.Charset as a number (DEFAULT_CHARSET, 1, where the form
+    // gives none): 0 ANSI, 204 Russian, 238 East European, ...
+    int charset = 1;
     long color = -1;            // the background, 0xRRGGBB; -1: the parent's shows through
     bool autoSize = false, wordWrap = false;
+    // A label's '&' marks the accelerator (ShowAccelChar, by default); else
+    // it is drawn as it stands.
+    bool showAccelChar = true;
     TextAlignment alignment = TextAlignment::Left;
     int columns = 1;       // of a radio group
-    bool hasGlyph = false; // a bitmap button's picture
-    int activeSheet = -1;  // of a page control: the index of its shown sheet
+    // A bit button's or speed button's picture beside its text, as the
+    // class library lays the two out: the glyph's width (0: none; a bit
+    // button's Kind other than bkCustom brings an 18-pixel stock glyph), the
+    // Spacing between them (-1: spread evenly) and the Margin from the
+    // face's edge (-1: both centred together); a glyph above or below the
+    // text (Layout = blGlyphTop, blGlyphBottom) takes none of its width.
+    bool hasGlyph = false;
+    int glyphWidth = 0;
+    int glyphSpacing = 4, glyphMargin = -1;
+    bool glyphBeside = true;
+    bool flat = false;  // a flat speed button: a 1-pixel edge
+    // Where a check box's or radio button's text begins: after the 13-pixel
+    // box and half the width of "0" in its font, as the BUTTON control puts it.
+    int boxTextOffset = 16;
+    int activeSheet = -1;  // of a page control or notebook: the index of its shown sheet
 };
 
 struct FormLayout {
@@ -92,6 +111,21 @@ struct FormLayout {
 // stored sizes as they are.
 FormLayout LayOutForm(const FormObject& root, engine::CodePage codePage, TextMeasure* measure);
 
+// The area a sheet fills in its page control (below the tabs, inside the
+// frame) or a page in its notebook (all of it), in the pager's coordinates.
+Rect SheetArea(ControlKind pagerKind, const Rect& pager);
+bool IsPager(ControlKind kind);
+
+// A caption as a program of the form's code page draws it: the text form's
+// value decoded, a wide character the code page holds becoming its byte, one
+// it does not hold '?' (as the conversion to the code page gives it).
+std::string CaptionInCodePage(const FormProperty& p, engine::CodePage codePage);
+
+// The width of a bitmap stored in a Glyph.Data value (as the text form
+// tree keeps its first line), divided into `numGlyphs` pictures (0: as
+// the class library counts them, one per square); 0 where unreadable.
+int GlyphWidthOf(std::string_view glyphData, int numGlyphs);
+
 // Makes `sheet` the shown sheet of its page control, as a click on its tab
 // does.
 void ShowSheet(FormLayout& layout, int sheet);
@@ -103,6 +137,10 @@ bool ShowHiddenControls(FormLayout& layout);
 // A caption as drawn: '&' marks the next character as the accelerator and
 // goes, "&&" is one '&'.
 std::string WithoutAccelerators(std::string_view caption);
+
+// A component's caption as drawn: without its accelerator marks where they
+// are marks.
+std::string ShownCaption(const Component& c);
 
 // The lines of a caption as drawn: CR LF, LF or CR end one.
 std::vector<std::string_view> CaptionLines(std::string_view text);

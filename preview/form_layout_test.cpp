@@ -103,6 +103,112 @@ TEST(FormLayout, PageControlShowsItsActiveSheetAndHidesTheOthersWithTheirControl
     ExpectRect(layout.ClientBounds(IndexOf(layout, "OnSecond")), {20, 40, 97, 17}, "box on the sheet");
 }
 
+TEST(FormLayout, NotebooksOpenOnTheirPageIndexOrActivePageAndTheirPagesFillThem) {
+    // Unnamed pages that store no size; the notebook opens on the one its
+    // PageIndex counts, or the one whose caption its ActivePage names.
+    const char* form =
+        "object Form1: TForm1\n  ClientWidth = 400\n  ClientHeight = 300\n"
+        "  object Book: TNotebook\n    Left = 10\n    Top = 20\n    Width = 200\n    Height = 150\n%s"
+        "    object TPage\n      Left = 0\n      Top = 0\n      Caption = 'First'\n"
+        "      object OnFirst: TLabel\n        Left = 8\n        Top = 8\n        Caption = 'a'\n      end\n"
+        "    end\n"
+        "    object TPage\n      Left = 0\n      Top = 0\n      Caption = 'Second'\n"
+        "      object OnSecond: TLabel\n        Left = 8\n        Top = 8\n        Caption = 'b'\n      end\n"
+        "    end\n"
+        "    object TPage\n      Left = 0\n      Top = 0\n      Caption = 'Third'\n    end\n"
+        "  end\n"
+        "  object Tabbed: TTabbedNotebook\n    Left = 220\n    Top = 20\n    Width = 170\n    Height = 150\n"
+        "    PageIndex = 2\n"
+        "    object TTabPage\n      Left = 4\n      Top = 24\n      Caption = 'One'\n    end\n"
+        "    object TTabPage\n      Left = 4\n      Top = 24\n      Caption = 'Two'\n    end\n"
+        "    object TTabPage\n      Left = 4\n      Top = 24\n      Caption = 'Three'\n    end\n"
+        "    object TTabPage\n      Left = 4\n      Top = 24\n      Caption = 'Four'\n    end\n"
+        "  end\n"
+        "end\n";
+    struct Case {
+        const char* properties;
+        const char* shownPage;
+    };
+    const Case cases[] = {
+        {"", "First"},
+        {"    PageIndex = 1\n", "Second"},
+        {"    ActivePage = 'Third'\n", "Third"},
+        {"    PageIndex = 7\n", "First"},  // no such page: the first
+    };
+    for (const Case& c : cases) {
+        char text[4096];
+        std::snprintf(text, sizeof text, form, c.properties);
+        const FormLayout layout = LayOut(text);
+        const int book = IndexOf(layout, "Book");
+        const Component& notebook = layout.components[book];
+        EXPECT_EQ(notebook.kind, ControlKind::Notebook);
+        ASSERT_EQ(notebook.children.size(), 3u);
+        EXPECT_EQ(layout.components[notebook.activeSheet].caption, c.shownPage) << c.properties;
+        for (int page : notebook.children) {
+            ExpectRect(layout.components[page].bounds, {0, 0, 200, 150}, "a page fills its notebook");
+            EXPECT_EQ(layout.components[page].shown, page == notebook.activeSheet) << c.properties;
+        }
+        EXPECT_EQ(layout.components[IndexOf(layout, "OnFirst")].shown, std::string(c.shownPage) == "First");
+        ExpectRect(layout.ClientBounds(IndexOf(layout, "OnSecond")), {18, 28, 6, 13}, "label on a page");
+        // The tabbed notebook opens on its third page, not its last.
+        const Component& tabbed = layout.components[IndexOf(layout, "Tabbed")];
+        EXPECT_EQ(layout.components[tabbed.activeSheet].caption, "Three");
+        ExpectRect(layout.components[tabbed.activeSheet].bounds, {4, 24, 162, 122}, "a tabbed notebook's page");
+    }
+}
+
+TEST(FormLayout, CaptionsAreTheCodePagesTextCharactersItCannotHoldBecomeQuestionMarks) {
+    const FormLayout layout = LayOut(
+        "object Form1: TForm1\n"
+        "  object Wide: TButton\n    Caption = #25554#20837'OK'\n  end\n"
+        "  object Euro: TButton\n    Caption = #8364' '#25554#228\n  end\n"
+        "  object Plain: TButton\n    Caption = 'It''s'#228\n  end\n"
+        "end\n");
+    EXPECT_EQ(layout.components[IndexOf(layout, "Wide")].caption, "??OK");
+    EXPECT_EQ(layout.components[IndexOf(layout, "Euro")].caption, "\x80 ?\xE4");  // Windows-1252
+    EXPECT_EQ(layout.components[IndexOf(layout, "Plain")].caption, "It's\xE4");
+}
+
+TEST(FormLayout, BitAndSpeedButtonsKnowTheirGlyphsWidthSpacingAndMargin) {
+    // A 32 x 16 bitmap: two pictures of 16, as NumGlyphs says or as the
+    // class library counts squares.
+    const std::string bitmap32x16 =
+        "    Glyph.Data = {\n"
+        "      36050000424D3605000000000000360400002800000020000000100000000100\n"
+        "      0800000000000001000000000000000000000001000000000000000000000000}\n";
+    const FormLayout layout = LayOut(
+        "object Form1: TForm1\n"
+        "  object Stock: TBitBtn\n    Kind = bkCancel\n  end\n"
+        "  object Custom: TBitBtn\n    Kind = bkCustom\n  end\n"
+        "  object Own: TBitBtn\n" + bitmap32x16 + "    Spacing = 6\n    Margin = 2\n  end\n"
+        "  object OneWide: TBitBtn\n" + bitmap32x16 + "    NumGlyphs = 1\n    Layout = blGlyphTop\n  end\n"
+        "  object Speed: TSpeedButton\n" + bitmap32x16 + "    Flat = True\n  end\n"
+        "  object Unreadable: TSpeedButton\n    Glyph.Data = {00}\n  end\n"
+        "end\n");
+    struct Expected {
+        const char* name;
+        int glyphWidth, spacing, margin;
+        bool beside, flat;
+    };
+    const Expected table[] = {
+        {"Stock", 18, 4, -1, true, false},
+        {"Custom", 0, 4, -1, true, false},
+        {"Own", 16, 6, 2, true, false},
+        {"OneWide", 32, 4, -1, false, false},
+        {"Speed", 16, 4, -1, true, true},
+        {"Unreadable", 16, 4, -1, true, false},
+    };
+    for (const Expected& e : table) {
+        const Component& c = layout.components[IndexOf(layout, e.name)];
+        EXPECT_EQ(c.glyphWidth, e.glyphWidth) << e.name;
+        EXPECT_EQ(c.hasGlyph, e.glyphWidth > 0) << e.name;
+        EXPECT_EQ(c.glyphSpacing, e.spacing) << e.name;
+        EXPECT_EQ(c.glyphMargin, e.margin) << e.name;
+        EXPECT_EQ(c.glyphBeside, e.beside) << e.name;
+        EXPECT_EQ(c.flat, e.flat) << e.name;
+    }
+}
+
 TEST(FormLayout, FontsAreInheritedUnlessAComponentNamesItsOwn) {
     const FormLayout layout = LayOut(
         "object Form1: TForm1\n"
@@ -207,6 +313,9 @@ TEST(ControlKinds, KnownClassesHaveTheirKindAndOthersAreBoxes) {
     EXPECT_EQ(KindOfClass("TRadioGroup"), ControlKind::RadioGroup);
     EXPECT_EQ(KindOfClass("TImageList"), ControlKind::NonVisual);
     EXPECT_EQ(KindOfClass("TVskGrid"), ControlKind::Other);
+    EXPECT_EQ(KindOfClass("TNotebook"), ControlKind::Notebook);
+    EXPECT_EQ(KindOfClass("TPage"), ControlKind::TabSheet);
+    EXPECT_EQ(KindOfClass("TShape"), ControlKind::Shape);
 }
 
 }  // namespace

@@ -5,10 +5,20 @@
 #include <map>
 #include <utility>
 
+#include "language/ascii_case.h"
 #include "preview/html_text.h"
+#include "preview/text_wrap.h"
 
 namespace vsk::preview {
 namespace {
+
+// A finding's reason; a misspelt word in it underlined, as an editor marks it.
+std::string ReasonHtml(const engine::Finding& f, engine::CodePage codePage) {
+    const std::size_t at = f.word.empty() ? std::string::npos : f.reason.find("\"" + f.word + "\"");
+    if (at == std::string::npos) return HtmlText(f.reason, codePage);
+    return HtmlText(f.reason.substr(0, at + 1), codePage) + "<u class=\"misspelt\">" + HtmlText(f.word, codePage) +
+           "</u>" + HtmlText(f.reason.substr(at + 1 + f.word.size()), codePage);
+}
 
 std::string Px(int v) { return std::to_string(v) + "px"; }
 
@@ -40,10 +50,19 @@ public:
            TextMeasure& measure)
         : l_(layout), cp_(codePage), diagnoses_(diagnoses), fonts_(fonts), measure_(measure) {}
 
+    // One control and the controls on it.
+    std::string Control(int index) {
+        Draw(index);
+        return std::move(out_);
+    }
+
+    // Marks each translatable text with its section and key.
+    void MarkKeysOf(const std::string* section) { section_ = section; }
+
     std::string Window() {
         const int frame = 4;
         out_ += "<div class=\"window\" style=\"width:" + Px(l_.clientWidth + 2 * frame) + "\">";
-        out_ += "<div class=\"titlebar\"><span>" + Caption(l_.caption, false) + "</span><i></i><i></i><i></i></div>";
+        out_ += "<div class=\"titlebar\"><span" + KeyAttrs(l_.name, -1) + ">" + Caption(l_.caption, false) + "</span><i></i><i></i><i></i></div>";
         if (l_.hasMenu) {
             out_ += "<div class=\"menubar\" style=\"" + fonts_.Css(MenuFont()) + "\">";
             for (const std::string& item : l_.menuBar) out_ += "<span>" + Caption(item, true) + "</span>";
@@ -76,6 +95,14 @@ private:
         FontSpec f;
         f.codePage = cp_;
         return f;
+    }
+
+    // data-vsk-section and data-vsk-key of a text, for an editor; nothing
+    // for the preview's pages.
+    std::string KeyAttrs(const std::string& name, int item) const {
+        if (!section_ || name.empty()) return {};
+        const std::string key = item < 0 ? name + ".Caption" : name + ".Item" + std::to_string(item + 1);
+        return " data-vsk-section=\"" + HtmlText(*section_, cp_) + "\" data-vsk-key=\"" + HtmlText(key, cp_) + "\"";
     }
 
     const WidthDiagnosis* Diagnosis(int component, int item) const {
@@ -164,9 +191,12 @@ private:
 
     // A text in the box the control draws it in, cut at the box's edges.
     void Text(std::string_view text, Rect box, const Component& c, const WidthDiagnosis* d, bool accelerators,
-              TextAlignment align, bool vcenter) {
+              TextAlignment align, bool vcenter, int item = -1) {
         const char* alignCss = align == TextAlignment::Center ? "center" : align == TextAlignment::Right ? "right" : "left";
+        // An edit's or status bar's text is no caption: no language file gives it.
+        const bool keyed = c.hasCaption || item >= 0;
         out_ += "<div class=\"t" + std::string(c.wordWrap ? " wrap" : "") + MarkClass(d) + "\"" + MarkAttrs(d) +
+                (keyed && accelerators ? KeyAttrs(c.name, item) : std::string()) +
                 " style=\"left:" + Px(box.left) + ";top:" + Px(box.top) + ";width:" + Px(std::max(0, box.width)) +
                 ";height:" + Px(std::max(0, box.height)) + ";text-align:" + alignCss;
         // One line too wide is cut as Windows cuts it: a right-aligned one
@@ -176,7 +206,35 @@ private:
                     (align == TextAlignment::Center ? "center" : align == TextAlignment::Right ? "flex-end" : "flex-start");
         if (vcenter) out_ += ";line-height:" + Px(box.height);
         out_ += StandInSpacing(c.font, accelerators ? WithoutAccelerators(text) : std::string(text));
-        out_ += "\"><span>" + Caption(text, accelerators) + "</span></div>";
+        out_ += "\"><span>" + (c.wordWrap && c.kind == ControlKind::Label ? WrappedCaption(text, box.width, c, accelerators)
+                                                                            : Caption(text, accelerators)) +
+                "</span></div>";
+    }
+
+    // A word-wrapped label's caption in the lines the diagnosis counts (as
+    // DrawText breaks it), each line its own: the browser breaks nothing.
+    std::string WrappedCaption(std::string_view text, int width, const Component& c, bool accelerators) const {
+        const std::string shown = accelerators ? WithoutAccelerators(text) : std::string(text);
+        // Where each drawn character begins in the caption (its '&' mark with it).
+        std::vector<std::size_t> startOf;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            startOf.push_back(i);
+            if (accelerators && text[i] == '&' && i + 1 < text.size()) ++i;
+            else if (accelerators && text[i] == '&') startOf.pop_back();
+        }
+        startOf.push_back(text.size());
+        std::string out;
+        std::size_t at = 0;
+        bool first = true;
+        for (const std::string& line : WrapLines(measure_, c.font, shown, width)) {
+            const std::size_t begin = std::min(shown.find(line, at), shown.size());
+            const std::size_t end = begin + line.size();
+            if (!first) out += "<br>";
+            first = false;
+            out += Caption(text.substr(startOf[begin], startOf[end] - startOf[begin]), accelerators);
+            at = end;
+        }
+        return out;
     }
 
     void Draw(int index) {
@@ -185,8 +243,11 @@ private:
         const Rect& b = c.bounds;
         const bool atOrigin = index == root_;  // a sheet's picture holds its page control alone
         const WidthDiagnosis* captionMark = Diagnosis(index, -1);
-        out_ += "<div class=\"c k-" + std::string(ControlKindName(c.kind)) + MarkClass(captionMark) +
-                "\" data-name=\"" + HtmlText(c.name, cp_) + "\" data-box=\"" + BoxAttr(Box(index)) + "\" style=\"left:" +
+        // An AutoSize label is as wide as its text: nothing of it cuts it but
+        // its parent (the stand-in font may draw a fraction wider).
+        const bool grows = c.kind == ControlKind::Label && c.autoSize && !c.wordWrap && c.align == Align::None;
+        out_ += "<div class=\"c k-" + std::string(ControlKindName(c.kind)) + (grows ? " grows" : "") +
+                MarkClass(captionMark) + "\" data-name=\"" + HtmlText(c.name, cp_) + "\" data-box=\"" + BoxAttr(Box(index)) + "\" style=\"left:" +
                 Px(atOrigin ? 0 : b.left) + ";top:" + Px(atOrigin ? 0 : b.top) + ";width:" + Px(b.width) + ";height:" +
                 Px(b.height) + ";" + fonts_.Css(c.font) + ";color:" + ColorCss(c.fontColor);
         if (c.color >= 0) out_ += ";background:" + ColorCss(c.color);
@@ -195,28 +256,24 @@ private:
         const int lineHeight = measure_.Metrics(c.font).height;
         switch (c.kind) {
             case ControlKind::Label:
-                Text(c.caption, {0, 0, w, h}, c, captionMark, true, c.alignment, false);
+                Text(c.caption, {0, 0, w, h}, c, captionMark, c.showAccelChar, c.alignment, false);
                 break;
-            case ControlKind::Button: {
-                const int room = TextRoom(c, -1);
-                const int left = (w - room) / 2 + (c.hasGlyph ? 10 : 0);
-                if (c.hasGlyph) out_ += "<span class=\"glyph\" style=\"left:" + Px(left - 20) + ";top:" + Px((h - 16) / 2) + "\"></span>";
-                Text(c.caption, {left, 0, room, h}, c, captionMark, true, TextAlignment::Center, true);
-                break;
-            }
+            case ControlKind::Button: Button(c, captionMark); break;
             case ControlKind::CheckBox:
             case ControlKind::RadioButton:
                 out_ += std::string("<span class=\"") + (c.kind == ControlKind::CheckBox ? "box" : "dot") +
                         "\" style=\"top:" + Px((h - 13) / 2) + "\"></span>";
-                Text(c.caption, {17, 0, TextRoom(c, -1), h}, c, captionMark, true, TextAlignment::Left, true);
+                Text(c.caption, {c.boxTextOffset, 0, TextRoom(c, -1), h}, c, captionMark, true, TextAlignment::Left, true);
                 break;
             case ControlKind::GroupBox:
             case ControlKind::RadioGroup: {
                 out_ += "<div class=\"frame\" style=\"top:" + Px(lineHeight / 2) + "\"></div>";
-                const int room = TextRoom(c, -1);
+                // The class library draws the caption from 8 pixels in as
+                // wide as it is, over the frame where it is too wide: only
+                // the control's edge cuts it.
                 const int needed = measure_.LineWidth(c.font, WithoutAccelerators(c.caption));
                 if (!c.caption.empty())
-                    Text(c.caption, {8, 0, std::min(room, needed + 2), lineHeight}, c, captionMark, true,
+                    Text(c.caption, {8, 0, std::min(needed, w - 8), lineHeight}, c, captionMark, true,
                          TextAlignment::Left, false);
                 if (c.kind == ControlKind::RadioGroup) RadioItems(index, c, lineHeight);
                 break;
@@ -233,6 +290,7 @@ private:
             case ControlKind::Memo:
             case ControlKind::ListBox: Lines(index, c); break;
             case ControlKind::PageControl: Tabs(index, c); break;
+            case ControlKind::Notebook: break;  // no face of its own: its shown page is drawn
             case ControlKind::StatusBar:
                 Text(c.caption, {3, 2, std::max(0, w - 6), h - 3}, c, nullptr, false, TextAlignment::Left, true);
                 break;
@@ -248,6 +306,41 @@ private:
         else
             for (int child : c.children) Draw(child);
         out_ += "</div>";
+    }
+
+    // A button's face, its glyph and its text. A push button (TButton)
+    // centres its text on its face; a bit button or speed button centres
+    // glyph, spacing and text together, as the class library lays them out.
+    // Either draws a text too wide for its face over its edges (as the
+    // BUTTON control does under Wine): only the button's own edge cuts it,
+    // and the mark shows it.
+    void Button(const Component& c, const WidthDiagnosis* captionMark) {
+        const int w = c.bounds.width, h = c.bounds.height;
+        const bool classLibraryDrawn = engine::UpperAsciiCopy(c.className) != "TBUTTON";
+        if (!classLibraryDrawn) {
+            Text(c.caption, {0, 0, w, h}, c, captionMark, true, TextAlignment::Center, true);
+            return;
+        }
+        const int edge = engine::UpperAsciiCopy(c.className) == "TSPEEDBUTTON" && c.flat ? 1 : 2;
+        const int face = w - 2 * edge;
+        const int textWidth = WidestLine(measure_, c.font, WithoutAccelerators(c.caption));
+        const bool beside = c.hasGlyph && c.glyphBeside;
+        const int glyph = beside ? c.glyphWidth : 0;
+        int spacing = beside && textWidth > 0 ? c.glyphSpacing : 0;
+        int margin = c.glyphMargin;
+        if (margin < 0) {
+            if (spacing < 0) spacing = (face - glyph - textWidth) / 3, margin = spacing;
+            else margin = (face - glyph - spacing - textWidth) / 2;
+        } else if (spacing < 0) {
+            spacing = (face - margin - glyph - textWidth) / 2;
+        }
+        const int glyphLeft = edge + margin;
+        const int textLeft = glyphLeft + glyph + spacing;
+        if (c.hasGlyph)
+            out_ += "<span class=\"glyph\" style=\"left:" + Px(beside ? glyphLeft : (w - c.glyphWidth) / 2) +
+                    ";top:" + Px((h - 16) / 2) + ";width:" + Px(c.glyphWidth) + "\"></span>";
+        Text(c.caption, {textLeft, 0, std::max(0, std::min(textWidth, w - textLeft)), h}, c, captionMark, true,
+             TextAlignment::Left, true);
     }
 
     // The items of a radio group in columns, as the class library arranges
@@ -269,7 +362,8 @@ private:
                     BoxAttr({origin.left + r.left, origin.top + r.top, r.width, r.height}) + "\" style=\"left:" +
                     Px(r.left) + ";top:" + Px(r.top) + ";width:" + Px(r.width) + ";height:" + Px(r.height) +
                     "\"><span class=\"dot\" style=\"top:" + Px((bh - 13) / 2) + "\"></span>";
-            Text(c.items[k], {17, 0, std::max(0, bw - 17), bh}, c, d, true, TextAlignment::Left, true);
+            Text(c.items[k], {c.boxTextOffset, 0, std::max(0, bw - c.boxTextOffset), bh}, c, d, true, TextAlignment::Left,
+                 true, k);
             out_ += "</div>";
         }
     }
@@ -281,7 +375,8 @@ private:
                 ";height:" + Px(std::max(0, c.bounds.height - 4)) + "\">";
         for (std::size_t k = 0; k < c.items.size(); ++k) {
             const WidthDiagnosis* d = Diagnosis(index, static_cast<int>(k));
-            out_ += "<div class=\"line" + MarkClass(d) + "\"" + MarkAttrs(d) + ">" + HtmlText(c.items[k], cp_) +
+            out_ += "<div class=\"line" + MarkClass(d) + "\"" + MarkAttrs(d) + KeyAttrs(c.name, static_cast<int>(k)) + ">" +
+                    HtmlText(c.items[k], cp_) +
                     "</div>";
         }
         out_ += "</div>";
@@ -290,8 +385,8 @@ private:
     void Tabs(int index, const Component& c) {
         out_ += "<div class=\"tabs\">";
         const auto tab = [&](int s, bool active) {
-            out_ += std::string("<span class=\"tab") + (active ? " active" : "") + "\">" +
-                    Caption(l_.components[s].caption, true) + "</span>";
+            out_ += std::string("<span class=\"tab") + (active ? " active" : "") + "\"" +
+                    KeyAttrs(l_.components[s].name, -1) + ">" + Caption(l_.components[s].caption, true) + "</span>";
         };
         if (index == root_) {
             tab(sheet_, true);  // a sheet's picture: its own tab
@@ -309,6 +404,7 @@ private:
     const DiagnosisIndex& diagnoses_;
     PageFonts& fonts_;
     TextMeasure& measure_;
+    const std::string* section_ = nullptr;
     std::string out_;
     int root_ = -1, sheet_ = -1;  // of a sheet's picture
 };
@@ -333,7 +429,7 @@ figcaption{font-weight:bold;margin-bottom:4px}
 .menubar{height:19px;display:flex;align-items:center;white-space:pre}.menubar span{padding:0 6px}
 .client{position:relative;overflow:hidden;background:#c0c0c0}
 .c{position:absolute;box-sizing:border-box;overflow:hidden}
-.t{position:absolute;overflow:hidden;white-space:pre;display:flex}.t>span{flex:none}.t.wrap{display:block}.t.wrap,.lines.wrap .line{white-space:pre-wrap;overflow-wrap:anywhere}
+.t{position:absolute;overflow:hidden;white-space:pre;display:flex}.t>span{flex:none}.t.wrap{display:block}.lines.wrap .line{white-space:pre-wrap;overflow-wrap:anywhere}
 .k-button,.k-statusbar .t,.tab,.arrow{box-shadow:inset -1px -1px #000,inset 1px 1px #fff,inset -2px -2px #808080,inset 2px 2px #dfdfdf}
 .k-button{background:#c0c0c0}
 .k-edit,.k-memo,.k-listbox,.k-combobox{box-shadow:inset -1px -1px #fff,inset 1px 1px #808080,inset -2px -2px #dfdfdf,inset 2px 2px #000}
@@ -344,6 +440,8 @@ figcaption{font-weight:bold;margin-bottom:4px}
 .item{position:absolute}
 .k-panel{box-shadow:inset -1px -1px #808080,inset 1px 1px #fff}
 .k-bevel{box-shadow:inset -1px -1px #fff,inset 1px 1px #808080}
+.k-shape{background:#fff;outline:1px solid #000;outline-offset:-1px}
+.c.grows,.c.grows>.t{overflow:visible}
 .k-tabsheet{background:#c0c0c0}
 .tabs{position:absolute;left:2px;top:2px;height:20px;display:flex;white-space:pre}.tab{padding:2px 6px;background:#c0c0c0}.tab.active{margin-top:-2px;padding-bottom:4px}
 .sheetframe{position:absolute;left:0;right:0;top:22px;bottom:0;box-shadow:inset -1px -1px #000,inset 1px 1px #fff,inset -2px -2px #808080,inset 2px 2px #dfdfdf}
@@ -356,6 +454,7 @@ figcaption{font-weight:bold;margin-bottom:4px}
 .mark-overflow.mark-inform{outline-color:#888;background-color:rgba(128,128,128,.2)}
 .mark-crowded{outline:2px dashed #e08000;outline-offset:-1px}
 .overflow{color:#c00000;font-weight:bold}.crowded{color:#b06000}
+u.misspelt{text-decoration:underline wavy #d00000}
 )CSS";
 
 const char* const kMeasureScript = R"JS(for (const e of document.querySelectorAll('[data-box]')) {
@@ -372,6 +471,24 @@ for (const t of document.querySelectorAll('[data-verdict]')) {
 std::string WindowHtml(const FormLayout& layout, engine::CodePage codePage, const std::vector<WidthDiagnosis>* diagnoses,
                        PageFonts& fonts, TextMeasure& measure) {
     return Drawer(layout, codePage, IndexOf(diagnoses), fonts, measure).Window();
+}
+
+std::string EditableWindowHtml(const FormLayout& layout, engine::CodePage codePage,
+                               const std::vector<WidthDiagnosis>* diagnoses, PageFonts& fonts, TextMeasure& measure,
+                               const std::string& section) {
+    const DiagnosisIndex marks = IndexOf(diagnoses);
+    Drawer drawer(layout, codePage, marks, fonts, measure);
+    drawer.MarkKeysOf(&section);
+    return drawer.Window();
+}
+
+std::string EditableControlHtml(const FormLayout& layout, engine::CodePage codePage,
+                                const std::vector<WidthDiagnosis>* diagnoses, PageFonts& fonts, TextMeasure& measure,
+                                const std::string& section, int component) {
+    const DiagnosisIndex marks = IndexOf(diagnoses);
+    Drawer drawer(layout, codePage, marks, fonts, measure);
+    drawer.MarkKeysOf(&section);
+    return drawer.Control(component);
 }
 
 std::string FormPageHtml(const FormPage& page, PageFonts& fonts, TextMeasure& measure) {
@@ -395,12 +512,13 @@ std::string FormPageHtml(const FormPage& page, PageFonts& fonts, TextMeasure& me
     std::string sheets;
     for (std::size_t i = 0; i < page.translated->components.size(); ++i) {
         const Component& c = page.translated->components[i];
-        if (c.kind != ControlKind::PageControl || !OnVisibleParents(*page.translated, static_cast<int>(i))) continue;
+        if (!IsPager(c.kind) || !OnVisibleParents(*page.translated, static_cast<int>(i))) continue;
         for (int s : c.children) {
             const Component& sheet = page.translated->components[s];
             if (sheet.kind != ControlKind::TabSheet || s == c.activeSheet || !sheet.visible) continue;
             const int pc = static_cast<int>(i);
-            sheets += "<h3>" + HtmlText(c.name, page.codePage) + ": " + HtmlText(sheet.name, page.codePage) + " \"" +
+            sheets += "<h3>" + HtmlText(c.name, page.codePage) + ": " +
+                      HtmlText(sheet.name.empty() ? sheet.className : sheet.name, page.codePage) + " \"" +
                       HtmlText(WithoutAccelerators(sheet.caption), page.codePage) + "\"</h3>\n<div class=\"pair\"><figure>" +
                       Drawer(*page.original, page.codePage, none, fonts, measure).Sheet(pc, s) + "</figure><figure>" +
                       Drawer(*page.translated, page.codePage, marks, fonts, measure).Sheet(pc, s) + "</figure></div>\n";
@@ -433,7 +551,7 @@ std::string FormPageHtml(const FormPage& page, PageFonts& fonts, TextMeasure& me
             const std::string kind = engine::FindingKindName(f.kind);
             out += "<tr class=\"" + kind + "\"><td>" + kind + "</td><td>" + HtmlText(f.key, page.codePage) +
                    "</td><td>" + (f.line > 0 ? std::to_string(f.line) : std::string()) + "</td><td>" +
-                   HtmlText(f.reason, page.codePage) + "</td></tr>\n";
+                   ReasonHtml(f, page.codePage) + "</td></tr>\n";
         }
         out += "</table>\n";
     }

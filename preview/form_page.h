@@ -36,6 +36,21 @@ std::string FormPageHtml(const FormPage& page, PageFonts& fonts, TextMeasure& me
 std::string WindowHtml(const FormLayout& layout, engine::CodePage codePage, const std::vector<WidthDiagnosis>* diagnoses,
                        PageFonts& fonts, TextMeasure& measure);
 
+// The same window for an editor: every text a language file can translate
+// (captions, the items of radio groups, lists and memos, the tabs, the
+// title bar) carries data-vsk-section="`section`" and data-vsk-key="KEY"
+// (as the language file spells them: "Button1.Caption", "ListBox1.Item2").
+std::string EditableWindowHtml(const FormLayout& layout, engine::CodePage codePage,
+                               const std::vector<WidthDiagnosis>* diagnoses, PageFonts& fonts, TextMeasure& measure,
+                               const std::string& section);
+
+// One control of that window with the controls on it, drawn as
+// EditableWindowHtml draws it there: an editor redraws the control whose
+// text is being typed alone. `component` is its index in `layout`.
+std::string EditableControlHtml(const FormLayout& layout, engine::CodePage codePage,
+                                const std::vector<WidthDiagnosis>* diagnoses, PageFonts& fonts, TextMeasure& measure,
+                                const std::string& section, int component);
+
 // The script that writes each drawn box (data-drawn) and each marked text's
 // drawn and visible width (data-scroll="drawn,visible") into the page.
 extern const char* const kMeasureScript;

@@ -119,15 +119,64 @@ TEST_F(FormPageTest, TooWideTextsAreCutAtTheirControlsRoomAndUnknownClassesAreLa
         "  object Timer: TTimer\n    Left = 8\n  end\n"
         "end\n",
         "[Form1]\nSave.Caption=&Speichern && schlie\xDF" "en\n");
-    // The text's box is the button's room, 67 pixels, and cuts the text.
+    // The text is centred on the button and drawn over its edges: the
+    // button's own edge cuts it (the diagnosis counts the face inside the
+    // edges, 71 pixels).
     EXPECT_NE(html.find("<div class=\"t mark-overflow\" data-key=\"Save.Caption\" data-verdict=\"overflow\" title=\"needs "),
               std::string::npos)
         << html;
-    EXPECT_NE(html.find("style=\"left:4px;top:0px;width:67px;height:25px;text-align:center;justify-content:center;"
+    EXPECT_NE(html.find("style=\"left:0px;top:0px;width:75px;height:25px;text-align:center;justify-content:center;"
                         "line-height:25px\"><span><u>S</u>peichern &amp; schlie\xC3\x9F" "en</span></div>"),
               std::string::npos);
     EXPECT_NE(html.find("<div class=\"cls\">TVskGrid</div>"), std::string::npos);
     EXPECT_EQ(html.find("Timer"), std::string::npos) << "a component without a window is not drawn";
+}
+
+TEST_F(FormPageTest, ANotebookShowsItsActivePageInTheWindowAndTheOthersBelow) {
+    const std::string html = Page(
+        "object Form1: TForm1\n  ClientWidth = 300\n  ClientHeight = 200\n"
+        "  object Book: TNotebook\n    Left = 0\n    Top = 0\n    Width = 300\n    Height = 200\n    PageIndex = 1\n"
+        "    object TPage\n      Left = 0\n      Top = 0\n      Caption = 'Start'\n"
+        "      object OnStart: TCheckBox\n        Left = 8\n        Top = 8\n        Caption = 'A'\n      end\n"
+        "    end\n"
+        "    object TPage\n      Left = 0\n      Top = 0\n      Caption = 'Finish'\n"
+        "      object OnFinish: TCheckBox\n        Left = 8\n        Top = 8\n        Caption = 'B'\n      end\n"
+        "    end\n"
+        "  end\n"
+        "end\n",
+        "[Form1]\nOnStart.Caption=a caption far too wide for its box\n");
+    const std::size_t below = html.find("<h2>Sheets not shown above</h2>");
+    ASSERT_NE(below, std::string::npos);
+    // No labelled box: the notebook draws its page, the page its controls.
+    EXPECT_EQ(html.find("<div class=\"cls\">TNotebook</div>"), std::string::npos);
+    EXPECT_EQ(Count(html.substr(0, below), "data-name=\"OnFinish\""), 2u);
+    EXPECT_EQ(Count(html.substr(0, below), "data-name=\"OnStart\""), 0u);
+    EXPECT_EQ(Count(html.substr(below), "data-name=\"OnStart\""), 2u);
+    EXPECT_NE(html.find("<h3>Book: TPage \"Start\"</h3>"), std::string::npos);
+    EXPECT_EQ(Count(html.substr(below), "data-key=\"OnStart.Caption\" data-verdict=\"overflow\""), 1u);
+}
+
+TEST_F(FormPageTest, ButtonTextsTooWideRunOverTheirEdgesToTheButtonsEdge) {
+    const std::string html = Page(
+        "object Form1: TForm1\n  ClientWidth = 300\n  ClientHeight = 200\n"
+        "  object Stock: TBitBtn\n    Left = 8\n    Top = 8\n    Width = 75\n    Height = 25\n"
+        "    Kind = bkCancel\n    Caption = 'Cancel'\n  end\n"
+        "  object Push: TButton\n    Left = 8\n    Top = 40\n    Width = 75\n    Height = 25\n"
+        "    Caption = 'Cancel'\n  end\n"
+        "end\n",
+        "[Form1]\nStock.Caption=abcdefghijklm\nPush.Caption=abcdefghijklm\n");
+    // Glyph (18), spacing (4) and text (78) centred on the 71-pixel face:
+    // the glyph from 2 + (71 - 100) / 2 = -12, the text from 10, drawn to
+    // the button's edge (65 of its 78 pixels) and marked.
+    EXPECT_NE(html.find("<span class=\"glyph\" style=\"left:-12px;top:4px;width:18px\"></span>"), std::string::npos)
+        << html;
+    EXPECT_NE(html.find("data-key=\"Stock.Caption\" data-verdict=\"overflow\" title=\"needs 78 px, the button gives "
+                        "49 px\" style=\"left:10px;top:0px;width:65px;height:25px;text-align:left"),
+              std::string::npos);
+    // The push button centres its text over its edges, cut at its own edge.
+    EXPECT_NE(html.find("data-key=\"Push.Caption\" data-verdict=\"overflow\" title=\"needs 78 px, the button gives "
+                        "71 px\" style=\"left:0px;top:0px;width:75px;height:25px;text-align:center"),
+              std::string::npos);
 }
 
 TEST_F(FormPageTest, HiddenControlsAreDrawnApartWithTheirMarks) {
@@ -156,8 +205,8 @@ public:
     }
     FontMetrics Metrics(const FontSpec&) override { return {11, 2, 13, 0, 5}; }
     FaceInfo Face(const FontSpec& font) override {
-        if (font.name == "Tahoma") return {font.name, "Tahoma", "/nonexistent/tahoma.ttf", false, false, false, false};
-        return {font.name, "MS Sans Serif", "/nonexistent/sserife.fon", false, true, false, false};
+        if (font.name == "Tahoma") return {font.name, "Tahoma", "/nonexistent/tahoma.ttf", false, false, false, false, false};
+        return {font.name, "MS Sans Serif", "/nonexistent/sserife.fon", false, true, false, false, false};
     }
 };
 

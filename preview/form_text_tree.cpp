@@ -83,21 +83,25 @@ void ReadList(FormProperty& p, Lines& lines) {
 }
 
 // Passes over binary data ("{ ... }") or a collection ("< ... >"), which
-// may nest.
-void SkipUntilClosed(std::string_view first, Lines& lines) {
-    if (first.back() == '}') return;
+// may nest. Of binary data it keeps the first line of hex digits (a
+// button's glyph tells its width there), after the '{'.
+std::string SkipUntilClosed(std::string_view first, Lines& lines) {
     if (first.front() == '{') {
-        while (lines.NextNonBlank("binary data").back() != '}') {
-        }
-        return;
+        std::string kept(first);
+        if (first.back() == '}') return kept;
+        std::string_view line = lines.NextNonBlank("binary data");
+        if (kept == "{") kept += line;
+        while (line.back() != '}') line = lines.NextNonBlank("binary data");
+        return kept;
     }
-    if (first == "<>") return;
+    if (first == "<>") return std::string(first);
     int depth = 1;
     while (depth > 0) {
         std::string_view line = lines.NextNonBlank("a collection");
         if (line.back() == '<' && line.find(" = ") != std::string_view::npos) ++depth;
         if (line.ends_with("end>")) --depth;
     }
+    return std::string(1, '<');
 }
 
 void ReadObjectBody(FormObject& object, Lines& lines);
@@ -157,8 +161,7 @@ void ReadObjectBody(FormObject& object, Lines& lines) {
                 if (!closes) ReadList(p, lines);
             }
         } else if (value.front() == '{' || value.front() == '<') {
-            SkipUntilClosed(value, lines);
-            p.value = std::string(1, value.front());
+            p.value = SkipUntilClosed(value, lines);
         } else {
             p.value = JoinContinued(value, lines);
             if (p.value.front() == '\'' || p.value.front() == '#') p.text = DecodedOrShown(p.value);

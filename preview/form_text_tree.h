@@ -2,7 +2,8 @@
 // A form's text form read into its tree of objects and their properties, as
 // far as the drawing and the width diagnoses need it: values are kept as the
 // text form writes them, strings also decoded, string lists as their entries.
-// Binary data and collections are passed over.
+// Of binary data only its first line is kept (a glyph's size is there);
+// collections are passed over.
 #include <optional>
 #include <string>
 #include <string_view>

@@ -36,13 +36,17 @@ void WriteFile(platform::FileSystem& files, const std::string& path, const std::
     file->Commit();
 }
 
+// The letters of a page's name: those a browser's address never misreads.
+bool IsPageNameLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.';
+}
+
 // A page's file name: its number, then the form's file name in letters a
 // browser's address never misreads.
 std::string PageName(int number, const std::string& formPath) {
     std::string base = formPath.substr(formPath.find_last_of("/\\") == std::string::npos ? 0 : formPath.find_last_of("/\\") + 1);
     for (char& c : base)
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.'))
-            c = '_';
+        if (!IsPageNameLetter(c)) c = '_';
     char prefix[16];
     std::snprintf(prefix, sizeof prefix, "%05d-", number);
     return prefix + base + ".html";
@@ -54,10 +58,7 @@ bool IsPageName(std::string_view name) {
     if (name.size() < 12 || !name.ends_with(".html") || name[5] != '-') return false;
     for (std::size_t i = 0; i < 5; ++i)
         if (name[i] < '0' || name[i] > '9') return false;
-    for (char c : name.substr(6))
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.'))
-            return false;
-    return true;
+    return std::all_of(name.begin() + 6, name.end(), IsPageNameLetter);
 }
 
 // What an earlier preview left in `folder` that this one did not write
@@ -82,8 +83,8 @@ bool IsSiteFileName(std::string_view name) {
     return name == "index.html" || name == "preview.css" || name == "fonts.css";
 }
 
-std::string TranslatedText(const std::string& formText, const engine::LanguageFile& language) {
-    engine::LanguageFileLookup lookup(language);
+std::string TranslatedText(const std::string& formText, const engine::LanguageFile& language, bool useChanged) {
+    engine::LanguageFileLookup lookup(language, useChanged);
     engine::StringSource source(formText);
     engine::LineReader reader(source);
     std::string translated;
@@ -138,6 +139,7 @@ PreviewResult WritePreviewSite(const std::string& languageFile, const std::strin
     engine::DryRunSettings dry;
     dry.codePage = settings.codePage;
     dry.encoding = settings.encoding;
+    dry.useChanged = settings.useChanged;
     dry.files = settings.files;
     dry.tempFolder = folder;
     dry.reviewForm = [&](const engine::TranslatedForm& form) -> std::vector<engine::Finding> {
@@ -147,7 +149,7 @@ PreviewResult WritePreviewSite(const std::string& languageFile, const std::strin
             // Translated here in text form, also where the run would stop
             // on writing the form (a read-only file still has its picture).
             const std::string originalText = formfile::FormFileToText(form.original);
-            const std::string translatedText = TranslatedText(originalText, form.language);
+            const std::string translatedText = TranslatedText(originalText, form.language, settings.useChanged);
             const FormLayout before = LayOutForm(ReadFormTextTree(originalText), form.codePage, &measure);
             const FormLayout after = translatedText == originalText
                                          ? before
@@ -157,6 +159,10 @@ PreviewResult WritePreviewSite(const std::string& languageFile, const std::strin
                 form.section, diagnoses, EntryLines(form.texts));
             std::vector<engine::Finding> all = form.findings;
             all.insert(all.end(), widths.begin(), widths.end());
+            if (settings.moreFindings) {
+                std::vector<engine::Finding> more = settings.moreFindings(form);
+                all.insert(all.end(), more.begin(), more.end());
+            }
             FormPage page;
             page.path = Shown(form.path, start);
             page.section = form.section;

@@ -4,6 +4,7 @@
 // below the folder changes); each form's page is written as soon as it is
 // drawn and then dropped, so that memory does not grow with the forms.
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "language/code_page.h"
 #include "language/language_file_text.h"
 #include "preview/text_measure.h"
+#include "review/dry_run.h"
 
 namespace vsk::platform {
 class FileSystem;
@@ -22,6 +24,12 @@ struct PreviewSettings {
     std::optional<engine::CodePage> codePage;
     std::optional<engine::NamedEncoding> encoding;  // the language file's, where its bytes are not to tell it
     platform::FileSystem* files = nullptr;          // null for the machine's own
+    // Further findings about a form shown on its page (the spelling of its
+    // translations); empty for none.
+    std::function<std::vector<engine::Finding>(const engine::TranslatedForm&)> moreFindings;
+    // Draw translations to review too (engine/lookup.h): by default the
+    // window shows the form's own text where the run would hold one back.
+    bool useChanged = false;
 };
 
 struct PreviewResult {

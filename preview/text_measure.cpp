@@ -15,6 +15,7 @@ std::string TextMeasure::FaceUsed(const FontSpec& font) {
     if (face.standIn) note("stand-in");
     if (face.simulatedBold) note("simulated bold");
     if (face.simulatedItalic) note("simulated italic");
+    if (face.drawnSize) note("drawn size");
     if (!notes.empty()) line += " [" + notes + "]";
     return line;
 }

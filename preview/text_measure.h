@@ -45,6 +45,10 @@ struct FaceInfo {
     bool bitmap = false;           // a bitmap-only font (browsers do not draw those)
     bool simulatedBold = false;    // bold made by smearing the regular face, as GDI does
     bool simulatedItalic = false;  // slanted regular face: widths are the regular ones
+    // An outline font measured at this size by the bitmaps its file draws
+    // for it (Wine's Tahoma at 8 to 13 pixels), as Windows' hinted widths
+    // of Microsoft's font are; Wine measures the outlines.
+    bool drawnSize = false;
 };
 
 // A line's width is held to this: a text wider than any screen (tens of

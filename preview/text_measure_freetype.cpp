@@ -263,6 +263,7 @@ int StrikeScale(const Strike& s, int height) {
 struct SizedFont {
     std::array<int, 256> advance{};
     FontMetrics metrics;
+    bool drawnSize = false;  // an outline font measured by its bitmaps for this size
 };
 
 class FreeTypeTextMeasure final : public TextMeasure {
@@ -289,6 +290,7 @@ public:
     FaceInfo Face(const FontSpec& font) override {
         Choice c = Choose(font);
         c.face.file = Locate(c.face.file.string());
+        c.face.drawnSize = Sized(font).drawnSize;
         return c.face;
     }
 
@@ -418,6 +420,24 @@ private:
         // 11 px; Wine's Tahoma has bitmaps for small sizes that measurements
         // leave aside.)
         const FT_Int32 flags = FT_LOAD_TARGET_NORMAL | FT_LOAD_NO_BITMAP | FT_LOAD_IGNORE_GLOBAL_ADVANCE_WIDTH;
+        // A font with drawn bitmaps for this size (Wine's Tahoma has them
+        // for the small sizes, drawn after Microsoft's) is measured by them:
+        // their advances are the hinted widths Windows draws Microsoft's
+        // Tahoma with, where its outlines come out a tenth wider. Wine's
+        // own GDI measures the outlines here. Only an unbroken run of sizes
+        // from the smallest drawn one is taken: a larger text is never
+        // measured narrower than a smaller one (Wine's Tahoma has no 14).
+        std::vector<bool> drawn(static_cast<std::size_t>(ppem) + 1, false);
+        int smallest = ppem + 1;
+        for (int k = 0; FT_HAS_FIXED_SIZES(face) && k < face->num_fixed_sizes; ++k) {
+            const int size = static_cast<int>((face->available_sizes[k].y_ppem + 32) >> 6);
+            if (size > ppem) continue;
+            drawn[static_cast<std::size_t>(size)] = true;
+            smallest = std::min(smallest, size);
+        }
+        bool strike = smallest <= ppem;
+        for (int size = smallest; strike && size <= ppem; ++size) strike = drawn[static_cast<std::size_t>(size)];
+        s.drawnSize = strike;
         for (int byte = 0; byte < 256; ++byte) {
             char32_t ch = engine::ToUnicode(font.codePage, static_cast<unsigned char>(byte));
             // The positions a code page leaves empty come through as the
@@ -425,6 +445,11 @@ private:
             if (ch == engine::kNoCharacter) ch = static_cast<char32_t>(byte);
             FT_UInt glyph = FT_Get_Char_Index(face, ch);
             int advance = 0;
+            if (strike && glyph != 0 && !FT_Load_Glyph(face, glyph, FT_LOAD_DEFAULT) &&
+                face->glyph->format == FT_GLYPH_FORMAT_BITMAP) {
+                s.advance[byte] = static_cast<int>((face->glyph->advance.x + (c.face.simulatedBold ? 64 : 0) + 32) >> 6);
+                continue;
+            }
             if (!FT_Load_Glyph(face, glyph, flags | FT_LOAD_PEDANTIC) ||
                 !FT_Load_Glyph(face, glyph, flags | FT_LOAD_NO_HINTING))
                 advance = static_cast<int>((face->glyph->metrics.horiAdvance + (c.face.simulatedBold ? 64 : 0) + 63) >> 6);

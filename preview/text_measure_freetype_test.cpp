@@ -203,6 +203,24 @@ TEST_F(FreeTypeMeasure, BytesAreCharactersOfTheirCodePage) {
 
 // Names are matched regardless of letter case; a name the table lacks is
 // measured with Arial's twin and said to be a stand-in.
+// Wine's Tahoma draws bitmaps for 8 to 13 pixels (16 and 15 too): those
+// sizes are measured by them, as Windows' hinted widths of Microsoft's
+// Tahoma are; 14 pixels, which has none, by the outlines, and so the sizes
+// above it. A larger size is never narrower.
+TEST_F(FreeTypeMeasure, TahomasDrawnSizesMeasureByTheirBitmaps) {
+    const std::string text = "CnPack IDE Wizards Tools";
+    const FontSpec eight = Font("Tahoma", -11);
+    EXPECT_TRUE(measure->Face(eight).drawnSize);
+    EXPECT_NE(measure->FaceUsed(eight).find("drawn size"), std::string::npos);
+    // 124 pixels, as the form that holds this caption stores it (134 by the outlines).
+    EXPECT_EQ(Width(eight, text), 124);
+    EXPECT_FALSE(measure->Face(Font("Tahoma", -14)).drawnSize);
+    EXPECT_FALSE(measure->Face(Font("Tahoma", -15)).drawnSize) << "after the missing 14";
+    EXPECT_GE(Width(Font("Tahoma", -14), text), Width(Font("Tahoma", -13), text));
+    // Liberation has no bitmaps.
+    EXPECT_FALSE(measure->Face(Font("Arial", -11)).drawnSize);
+}
+
 TEST_F(FreeTypeMeasure, NamesAndStandIns) {
     const std::string text = "Datei speichern";
     EXPECT_EQ(Width(Font("ARIAL", -11), text), Width(Font("Arial", -11), text));

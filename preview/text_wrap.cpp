@@ -5,49 +5,45 @@
 namespace vsk::preview {
 namespace {
 
-// One paragraph (no line breaks in it) broken into lines as DrawText breaks
-// a left-aligned text: as many characters as fit; where the next one does
-// not, back to the last blank, the line keeping that blank and the next line
-// starting after it and after one more blank, if one follows; a word with no
-// blank before it that fits is broken after its last character that fits,
-// one character at least.
-void WrapParagraph(std::string_view text, const std::array<int, 256>& advance, int width,
+// One paragraph (no line breaks in it) broken into lines as DrawText with
+// DT_WORDBREAK breaks a left-aligned text. A line may end only where a word
+// follows blanks, and keeps those blanks: so a word stays on a line only
+// when the blanks after it fit too. As many characters as fit are taken;
+// where the next one begins a word, the line ends there; else it ends at the
+// last place before it where a word begins. A word with no such place
+// before it stays whole on its line, wider than the box (the label cuts
+// it), and one blank after it goes; an edit control (`breakWithinWord`)
+// breaks it instead after its last character that fits, one at least.
+void WrapParagraph(std::string_view text, const std::array<int, 256>& advance, int width, bool breakWithinWord,
                    std::vector<std::string>& lines) {
     std::size_t pos = 0;
     for (;;) {
+        const std::string_view rest = text.substr(pos);
         std::size_t fit = 0;
         int used = 0;
-        while (pos + fit < text.size()) {
-            int next = used + advance[static_cast<unsigned char>(text[pos + fit])];
+        while (fit < rest.size()) {
+            int next = used + advance[static_cast<unsigned char>(rest[fit])];
             if (next > width) break;
             used = next;
             ++fit;
         }
-        if (pos + fit == text.size()) {
-            lines.emplace_back(text.substr(pos));
+        if (fit == rest.size()) {
+            lines.emplace_back(rest);
             return;
         }
-        std::string_view rest = text.substr(pos);
-        std::size_t length = 0;  // of this line
-        std::size_t consumed = 0;
-        bool wordFits = fit > 0;
-        std::size_t p = fit;  // the first character that does not fit
-        if (wordFits) {
-            if (rest[p] == ' ') {
-                // The word before it just fitted.
-                length = p;
-            } else {
-                while (p > 0 && rest[--p] != ' ') {
-                }
-                wordFits = rest[p] == ' ';
-                length = p + 1;
-            }
-        }
-        if (wordFits) {
-            consumed = length;
-            if (length < rest.size() && rest[length] == ' ') ++consumed;
-        } else {
+        // A line may end before k: a word begins there after a blank.
+        auto breakBefore = [&](std::size_t k) { return k > 0 && rest[k] != ' ' && rest[k - 1] == ' '; };
+        std::size_t length = 0, consumed = 0;
+        std::size_t k = fit;
+        while (k > 0 && !breakBefore(k)) --k;
+        if (k > 0) {
+            length = consumed = k;
+        } else if (breakWithinWord) {
             length = consumed = fit > 0 ? fit : 1;
+        } else {
+            length = fit;
+            while (length < rest.size() && rest[length] != ' ') ++length;
+            consumed = length < rest.size() ? length + 1 : length;
         }
         lines.emplace_back(rest.substr(0, length));
         pos += consumed;
@@ -57,7 +53,8 @@ void WrapParagraph(std::string_view text, const std::array<int, 256>& advance, i
 
 }  // namespace
 
-std::vector<std::string> WrapLines(TextMeasure& measure, const FontSpec& font, std::string_view text, int width) {
+std::vector<std::string> WrapLines(TextMeasure& measure, const FontSpec& font, std::string_view text, int width,
+                                   bool breakWithinWord) {
     // Widths add up character by character (GDI measures without kerning),
     // so each byte is measured once.
     std::array<int, 256> advance{};
@@ -74,7 +71,7 @@ std::vector<std::string> WrapLines(TextMeasure& measure, const FontSpec& font, s
     while (start <= text.size()) {
         std::size_t end = text.find_first_of("\r\n", start);
         std::string_view paragraph = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-        WrapParagraph(paragraph, advance, width, lines);
+        WrapParagraph(paragraph, advance, width, breakWithinWord, lines);
         if (end == std::string_view::npos) break;
         // CR LF is one line break; a lone CR or LF is one too.
         start = end + ((text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1);

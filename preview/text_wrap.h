@@ -10,17 +10,16 @@
 namespace vsk::preview {
 
 // The lines `text` (bytes in font.codePage) is drawn in at `width` pixels:
-// CR LF, LF and CR end a line; a line too wide ends before the first
-// character that does not fit when that is a blank (which is dropped), else
-// after the last blank before it (kept at the line's end); the next line
-// starts after one more blank, where one follows; a single word wider
-// than the box is broken after the last character that fits (at least one
-// per line). An empty text is one empty line; a line break at the very end
+// CR LF, LF and CR end a line; a line too wide ends where the last word that
+// fits with the blanks after it ends, and keeps those blanks (they count in
+// its width); a word wider than the box stays whole on a line of its own
+// and one blank after it goes, unless `breakWithinWord` (an edit control,
+// a memo, breaks it after the last character that fits, one per line at
+// least). An empty text is one empty line; a line break at the very end
 // starts none. '&' accelerator marks are not interpreted (callers strip
 // them). The lines are a left-aligned text's: centred and right-aligned
-// ones break at the same places but leave out the blank at the break,
-// which changes no line count.
+// ones break at the same places.
 std::vector<std::string> WrapLines(TextMeasure& measure, const FontSpec& font, std::string_view text,
-                                   int width);
+                                   int width, bool breakWithinWord = false);
 
 }  // namespace vsk::preview

@@ -45,11 +45,16 @@ TEST(TextWrap, BreaksAsDrawTextBreaksALeftAlignedText) {
         {"ab  cd", 3, {"ab ", "cd"}},
         {"ab   cd", 3, {"ab ", " cd"}},
         {"one two three four", 9, {"one two ", "three ", "four"}},
-        // A word wider than the box is broken after its last character that fits.
-        {"abcdefgh", 3, {"abc", "def", "gh"}},
-        {"ab abcdefgh", 4, {"ab ", "abcd", "efgh"}},
-        // One character at least on every line, even in no room at all.
-        {"ab", 0, {"a", "b"}},
+        // A word stays on a line only with the blank after it: "ab cd" fits
+        // 5 pixels, "ab cd " does not.
+        {"ab cd ef", 5, {"ab ", "cd ef"}},
+        {"ab cd ef", 6, {"ab cd ", "ef"}},
+        // A word wider than the box stays whole on its line, and the blank
+        // after it goes.
+        {"abcdefgh", 3, {"abcdefgh"}},
+        {"ab abcdefgh", 4, {"ab ", "abcdefgh"}},
+        {"abcdefgh ij", 3, {"abcdefgh", "ij"}},
+        {"ab", 0, {"ab"}},
         // Line breaks: CR LF, LF and CR each end a line; one at the end starts none.
         {"a\r\nb\nc\rd", 10, {"a", "b", "c", "d"}},
         {"a\r\n", 10, {"a"}},
@@ -62,6 +67,16 @@ TEST(TextWrap, BreaksAsDrawTextBreaksALeftAlignedText) {
     for (const Case& c : cases) EXPECT_EQ(WrapLines(measure, font, c.text, c.width), c.lines) << '"' << c.text << "\" at " << c.width;
 }
 
+// An edit control (a memo) breaks a word wider than its box after the last
+// character that fits, one at least on every line.
+TEST(TextWrap, AnEditControlBreaksAWordTooWide) {
+    FixedMeasure measure;
+    FontSpec font;
+    EXPECT_EQ(WrapLines(measure, font, "abcdefgh", 3, true), (Lines{"abc", "def", "gh"}));
+    EXPECT_EQ(WrapLines(measure, font, "ab abcdefgh", 4, true), (Lines{"ab ", "abcd", "efgh"}));
+    EXPECT_EQ(WrapLines(measure, font, "ab", 0, true), (Lines{"a", "b"}));
+}
+
 // The character widths come from the measure: a wide letter moves the break.
 TEST(TextWrap, UsesTheWidthsOfTheCharacters) {
     FixedMeasure measure;
@@ -69,11 +84,13 @@ TEST(TextWrap, UsesTheWidthsOfTheCharacters) {
     FontSpec font;
     EXPECT_EQ(WrapLines(measure, font, "iii iii", 9), (Lines{"iii iii"}));
     EXPECT_EQ(WrapLines(measure, font, "WWi iii", 9), (Lines{"WWi", "iii"}));
-    EXPECT_EQ(WrapLines(measure, font, "WWW", 9), (Lines{"WW", "W"}));
+    EXPECT_EQ(WrapLines(measure, font, "WWW", 9), (Lines{"WWW"}));
+    EXPECT_EQ(WrapLines(measure, font, "WWW", 9, true), (Lines{"WW", "W"}));
 }
 
 // A real font: a caption that fits a 75-pixel button on one line needs two
-// lines in half that width, and every line drawn fits its width.
+// lines in half that width, and every line drawn fits its width but a
+// single word wider than it.
 TEST(TextWrap, LinesOfARealFontFitTheirWidth) {
     auto measure = MakeSystemTextMeasure();
     FontSpec font;
@@ -87,7 +104,9 @@ TEST(TextWrap, LinesOfARealFontFitTheirWidth) {
             // A line's trailing blank may hang over, as it does in DrawText.
             std::string drawn = line;
             while (!drawn.empty() && drawn.back() == ' ') drawn.pop_back();
-            EXPECT_LE(measure->LineWidth(font, drawn), width) << '"' << line << "\" at " << width;
+            if (drawn.find(' ') != std::string::npos) {
+                EXPECT_LE(measure->LineWidth(font, drawn), width) << '"' << line << "\" at " << width;
+            }
             joined += line;
         }
         // Nothing is lost but blanks at the breaks.

@@ -31,21 +31,34 @@ struct Measured {
 
 WidthVerdict ByShare(int needed, int room) {
     if (needed > room) return WidthVerdict::Overflow;
-    if (static_cast<long long>(needed) * 10 >= static_cast<long long>(room) * kCrowdedTenths) return WidthVerdict::Crowded;
+    if (room - needed < kCrowdedSlack) return WidthVerdict::Crowded;
     return WidthVerdict::Fits;
 }
 
 std::string Name(const Component& c) { return c.name.empty() ? c.className : c.name; }
 
-// The visible siblings an AutoSize label now covers and did not before.
+// How many pixels wide a label's text runs under (or over) a sibling: 0
+// where they do not meet.
+int CoveredWidth(const Rect& label, const Rect& other) {
+    if (!label.Overlaps(other)) return 0;
+    return std::min(label.Right(), other.Right()) - std::max(label.left, other.left);
+}
+
+// The visible sibling an AutoSize label now runs under further than in the
+// form ("over Edit1", "further under Edit1 (by 101 px)"), or "". Bevels and
+// shapes are drawn beneath the label: they hide none of it.
 std::string NewlyCovered(const FormLayout& before, const FormLayout& after, int index) {
     const Component& c = after.components[index];
     const std::vector<int>& siblings = c.parent >= 0 ? after.components[c.parent].children : after.roots;
     for (int s : siblings) {
-        if (s == index || !after.components[s].visible) continue;
-        if (c.bounds.Overlaps(after.components[s].bounds) &&
-            !before.components[index].bounds.Overlaps(before.components[s].bounds))
-            return Name(after.components[s]);
+        const Component& other = after.components[s];
+        if (s == index || !other.visible || other.kind == ControlKind::Bevel || other.kind == ControlKind::Shape)
+            continue;
+        const int now = CoveredWidth(c.bounds, other.bounds);
+        if (now == 0) continue;
+        const int was = CoveredWidth(before.components[index].bounds, before.components[s].bounds);
+        if (was == 0) return "over " + Name(other);
+        if (now > was) return "further under " + Name(other) + " (by " + std::to_string(now - was) + " px)";
     }
     return {};
 }
@@ -61,7 +74,7 @@ int ParentHeight(const FormLayout& layout, const Component& c) {
 Measured MeasureAutoSizeLabel(const FormLayout& before, const FormLayout& after, int index, TextMeasure& measure) {
     const Component& c = after.components[index];
     Measured m;
-    const std::string shown = WithoutAccelerators(c.caption);
+    const std::string shown = ShownCaption(c);
     const int parentWidth = ParentWidth(after, c);
     if (c.wordWrap) {
         m.needed = c.bounds.Bottom();
@@ -81,7 +94,7 @@ Measured MeasureAutoSizeLabel(const FormLayout& before, const FormLayout& after,
     }
     if (std::string covered = NewlyCovered(before, after, index); !covered.empty()) {
         m.verdict = WidthVerdict::Overflow;
-        m.reason += ", over " + covered;
+        m.reason += ", " + covered;
         return m;
     }
     m.verdict = WidthVerdict::Fits;
@@ -92,7 +105,7 @@ Measured MeasureWrapped(const Component& c, std::string_view text, int room, int
     Measured m;
     m.lines = true;
     const FontMetrics metrics = measure.Metrics(c.font);
-    m.needed = static_cast<int>(WrapLines(measure, c.font, text, room).size());
+    m.needed = static_cast<int>(WrapLines(measure, c.font, text, room, c.kind == ControlKind::Memo).size());
     m.room = metrics.height > 0 ? height / metrics.height : 0;
     m.verdict = m.needed > m.room ? WidthVerdict::Overflow : WidthVerdict::Fits;
     m.reason = "needs " + std::to_string(m.needed) + " lines of " + std::to_string(room) + " px, " +
@@ -106,7 +119,7 @@ std::optional<Measured> MeasureText(const FormLayout& before, const FormLayout& 
     const Component& c = after.components[index];
     if (c.kind == ControlKind::Label && item < 0) {
         if (c.autoSize && c.align == Align::None) return MeasureAutoSizeLabel(before, after, index, measure);
-        if (c.wordWrap) return MeasureWrapped(c, WithoutAccelerators(c.caption), c.bounds.width, c.bounds.height, measure);
+        if (c.wordWrap) return MeasureWrapped(c, ShownCaption(c), c.bounds.width, c.bounds.height, measure);
     }
     if (c.kind == ControlKind::Memo && item >= 0 && c.wordWrap) {
         // All its lines share the memo's height.
@@ -133,21 +146,28 @@ std::optional<Measured> MeasureText(const FormLayout& before, const FormLayout& 
 int TextRoom(const Component& c, int item) {
     const int w = c.bounds.width;
     switch (c.kind) {
-        case ControlKind::Button:
+        case ControlKind::Button: {
             if (item >= 0) return -1;
-            // The face less its edges and focus frame; a picture and the
-            // gap beside it take their share.
-            if (engine::UpperAsciiCopy(c.className) == "TSPEEDBUTTON") return std::max(0, w - 4);  // a flat face
-            return std::max(0, w - 8 - (c.hasGlyph ? 20 : 0));
+            // The face inside its 2-pixel edges (a flat speed button's
+            // inside 1); a picture beside the text takes its width and the
+            // spacing, and a fixed margin its share.
+            const bool flatSpeed = engine::UpperAsciiCopy(c.className) == "TSPEEDBUTTON" && c.flat;
+            const int face = w - (flatSpeed ? 2 : 4);
+            if (!c.hasGlyph || !c.glyphBeside) return std::max(0, face);
+            const int margin = c.glyphMargin >= 0 ? c.glyphMargin : 0;
+            const int spacing = c.glyphSpacing >= 0 ? c.glyphSpacing : 0;
+            return std::max(0, face - margin - c.glyphWidth - spacing);
+        }
         case ControlKind::CheckBox:
-        case ControlKind::RadioButton: return item >= 0 ? -1 : std::max(0, w - 17);
+        case ControlKind::RadioButton: return item >= 0 ? -1 : std::max(0, w - c.boxTextOffset);
         case ControlKind::Label: return item >= 0 ? -1 : w;
-        case ControlKind::GroupBox: return item >= 0 ? -1 : std::max(0, w - 16);
+        // The caption from 8 pixels in up to the right frame line, 2 pixels
+        // from the edge.
+        case ControlKind::GroupBox: return item >= 0 ? -1 : std::max(0, w - 10);
         case ControlKind::RadioGroup:
-            // The caption sits in the frame; the items share the width in
-            // columns, each a radio button less its circle.
-            if (item < 0) return std::max(0, w - 16);
-            return std::max(0, (w - 10) / std::max(1, c.columns) - 17);
+            // The items share the width in columns, each a radio button.
+            if (item < 0) return std::max(0, w - 10);
+            return std::max(0, (w - 10) / std::max(1, c.columns) - c.boxTextOffset);
         case ControlKind::Panel: return item >= 0 ? -1 : std::max(0, w - 4);
         case ControlKind::Memo: return item >= 0 ? std::max(0, w - 8) : -1;
         default: return -1;

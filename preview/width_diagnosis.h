@@ -34,8 +34,10 @@ struct WidthDiagnosis {
     std::string reason;
 };
 
-// Crowded: a text that takes at least this share of its room, in tenths.
-inline constexpr int kCrowdedTenths = 9;
+// Crowded: a text that fits its room with fewer pixels than this to spare,
+// so that it touches its control's frame (a centred button text has under
+// 2 pixels free on either side).
+inline constexpr int kCrowdedSlack = 4;
 
 // The diagnoses of the texts that differ between the two layouts of one form
 // (the translated one made from the same form text, so both hold the same

@@ -1,11 +1,13 @@
 #include "review/dry_run.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <deque>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
+#include <tuple>
 
 #include "language/ascii_case.h"
 #include "language/code_page_utf8.h"
@@ -17,6 +19,7 @@
 #include "review/language_template.h"
 #include "engine/lookup.h"
 #include "engine/run.h"
+#include "review/source_words.h"
 #include "review/text_marks.h"
 #include "review/translation_review.h"
 #include "platform/dry_file_system.h"
@@ -48,15 +51,29 @@ struct Place {
 // apart, so no name can pass for another), in walk order.
 using PlacesByKey = std::map<std::pair<std::string, std::string>, std::vector<Place>>;
 
+// The state of a key as one place looks it up, for the counts.
+struct KeyState {
+    std::string key;  // upper-cased
+    EntryState state;
+    ReviewReason why;
+    std::size_t words;
+    bool counted;  // false for a text no language file can give
+};
+
 // Answers from the language file and notes every text in the report of the
 // form being translated, and what the form held and the file answered.
 class ReportingLookup final : public TextLookup {
 public:
-    explicit ReportingLookup(const LanguageFile& file) : file_(file), lookup_(file), index_(file) {}
+    ReportingLookup(const LanguageFile& file, bool useChanged)
+        : file_(file), lookup_(file, useChanged), index_(file) {}
     FormReport* form = nullptr;
     std::size_t formIndex = 0;
     std::vector<LookedUpText> texts;  // of the form being translated
     PlacesByKey places;
+    std::vector<std::vector<KeyState>> states;  // per form, per text
+    // Per form's text, the translations that the run writes for it: section,
+    // key, value, line; each key once.
+    std::map<std::string, std::vector<std::tuple<std::string, std::string, std::string, int>>> translations;
 
     std::string_view LookupTranslation(const std::string& formName, const std::string& key,
                                        std::string_view currentText) override {
@@ -75,21 +92,56 @@ public:
             text.formText = DecodeTextValue(currentText);
             text.entry = index_.Find(formName, key);
             if (text.entry) text.source = file_.RecordedSource(*text.entry);
+            if (text.entry) text.marks = file_.Marks(*text.entry);
             text.translated = answer != kNoTranslation;
             places[{UpperAsciiCopy(TrimProfileBlanks(formName)), UpperAsciiCopy(TrimProfileBlanks(key))}].push_back(
                 {formIndex, text.formText.value_or(std::string(currentText)), text.translated,
                  text.entry ? text.entry->line : 0});
-            if (!text.translated)
-                form->untranslated.push_back({key, file_.Find(formName, key) != nullptr, WhyNoLineGives(text.formText)});
+            const std::vector<HeldBackTranslation> held = lookup_.TakeHeldBack();
+            const std::string cannotGive = WhyNoLineGives(text.formText);
+            NoteState(key, text, currentText, cannotGive);
+            if (!held.empty())
+                form->heldBack.push_back({key, held.front().line, held.front().why == ReviewReason::CarriedByText});
+            else if (!text.translated)
+                form->untranslated.push_back({key, file_.Find(formName, key) != nullptr, cannotGive});
             else if (text.entry && text.formText && text.entry->value == *text.formText)
                 form->sameAsForm.push_back(key);
-            else
+            else {
+                if (text.entry && text.formText) NoteTranslation(formName, key, *text.formText, *text.entry);
                 form->translated.push_back(key);
+            }
         }
         return answer;
     }
 
 private:
+    // A translation the run writes for the form's text, each key once.
+    void NoteTranslation(const std::string& section, const std::string& key, const std::string& formText,
+                         const LanguageFile::Entry& entry) {
+        auto& list = translations[formText];
+        const bool seen = std::any_of(list.begin(), list.end(), [&](const auto& t) {
+            return UpperAsciiCopy(std::get<0>(t)) == UpperAsciiCopy(section) &&
+                   UpperAsciiCopy(std::get<1>(t)) == UpperAsciiCopy(key);
+        });
+        if (!seen) list.emplace_back(section, key, std::string(entry.value), entry.line);
+    }
+
+    void NoteState(const std::string& key, const LookedUpText& text, std::string_view currentText,
+                   const std::string& cannotGive) {
+        KeyState k{UpperAsciiCopy(TrimProfileBlanks(key)), EntryState::StillToTranslate, ReviewReason::None,
+                   SourceWords(text.formText ? std::string_view(*text.formText) : currentText, file_.TextCodePage()),
+                   true};
+        if (!text.entry) {
+            k.counted = cannotGive.empty();
+        } else if (text.entry->value == kNoTranslation) {
+            k.state = EntryState::Kept;  // the form's own text, asked for
+        } else {
+            k.state = StateOf(file_.Marks(*text.entry), text.entry->value, text.formText, &k.why);
+        }
+        if (states.size() <= formIndex) states.resize(formIndex + 1);
+        states[formIndex].push_back(std::move(k));
+    }
+
     const LanguageFile& file_;
     LanguageFileLookup lookup_;
     EntryIndex index_;
@@ -104,18 +156,73 @@ public:
     void LanguageFileNotFound() override {}
 };
 
+// The words of an entry's recorded source; none when it records none.
+std::size_t RecordedWords(const EntryMarks* marks, CodePage codePage) {
+    return marks && marks->source ? SourceWords(*marks->source, codePage) : 0;
+}
+
+// The entries no form looks up, also counted as obsolete: with the first
+// form that reads their section, and in the total, with those kept as
+// obsolete.
 void CollectUnused(const LanguageFile& language, const std::set<std::string>& formSections,
                    TranslationReport& report) {
+    std::map<std::string, FormReport*> firstReader;
+    for (FormReport& f : report.forms)
+        if (!f.section.empty()) firstReader.try_emplace(UpperAsciiCopy(f.section), &f);
+    const CodePage codePage = language.TextCodePage();
     for (const LanguageFile::Section& section : language.Sections()) {
         if (section.entries.empty() && section.line == 0) continue;  // no lines before the first header
         if (!formSections.count(UpperAsciiCopy(section.name))) {
             report.unmatchedSections.push_back({section.name, section.line, static_cast<int>(section.entries.size())});
+            for (const LanguageFile::Entry& entry : section.entries)
+                if (entry.hasValue) report.states.obsolete.Add(RecordedWords(language.Marks(entry), codePage));
             continue;
         }
+        auto reader = firstReader.find(UpperAsciiCopy(section.name));
         // A repeated key, or a repeated section, is never looked up: the
         // first of its name answers.
         for (const LanguageFile::Entry& entry : section.entries)
-            if (!entry.lookedUp) report.unusedEntries.push_back({section.name, std::string(entry.key), entry.line});
+            if (!entry.lookedUp) {
+                report.unusedEntries.push_back({section.name, std::string(entry.key), entry.line});
+                if (!entry.hasValue) continue;
+                const std::size_t words = RecordedWords(language.Marks(entry), codePage);
+                report.states.obsolete.Add(words);
+                if (reader != firstReader.end()) reader->second->states.obsolete.Add(words);
+            }
+    }
+    for (const LanguageFile::ObsoleteEntry& entry : language.ObsoleteEntries())
+        if (entry.hasValue) report.states.obsolete.Add(RecordedWords(&entry.marks, codePage));
+}
+
+void Count(StateCounts& counts, const KeyState& k) {
+    switch (k.state) {
+        case EntryState::Translated: counts.translated.Add(k.words); break;
+        case EntryState::ToReview:
+            counts.toReview.Add(k.words);
+            (k.why == ReviewReason::CarriedByText ? counts.carriedByText : counts.changed).Add(k.words);
+            break;
+        case EntryState::StillToTranslate: counts.stillToTranslate.Add(k.words); break;
+        case EntryState::Kept: counts.kept.Add(k.words); break;
+        case EntryState::Obsolete: counts.obsolete.Add(k.words); break;
+    }
+}
+
+// Each key once per form and once in all: the state of its first place.
+// A text no language file can give (a separator, a key that places with
+// different texts share) is no entry to translate and is not counted.
+void CountStates(const std::vector<std::vector<KeyState>>& states, TranslationReport& report) {
+    std::set<std::pair<std::string, std::string>> seen;
+    for (std::size_t i = 0; i < report.forms.size() && i < states.size(); ++i) {
+        FormReport& f = report.forms[i];
+        std::set<std::string> cannotGive, inForm;
+        for (const FormReport::Untranslated& u : f.untranslated)
+            if (!u.cannotGive.empty()) cannotGive.insert(UpperAsciiCopy(u.key));
+        const std::string section = UpperAsciiCopy(TrimProfileBlanks(f.section));
+        for (const KeyState& k : states[i]) {
+            if (!k.counted || cannotGive.count(k.key) || !inForm.insert(k.key).second) continue;
+            Count(f.states, k);
+            if (seen.insert({section, k.key}).second) Count(report.states, k);
+        }
     }
 }
 
@@ -206,15 +313,45 @@ void ReviewSharedKeys(const PlacesByKey& places, CodePage codePage, TranslationR
     }
 }
 
+// The same text of the forms translated in different ways in one file
+// (&Copy as "&Копировать" in one form and "Ко&пировать" in another): one
+// finding per text, naming every key and its translation, with the first.
+void ReviewInconsistent(
+    const std::map<std::string, std::vector<std::tuple<std::string, std::string, std::string, int>>>& translations,
+    CodePage codePage, std::vector<Finding>& findings) {
+    constexpr std::size_t kNamed = 6;
+    for (const auto& [text, list] : translations) {
+        std::set<std::string> values;
+        for (const auto& t : list) values.insert(std::get<2>(t));
+        if (values.size() < 2) continue;
+        std::string reason = "\"" + CodePageToUtf8(ShortText(text), codePage) + "\" is translated in " +
+                             std::to_string(values.size()) + " ways:";
+        for (std::size_t i = 0; i < list.size() && i < kNamed; ++i) {
+            const auto& [section, key, value, line] = list[i];
+            reason += std::string(i ? "," : "") + " [" + CodePageToUtf8(section, codePage) + "] " +
+                      CodePageToUtf8(key, codePage) + " (line " + std::to_string(line) + ") \"" +
+                      CodePageToUtf8(ShortText(value), codePage) + "\"";
+        }
+        if (list.size() > kNamed) reason += " and " + std::to_string(list.size() - kNamed) + " more";
+        const auto& [section, key, value, line] = list.front();
+        findings.push_back({FindingKind::Inconsistent, CodePageToUtf8(section, codePage),
+                            CodePageToUtf8(key, codePage), line, reason});
+    }
+}
+
 // Texts, keys and sections from the code page into UTF-8.
 void DecodeReport(TranslationReport& r, CodePage codePage) {
     auto decode = [codePage](std::string& s) { s = CodePageToUtf8(s, codePage); };
-    auto decodeFinding = [&](Finding& x) { decode(x.section), decode(x.key), decode(x.reason); };
+    auto decodeFinding = [&](Finding& x) {
+        decode(x.section), decode(x.key), decode(x.reason), decode(x.word);
+        for (std::string& s : x.suggestions) decode(s);
+    };
     for (FormReport& f : r.forms) {
         decode(f.section);
         for (std::string& k : f.translated) decode(k);
         for (std::string& k : f.sameAsForm) decode(k);
         for (auto& u : f.untranslated) decode(u.key), decode(u.cannotGive);
+        for (auto& h : f.heldBack) decode(h.key);
         for (Finding& x : f.findings) decodeFinding(x);
     }
     for (Finding& x : r.findings) decodeFinding(x);
@@ -232,13 +369,35 @@ std::vector<Finding> TextProblemFindings(const LanguageFile& language, CodePage 
         for (const LanguageFile::Entry& e : section.entries)
             where.emplace(e.line, std::make_pair(section.name, e.hasValue ? std::string(e.key) : std::string()));
     }
+    // One finding per line and kind: a file read in the wrong code page has
+    // a character beyond it in nearly every entry, and a finding each would
+    // bury the report (thousands of lines for one file).
     std::vector<Finding> out;
-    for (const TextProblem& c : language.Problems()) {
+    const std::vector<TextProblem>& problems = language.Problems();
+    for (std::size_t i = 0; i < problems.size();) {
+        const TextProblem& c = problems[i];
+        const bool unencodable = c.character != kNoCharacter;
+        std::size_t j = i + 1;
+        std::string others;
+        std::set<char32_t> named{c.character};
+        for (; j < problems.size() && problems[j].line == c.line &&
+               (problems[j].character != kNoCharacter) == unencodable;
+             ++j)
+            if (unencodable && named.insert(problems[j].character).second) {
+                char code[16];
+                std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(problems[j].character));
+                others += std::string(others.empty() ? "" : ", ") + code + " \"" + Utf8Of(problems[j].character) + "\"";
+            }
+        std::string reason = c.what;
+        if (j - i > 1)
+            reason += " (and " + std::to_string(j - i - 1) + " more on this line" +
+                      (others.empty() ? std::string() : ": " + others) + ")";
         auto at = where.find(c.line);
         std::string section = at != where.end() ? CodePageToUtf8(at->second.first, codePage) : std::string();
         std::string key = at != where.end() ? CodePageToUtf8(at->second.second, codePage) : std::string();
-        out.push_back({c.character != kNoCharacter ? FindingKind::Unencodable : FindingKind::Unreadable, section,
-                       key, c.line, c.what + "; the run stops on it before any form"});
+        out.push_back({unencodable ? FindingKind::Unencodable : FindingKind::Unreadable, section, key, c.line,
+                       reason + "; the run stops on it before any form"});
+        i = j;
     }
     return out;
 }
@@ -280,8 +439,18 @@ TranslationReport DryRun(const std::string& languageFile, const std::string& sta
     // byte sequence, a NUL) and goes on with it as "?" (a NUL as it stands),
     // so that the rest of the file is checked too and a script reading the
     // JSON report still gets its document.
-    const LanguageFile language = LanguageFile::LoadForFolder(
-        files, languageFile, start, LanguageFile::ReadOptions{settings.codePage, settings.encoding, true});
+    std::optional<LanguageFile> loaded;
+    try {
+        loaded.emplace(LanguageFile::LoadForFolder(
+            files, languageFile, start, LanguageFile::ReadOptions{settings.codePage, settings.encoding, true}));
+    } catch (const EEncodingError& e) {
+        // A file whose code page nothing tells (or that records one no
+        // option agrees with) cannot be read at all: the run stops on it
+        // before any form, and the report says so, also as JSON.
+        report.languageFileStop = ReportText(e);
+        return report;
+    }
+    const LanguageFile& language = *loaded;
     const CodePage codePage = language.TextCodePage();
     report.languageFileReading = language.Reading();
     const std::vector<TextProblem>& problems = language.Problems();
@@ -292,7 +461,7 @@ TranslationReport DryRun(const std::string& languageFile, const std::string& sta
             report.languageFileStop = ReportText(e);
         }
     }
-    ReportingLookup lookup(language);
+    ReportingLookup lookup(language, settings.useChanged);
     platform::DryFileSystem dry(files);
     SilentObserver observer;
     FormFileSequence sequence(dry, observer, lookup, platform::StartPath(settings.tempFolder));
@@ -326,7 +495,20 @@ TranslationReport DryRun(const std::string& languageFile, const std::string& sta
         for (const FormReport::Untranslated& u : form.untranslated)
             if (!u.markedNone) absent.push_back(u.key);
         std::optional<FormOutline> outline;
-        if (TranslatesACaption(lookup.texts)) outline = OutlineOf(files, formPath);
+        // A caption of "-" is a separator where a menu item has it; a speed
+        // button's dash is a text like any other, which an entry can give.
+        const std::string separator = WhyNoLineGives(std::string("-"));
+        const bool dashes = std::any_of(form.untranslated.begin(), form.untranslated.end(),
+                                        [&](const FormReport::Untranslated& u) { return u.cannotGive == separator; });
+        if (TranslatesACaption(lookup.texts) || dashes) outline = OutlineOf(files, formPath);
+        if (dashes && outline)
+            for (FormReport::Untranslated& u : form.untranslated)
+                if (u.cannotGive == separator && !IsMenuItemCaption(*outline, u.key)) {
+                    u.cannotGive.clear();
+                    if (lookup.states.size() > lookup.formIndex)
+                        for (KeyState& k : lookup.states[lookup.formIndex])
+                            if (k.key == UpperAsciiCopy(TrimProfileBlanks(u.key))) k.counted = true;
+                }
         form.findings = ReviewFormTexts(form.section, lookup.texts, outline ? &*outline : nullptr);
         if (settings.reviewForm) {
             try {
@@ -354,7 +536,9 @@ TranslationReport DryRun(const std::string& languageFile, const std::string& sta
     DecodeReport(report, codePage);
     std::vector<Finding> more = TextProblemFindings(language, codePage);
     ReviewSharedKeys(lookup.places, codePage, report, more);
+    ReviewInconsistent(lookup.translations, codePage, more);
     PlaceFileFindings(std::move(more), report);
+    CountStates(lookup.states, report);
     return report;
 }
 

@@ -45,13 +45,17 @@ struct DryRunSettings {
     // As RunSettings::codePage and encoding.
     std::optional<CodePage> codePage;
     std::optional<NamedEncoding> encoding;
+    // As RunSettings::useChanged: translations to review are not held back.
+    bool useChanged = false;
     // Further findings about each form file that can be read (how wide the
     // translated texts are drawn); empty for none.
     std::function<std::vector<Finding>(const TranslatedForm&)> reviewForm;
 };
 
 // A missing language file gives a report that says so and has no forms.
-// A language file that exists but cannot be read raises, as in a run.
+// A language file that exists but cannot be read raises, as in a run; one
+// refused for its code page (none tells it, or the record and the option
+// disagree) gives a report of that stop and no forms.
 TranslationReport DryRun(const std::string& languageFile, const std::string& startFolder,
                          const DryRunSettings& settings = {});
 

@@ -3,9 +3,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <memory>
+#include <set>
 
 #include "language/ascii_case.h"
+#include "language/entry_marks.h"
 #include "engine/folder_walk.h"
+#include "engine/form_outline.h"
+#include "formfile/form_file_to_text.h"
 #include "language/language_file.h"
 #include "language/language_file_text.h"
 #include "engine/lookup.h"
@@ -34,6 +39,7 @@ struct KeyTexts {
     bool decoded = true;
     bool wide = false;
     bool differ = false;
+    bool separator = true;  // a text "-" no language file gives: a menu item's separator line
     std::vector<Place> places;
 };
 
@@ -68,6 +74,7 @@ class CollectingLookup final : public TextLookup {
 public:
     std::vector<SectionKeys> sections;
     std::string formFile;  // the form file being read, as the template names it
+    std::vector<std::pair<std::size_t, std::size_t>> dashes;  // the form's keys of the text "-": section, key
 
     std::string_view LookupTranslation(const std::string& formName, const std::string& key,
                                        std::string_view currentText) override {
@@ -81,11 +88,12 @@ public:
         std::string shown = text.value_or(std::string(currentText));
         auto [k, newKey] = section.index.try_emplace(UpperAsciiCopy(key), section.keys.size());
         if (newKey) {
-            section.keys.push_back({key, shown, text.has_value(), HoldsWideCode(currentText), false, {}});
+            section.keys.push_back({key, shown, text.has_value(), HoldsWideCode(currentText), false, true, {}});
         } else {
             KeyTexts& entry = section.keys[k->second];
             if (!text || !entry.decoded || *text != entry.text) entry.differ = true;
         }
+        if (shown == "-") dashes.emplace_back(s->second, k->second);
         section.keys[k->second].places.push_back({section.files.size() - 1, std::move(shown)});
         return kNoTranslation;
     }
@@ -124,40 +132,6 @@ bool UsableSection(std::string_view name) {
 }
 
 }  // namespace
-
-std::optional<std::string> DecodeTextValue(std::string_view v) {
-    std::string out;
-    std::size_t i = 0;
-    if (v.empty()) return std::nullopt;
-    while (i < v.size()) {
-        if (v[i] == '\'') {
-            ++i;
-            for (;;) {
-                if (i >= v.size()) return std::nullopt;  // an open run
-                if (v[i] == '\'') {
-                    if (i + 1 < v.size() && v[i + 1] == '\'') {
-                        out += '\'';
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                out += v[i++];
-            }
-        } else if (v[i] == '#') {
-            ++i;
-            std::size_t start = i;
-            long code = 0;
-            while (i < v.size() && v[i] >= '0' && v[i] <= '9' && i - start < 6) code = code * 10 + (v[i++] - '0');
-            if (i == start || code > 255) return std::nullopt;
-            out += static_cast<char>(code);
-        } else {
-            return std::nullopt;
-        }
-    }
-    return out;
-}
 
 std::string WhyNotAnIniValue(std::string_view text) {
     if (text == kNoTranslation) return "its text is \"#0\", which means no translation";
@@ -246,66 +220,135 @@ void AppendPlaces(const SectionKeys& section, const KeyTexts& k, const Writer& w
     }
 }
 
-// The old file's entries that no key of the template took: kept for
-// reference, commented out, each as its line would read again.
-void AppendGoneEntries(const LanguageFile& old, const Writer& w, LanguageTemplate& result) {
+// The old file's entries that no key of the template took, and those it
+// kept as obsolete already: kept as obsolete, each of their lines behind
+// ";~ obsolete: ", so that a later template still has them (and can carry
+// them to a key of their text), until the translator deletes them.
+void AppendObsoleteEntries(const LanguageFile& old, const std::set<const void*>& taken, const Writer& w,
+                           LanguageTemplate& result) {
     std::string& out = result.text;
     bool begun = false;
-    for (const LanguageFile::Section& section : old.Sections()) {
-        bool named = false;
-        for (const LanguageFile::Entry& e : section.entries) {
-            if (e.lookedUp) continue;
-            if (!begun) {
-                out += "\r\n; Entries of " + EscapeName(old.Name()) +
-                       " that no form looks up any more, kept for reference:\r\n";
-                begun = true;
-            }
-            if (!named) {
-                out += "; [" + w.Comment(section.name) + "]\r\n";
-                named = true;
-            }
-            out += "; ";
-            out += w.Comment(e.key);
-            if (e.hasValue) {
-                out += '=';
-                out += w.Comment(IniValue(e.value));
-            }
-            out += "\r\n";
-            ++result.gone;
+    std::string lastSection;
+    bool named = false;
+    auto text = [&](std::string_view t) { return w.Exact(t).value_or(w.Comment(t)); };
+    auto entry = [&](const std::string& section, std::string_view key, std::string_view value, bool hasValue,
+                     const EntryMarks* marks) {
+        if (!begun) {
+            out += "\r\n; Obsolete: entries of " + EscapeName(old.Name()) +
+                   " that no form looks up any more, kept until you delete them:\r\n";
+            begun = true;
         }
-    }
+        if (!named || section != lastSection) {
+            out += ObsoleteLine("[" + text(section) + "]") + "\r\n";
+            lastSection = section;
+            named = true;
+        }
+        if (marks) {
+            EntryMarks shown;
+            shown.comments = marks->comments;
+            shown.fuzzy = marks->fuzzy;
+            shown.fuzzyNote = marks->fuzzyNote;
+            if (marks->previous) shown.previous = text(*marks->previous);
+            shown.kept = marks->kept;
+            if (marks->source) shown.source = text(*marks->source);
+            for (auto& c : shown.comments) c = text(c);
+            const std::string lines = MarkLines(shown, "\n");
+            for (std::size_t at = 0, nl; (nl = lines.find('\n', at)) != std::string::npos; at = nl + 1)
+                out += ObsoleteLine(std::string_view(lines).substr(at, nl - at)) + "\r\n";
+        }
+        out += ObsoleteLine(text(key) + (hasValue ? "=" + text(IniValue(value)) : std::string())) + "\r\n";
+        ++result.gone;
+    };
+    // An entry that is still the template's offer holds nothing of the
+    // translator's: it goes with its key.
+    auto offerOnly = [](std::string_view value, const EntryMarks* marks) {
+        return marks && marks->source && marks->comments.empty() &&
+               StateOf(marks, value, std::string(*marks->source)) == EntryState::StillToTranslate;
+    };
+    for (const LanguageFile::Section& section : old.Sections())
+        for (const LanguageFile::Entry& e : section.entries)
+            if (!e.lookedUp && !taken.count(&e) && !offerOnly(e.value, old.Marks(e)))
+                entry(section.name, e.key, e.value, e.hasValue, old.Marks(e));
+    for (const LanguageFile::ObsoleteEntry& e : old.ObsoleteEntries())
+        if (!taken.count(&e) && !offerOnly(e.value, &e.marks)) entry(e.section, e.key, e.value, e.hasValue, &e.marks);
 }
 
-// The translations of the old file by their recorded source: the first
-// entry of each source text whose value is not that text.
-class Suggestions {
+// The translations of the old file by their recorded source, to carry one
+// to a key of the same text that the old file does not answer (a list item
+// that moved, a component or form renamed), as msgmerge matches by text.
+class TextMatches {
 public:
-    explicit Suggestions(const LanguageFile* old) {
+    struct Candidate {
+        std::string_view value;
+        const EntryMarks* marks;
+        std::string section, key;                  // where the old file has it
+        const LanguageFile::Entry* entry;          // a live entry, or null
+        const LanguageFile::ObsoleteEntry* obsolete;  // an obsolete one, or null
+        bool gone;  // no form looks its key up any more: the text moved
+    };
+    struct Match {
+        const Candidate* from;  // the first of the chosen translation, gone ones first
+        bool moved;             // taken from an entry no form looks up any more, not marked to review
+    };
+
+    // After the template's keys were looked up in `old` (so that an entry no
+    // form looks up is told).
+    explicit TextMatches(const LanguageFile* old) {
         if (!old || !old->RecordsSources()) return;
         for (const LanguageFile::Section& section : old->Sections())
-            for (const LanguageFile::Entry& e : section.entries) {
-                const std::optional<std::string_view> source = old->RecordedSource(e);
-                if (!source || !e.hasValue || e.value == *source || e.value == kNoTranslation) continue;
-                bySource_.try_emplace(std::string(*source), Suggestion{&section, &e});
-            }
+            for (const LanguageFile::Entry& e : section.entries)
+                if (e.hasValue)
+                    Add(e.value, old->Marks(e), section.name, std::string(e.key), &e, nullptr, !e.lookedUp);
+        for (const LanguageFile::ObsoleteEntry& e : old->ObsoleteEntries())
+            if (e.hasValue) Add(e.value, &e.marks, e.section, e.key, nullptr, &e, true);
     }
-    struct Suggestion {
-        const LanguageFile::Section* section;
-        const LanguageFile::Entry* entry;
-    };
-    const Suggestion* For(const std::string& text) const {
+
+    // The translation used most for `text`, those not to review first; null
+    // when the old file translates it nowhere.
+    std::optional<Match> For(const std::string& text) const {
         auto it = bySource_.find(text);
-        return it == bySource_.end() ? nullptr : &it->second;
+        if (it == bySource_.end()) return std::nullopt;
+        const std::vector<Candidate>& all = it->second;
+        const bool anySure = std::any_of(all.begin(), all.end(), [](const Candidate& c) { return !c.marks->fuzzy; });
+        std::map<std::string_view, std::pair<int, std::size_t>> uses;  // value -> uses, first index
+        for (std::size_t i = 0; i < all.size(); ++i)
+            if (!anySure || !all[i].marks->fuzzy) {
+                auto [u, added] = uses.try_emplace(all[i].value, 0, i);
+                ++u->second.first;
+            }
+        const Candidate* best = nullptr;
+        int most = 0;
+        std::size_t first = 0;
+        for (const auto& [value, count] : uses)
+            if (count.first > most || (count.first == most && count.second < first))
+                best = &all[count.second], most = count.first, first = count.second;
+        Match m{best, false};
+        // An entry of that translation whose key is gone: the text moved there.
+        for (const Candidate& c : all)
+            if (c.gone && c.value == best->value && !c.marks->fuzzy) {
+                m = {&c, true};
+                break;
+            }
+        return m;
     }
 
 private:
-    std::map<std::string, Suggestion, std::less<>> bySource_;
+    void Add(std::string_view value, const EntryMarks* marks, const std::string& section, std::string key,
+             const LanguageFile::Entry* entry, const LanguageFile::ObsoleteEntry* obsolete, bool gone) {
+        if (!marks || !marks->source || value == kNoTranslation) return;
+        // Never translated (the template's offer): nothing to carry.
+        if (StateOf(marks, value, std::string(*marks->source)) == EntryState::StillToTranslate) return;
+        bySource_[*marks->source].push_back({value, marks, section, std::move(key), entry, obsolete, gone});
+    }
+
+    std::map<std::string, std::vector<Candidate>, std::less<>> bySource_;
 };
 
 }  // namespace
 
 LanguageTemplate MakeLanguageTemplate(const std::string& startFolder, platform::FileSystem* files,
-                                      const LanguageFile* old, CodePage codePage, const TemplateOffer& offer) {
+                                      const LanguageFile* old, CodePage codePage, const TemplateOffer& offer,
+                                      const TemplateMemory& memory) {
     platform::FileSystem& below = files ? *files : platform::NativeFileSystem();
     // Nothing is written, so nothing is asked about writing.
     platform::DryFileSystem dry(below, platform::DryFileSystem::Probes::Skip);
@@ -321,8 +364,23 @@ LanguageTemplate MakeLanguageTemplate(const std::string& startFolder, platform::
         ++result.forms;
         lookup.formFile = Relative(formPath, startPath);
         try {
+            lookup.dashes.clear();
             sequence.TranslateForm(formPath);
             dry.TakeReplacement(formPath);
+            // A "-" a speed button shows is a text to translate; one of a
+            // menu item, a separator line.
+            if (!lookup.dashes.empty()) {
+                std::unique_ptr<platform::ReadStream> in = dry.OpenForReading(formPath);
+                std::string bytes;
+                char buffer[65536];
+                for (std::size_t n; (n = in->Read(buffer, sizeof buffer)) > 0;) bytes.append(buffer, n);
+                in->Close();
+                const FormOutline outline = ReadFormOutline(formfile::FormFileToText(bytes));
+                for (auto [s, k] : lookup.dashes) {
+                    KeyTexts& key = lookup.sections[s].keys[k];
+                    if (!IsMenuItemCaption(outline, key.key)) key.separator = false;
+                }
+            }
         } catch (const EFolderChanged&) {
             // A tree that moves under the walk gives no template of itself.
             throw;
@@ -334,16 +392,30 @@ LanguageTemplate MakeLanguageTemplate(const std::string& startFolder, platform::
     std::optional<EntryIndex> oldIndex;
     if (old) oldIndex.emplace(*old);
     const Writer w(codePage);
-    const Suggestions suggestions(old);
+    // Every key the template has, looked up in the old file first, so that
+    // its entries no form looks up any more are told before any is carried
+    // by its text.
+    auto oldEntryOf = [&](const SectionKeys& section, const KeyTexts& k) -> const LanguageFile::Entry* {
+        if (!oldIndex || !oldIndex->HasSection(section.name) || !w.Exact(k.key) || !UsableKey(k.key)) return nullptr;
+        return old->FindEntry(section.name, k.key);
+    };
+    for (const SectionKeys& section : lookup.sections)
+        for (const KeyTexts& k : section.keys) oldEntryOf(section, k);
+    const TextMatches matches(old);
+    std::set<const void*> taken;  // old entries no form looks up, carried to a key of their text
 
     std::string& out = result.text;
     out += "; Language file template: every text that a translation run looks up in the form files\r\n";
     out += "; below " + EscapeName(startFolder) + ", with the text the form holds now. Translate the values;\r\n";
     out += "; a key left out, or given the value #0, keeps the form's own text.\r\n";
     out += "; \";~ source:\" above an entry records the form's text it is made from: leave it as it is.\r\n";
+    out += "; \";~ fuzzy\": to review (the run keeps the form's text until you delete the mark and its\r\n";
+    out += "; \";~ previous:\" line); \";~ kept\": the form's text kept on purpose; a value still its\r\n";
+    out += "; source is still to translate. The forms' texts are in the code page the next line records.\r\n";
+    out += CodePageRecord(codePage) + "\r\n";
     if (old) {
         out += "; The translations of " + EscapeName(old->Name()) + " are carried over; keys it lacks are marked\r\n";
-        out += "; \"new\", and its entries that no form looks up any more are kept at the end, commented out.\r\n";
+        out += "; \"new\", and its entries that no form looks up any more are kept at the end as obsolete.\r\n";
     }
     for (const auto& [path, message] : result.failures)
         out += "; " + EscapeName(path) + ": the run stops on this form file: " + EscapeName(message) + "\r\n";
@@ -370,6 +442,9 @@ LanguageTemplate MakeLanguageTemplate(const std::string& startFolder, platform::
         out += line + "\r\n";
         const bool oldHasSection = oldIndex && oldIndex->HasSection(section.name);
         if (old && !oldHasSection) out += "; new: the old file has no section of this name\r\n";
+        // The section's texts now: an old source among them moved to another key.
+        std::set<std::string> textsNow;
+        for (const KeyTexts& k : section.keys) textsNow.insert(k.text);
         for (const KeyTexts& k : section.keys) {
             const std::optional<std::string> keyText = w.Exact(k.key);
             std::string why;
@@ -383,57 +458,128 @@ LanguageTemplate MakeLanguageTemplate(const std::string& startFolder, platform::
                 why = "the form holds it as a wide string (a character code above 127)";
             else if (why = WhyNotAnIniValue(k.text); why.empty())
                 why = w.WhyNotExact(k.text);
-            const LanguageFile::Entry* oldEntry =
-                oldHasSection && keyText && UsableKey(k.key) ? old->FindEntry(section.name, k.key) : nullptr;
+            const bool separator = k.text == "-" && k.separator && k.key.size() > 8 &&
+                                   UpperAsciiCopy(std::string_view(k.key).substr(k.key.size() - 8)) == ".CAPTION";
+            {
+                std::vector<std::string> names;
+                for (const Place& p : k.places)
+                    if (names.empty() || names.back() != section.files[p.file]) names.push_back(section.files[p.file]);
+                result.entries.push_back({section.name, k.key, k.text, std::move(names), why.empty() && !separator});
+            }
+            const LanguageFile::Entry* oldEntry = oldEntryOf(section, k);
+            const EntryMarks* oldMarks = oldEntry ? old->Marks(*oldEntry) : nullptr;
             const std::string_view* carried = oldEntry && oldEntry->hasValue ? &oldEntry->value : nullptr;
             const std::optional<std::string_view> oldSource =
                 oldEntry ? old->RecordedSource(*oldEntry) : std::optional<std::string_view>();
             // An old entry that is still the text it was made from was
             // never translated: the form's text now takes its place.
-            bool neverTranslated = false;
-            if (carried && oldSource && *carried == *oldSource) {
+            if (carried && oldSource && *carried == *oldSource && !(oldMarks && oldMarks->kept)) {
                 carried = nullptr;
-                neverTranslated = true;
                 ++result.untranslated;
+            }
+            // The form's text changed. Where the old text is now another
+            // key's (an item inserted before it), the translation went with
+            // its text, and this key is new; else the text was reworded,
+            // and the translation is carried to review.
+            bool changed = false, textMoved = false;
+            if (carried && oldSource && why.empty() && *oldSource != k.text) {
+                if (textsNow.count(std::string(*oldSource)))
+                    carried = nullptr, textMoved = true;
+                else
+                    changed = true;
             }
             std::optional<std::string> carriedText = carried ? w.Exact(*carried) : std::nullopt;
             if (carried && !carriedText) {
                 out += "; " + *keyText + ": the old file's entry left out: its value " + w.WhyNotExact(*carried).substr(3) +
                        "\r\n";
                 carried = nullptr;
+                changed = false;
             }
             if (!why.empty()) {
                 out += "; " + w.Comment(k.key) + " left out: " + why + "; looked up in\r\n";
                 AppendPlaces(section, k, w, out);
-            } else if (k.text == "-" && k.key.size() > 8 &&
-                       UpperAsciiCopy(std::string_view(k.key).substr(k.key.size() - 8)) == ".CAPTION" && !carried) {
+            } else if (separator && !carried) {
                 // A menu separator: nothing to translate.
                 ++result.separators;
                 continue;
             }
-            // The source written above the entry, exactly or not at all.
-            auto sourceLine = [&](std::string_view source) {
-                if (WhyNotAnIniValue(source).empty())
-                    if (std::optional<std::string> text = w.Exact(source))
-                        out += ";~ " + std::string(kSourceComment) + " " + IniValue(*text) + "\r\n";
+            // Marks as the file gives them, texts in UTF-8: exactly, or not at all.
+            auto exactMarks = [&](const EntryMarks& m) {
+                EntryMarks u;
+                for (const std::string& c : m.comments) u.comments.push_back(w.Comment(c));
+                u.fuzzy = m.fuzzy;
+                u.fuzzyNote = w.Comment(m.fuzzyNote);
+                u.kept = m.kept;
+                if (m.previous) u.previous = w.Exact(*m.previous);
+                if (m.source && WhyNotAnIniValue(*m.source).empty()) u.source = w.Exact(*m.source);
+                return u;
             };
+            const std::optional<std::string> sourceNow =
+                WhyNotAnIniValue(k.text).empty() ? w.Exact(k.text) : std::nullopt;
+            // The translation of the same text elsewhere in the old file,
+            // where this key has none of its own (or one made for another text).
+            std::optional<TextMatches::Match> match;
+            if (why.empty() && (!carried || changed)) match = matches.For(k.text);
+            if (match) {
+                std::optional<std::string> value = w.Exact(match->from->value);
+                if (!value) match.reset();
+            }
+            if (match && why.empty()) {
+                const TextMatches::Candidate& from = *match->from;
+                if (oldHasSection && (!oldEntry || !oldEntry->hasValue)) ++result.newKeys;
+                EntryMarks m;
+                if (match->moved) {
+                    // The text moved here: the translator's comments move with it.
+                    m = exactMarks(*from.marks);
+                    m.previous.reset();
+                    m.fuzzy = false;
+                    m.fuzzyNote.clear();
+                    taken.insert(from.entry ? static_cast<const void*>(from.entry) : from.obsolete);
+                    out += "; carried by its text from [" + w.Comment(from.section) + "] " + w.Comment(from.key) +
+                           "\r\n";
+                } else {
+                    // The translator's comments go with their translation, as
+                    // msgmerge gives a fuzzy match the comments of the entry it took.
+                    m.comments = exactMarks(*from.marks).comments;
+                    m.fuzzy = true;
+                    m.fuzzyNote = "carried by its text from [" + w.Comment(from.section) + "] " +
+                                  w.Comment(from.key) + ": check it, then delete this line";
+                }
+                m.kept = from.marks->kept && from.value == k.text;
+                m.source = sourceNow;
+                out += MarkLines(m);
+                out += *keyText + "=" + IniValue(*w.Exact(from.value)) + "\r\n";
+                ++result.keys;
+                ++result.carriedByText;
+                continue;
+            }
             if (carried) {
                 // Byte for byte what the old file answers, so that a run does what the old file did.
                 if (!why.empty()) out += "; (the old file's entry, carried over)\r\n";
-                if (oldSource && why.empty() && *oldSource != k.text) {
-                    // Carried, but marked: its old source stays recorded, so
-                    // that a check finds it until the translator has looked.
-                    out += "; changed: the form's text was \"" + w.Comment(ShortText(*oldSource)) + "\", is now \"" +
-                           w.Comment(ShortText(k.text)) + "\";\r\n";
-                    out += "; check the translation, then give the source line the new text\r\n";
-                    ++result.sourceChanged;
+                EntryMarks m = oldMarks ? exactMarks(*oldMarks) : EntryMarks{};
+                if (changed) {
+                    // Carried to review: what it was translated from is kept,
+                    // as gettext's previous msgid, and the run keeps the
+                    // form's text until the translator has looked.
+                    if (!oldMarks->previous) m.previous = w.Exact(*oldSource);
+                    if (m.previous && *m.previous == sourceNow) {
+                        // Back to the text it was translated from.
+                        m.previous.reset();
+                        m.fuzzy = false;
+                        m.fuzzyNote.clear();
+                    } else {
+                        m.fuzzy = true;
+                        m.fuzzyNote = "the form's text changed: check the translation, then delete this line and the next";
+                        ++result.sourceChanged;
+                    }
+                    m.kept = false;
+                    m.source = sourceNow;
+                } else if (!oldSource && why.empty()) {
+                    // A file without recorded sources: the form's text now is
+                    // recorded, what it was translated from being unknown.
+                    m.source = sourceNow;
                 }
-                // A file without recorded sources: the form's text now is
-                // recorded, what it was translated from being unknown.
-                if (oldSource)
-                    sourceLine(*oldSource);
-                else if (why.empty())
-                    sourceLine(k.text);
+                out += MarkLines(m);
                 out += *keyText + "=" + IniValue(*carriedText) + "\r\n";
                 ++result.keys;
                 ++result.carried;
@@ -443,28 +589,39 @@ LanguageTemplate MakeLanguageTemplate(const std::string& startFolder, platform::
                 ++result.leftOut;
                 continue;
             }
+            EntryMarks m;
+            // The translator's notes stay, unless they went with the
+            // translation to the key its text moved to.
+            std::optional<TextMatches::Match> there;
+            if (textMoved) there = matches.For(std::string(*oldSource));
+            if (oldMarks && !(there && there->from->entry == oldEntry)) m.comments = exactMarks(*oldMarks).comments;
             if (oldHasSection && (!oldEntry || !oldEntry->hasValue)) {
                 out += "; new\r\n";
                 ++result.newKeys;
             }
-            // The translation of the same text elsewhere in the old file, as
-            // a comment: a suggestion changes no form until it is taken.
-            if (!oldEntry || !oldEntry->hasValue || neverTranslated)
-                if (const Suggestions::Suggestion* s = suggestions.For(k.text))
-                    if (std::optional<std::string> value = w.Exact(s->entry->value)) {
-                        out += "; suggestion, the translation of the same text at [" + w.Comment(s->section->name) +
-                               "] " + w.Comment(s->entry->key) + ":\r\n";
-                        out += ";   " + *keyText + "=" + IniValue(*value) + "\r\n";
-                        ++result.suggested;
-                    }
-            sourceLine(k.text);
+            // The memory's translations of this text and of like ones, as
+            // comments: a suggestion changes no form until it is taken.
+            if (memory) {
+                bool suggested = false;
+                for (const MemorySuggestion& ms : memory(k.text)) {
+                    std::optional<std::string> value = w.Exact(ms.translation);
+                    if (!value || !WhyNotAnIniValue(ms.translation).empty()) continue;
+                    out += "; suggestion of the memory " + EscapeName(ms.origin) + ", " + std::to_string(ms.score) + "%";
+                    if (ms.score < 100) out += " (its text: \"" + w.Comment(ShortText(ms.source)) + "\")";
+                    out += ":\r\n;   " + *keyText + "=" + IniValue(*value) + "\r\n";
+                    suggested = true;
+                }
+                result.fromMemory += suggested;
+            }
+            m.source = sourceNow;
+            out += MarkLines(m);
             // An offer the code page cannot give exactly falls back on the text itself.
             std::optional<std::string> offered = offer ? w.Exact(offer(k.text)) : std::nullopt;
             out += *keyText + "=" + IniValue(offered ? *offered : *w.Exact(k.text)) + "\r\n";
             ++result.keys;
         }
     }
-    if (old) AppendGoneEntries(*old, w, result);
+    if (old) AppendObsoleteEntries(*old, taken, w, result);
     return result;
 }
 

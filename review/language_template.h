@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/text_form_value.h"
 #include "language/code_page.h"
 
 namespace vsk::platform {
@@ -19,6 +20,19 @@ class FileSystem;
 namespace vsk::engine {
 
 class LanguageFile;
+
+// An entry the template writes, as tools that carry a translation elsewhere
+// (an exchange format) take it: names and texts in the code page.
+struct TemplateEntry {
+    std::string section;
+    std::string key;
+    std::string formText;            // the text every place that looks the key up holds
+    std::vector<std::string> files;  // the form files that look it up, relative to the folder
+    // False for a key left out (its text cannot stand on a line, places hold
+    // different texts: formText is the first) and a menu separator: only an
+    // old file's entry is carried for it.
+    bool offered = true;
+};
 
 struct LanguageTemplate {
     // The language file in UTF-8, lines ending in CR LF: the forms' texts
@@ -39,8 +53,11 @@ struct LanguageTemplate {
     // (carried, marked). New keys offered the translation of the same text
     // from elsewhere in the old file.
     int untranslated = 0;
-    int sourceChanged = 0;
-    int suggested = 0;
+    int sourceChanged = 0;  // carried marked fuzzy: the form's text changed
+    int carriedByText = 0;  // keys given the old file's translation of their text
+    int fromMemory = 0;     // keys given a suggestion of the memory
+    // Every key looked up, in the template's order (sections it leaves out aside).
+    std::vector<TemplateEntry> entries;
     // Form files on which a run would stop: path and the message shown.
     std::vector<std::pair<std::string, std::string>> failures;
 };
@@ -50,29 +67,42 @@ struct LanguageTemplate {
 // forms' texts are in `codePage`, and so are those of `old`.
 //
 // Each entry is written with its source, the form's text it is made from, in
-// a ";~ source:" comment above it (language_file.h). With `old`, a language
-// file for an earlier version, every key it answers gets its value byte for
-// byte, so that a run with the template does what a run with `old` does,
-// except where `old` records sources: an entry that is still its source
+// a ";~ source:" comment above it, and the file records its code page
+// (entry_marks.h). With `old`, a language file for an earlier version, every
+// key it answers gets its value byte for byte, so that a run with the
+// template does what a run with `old` does, except where `old` records
+// sources, as gettext's msgmerge merges: an entry that is still its source
 // (never translated) is not carried, the form's text now is offered; a
-// translation whose source is no longer the form's text is carried with its
-// old source and a comment naming both (so that a check finds it until the
-// translator updates the source). A key `old` lacks is marked new, with the
-// translation `old` has for the same source text elsewhere as a commented
-// suggestion; the entries of `old` that no form looks up are kept at the end
-// as comments. Marks the entries of `old` as looked up.
+// translation whose source is no longer the form's text is carried to review
+// (";~ fuzzy", its old source as ";~ previous:"), unless the old text moved
+// to another key, whose translation it then is; a key `old` does not
+// translate gets the translation its text has elsewhere in `old` (the one
+// used most), to review unless taken from an entry no form looks up any
+// more (a renamed component or form). Marks and the translator's comments go
+// with their entries; the entries of `old` that no form looks up, and those
+// it keeps as obsolete, are kept at the end as obsolete, but for offers never
+// translated. Marks the entries of `old` as looked up.
 // What a template offers as the value of a key the old file does not answer:
 // the form's text (bytes of the code page) as it is when empty, else made from it.
 using TemplateOffer = std::function<std::string(std::string_view formText)>;
 
+// The translations a memory holds of a text or of one like it, for a key
+// still to translate: bytes of the code page, the score in percent (100:
+// the same text), where they come from.
+struct MemorySuggestion {
+    std::string source, translation;
+    int score = 100;
+    std::string origin;
+};
+using TemplateMemory = std::function<std::vector<MemorySuggestion>(std::string_view formText)>;
+
+// With `memory`, each key still to translate gets the memory's translations
+// of its text (and of like texts, with their score) as commented
+// suggestions, as the old file's are.
 LanguageTemplate MakeLanguageTemplate(const std::string& startFolder, platform::FileSystem* files = nullptr,
                                       const LanguageFile* old = nullptr, CodePage codePage = CodePage::Windows1252,
-                                      const TemplateOffer& offer = {});
+                                      const TemplateOffer& offer = {}, const TemplateMemory& memory = {});
 
-// The string a value of the text form stands for: quoted runs ('' inside a
-// run is one apostrophe) and character codes (#39) side by side. Nothing when
-// it is no such value, or holds a code above 255.
-std::optional<std::string> DecodeTextValue(std::string_view value);
 
 // Why `text` cannot be the value of a language-file line that reads back as
 // exactly `text`; empty when it can.

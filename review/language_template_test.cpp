@@ -95,6 +95,10 @@ TEST(MakeLanguageTemplate, KeysWithTheirTextsAndCommentsForWhatCannotBeAKey) {
         "; below " + tree.Root() + ", with the text the form holds now. Translate the values;",
         "; a key left out, or given the value #0, keeps the form's own text.",
         "; \";~ source:\" above an entry records the form's text it is made from: leave it as it is.",
+        "; \";~ fuzzy\": to review (the run keeps the form's text until you delete the mark and its",
+        "; \";~ previous:\" line); \";~ kept\": the form's text kept on purpose; a value still its",
+        "; source is still to translate. The forms' texts are in the code page the next line records.",
+        ";~ code page: 1252",
         "",
         "[MainForm]",
         "; from A.DFM",
@@ -146,6 +150,81 @@ TEST(MakeLanguageTemplate, NamesTheFormsOnWhichARunWouldStop) {
     EXPECT_EQ(t.failures[0].second, "Invalid stream format.");
     EXPECT_NE(t.text.find("; " + tree.Path("A.DFM") + ": the run stops on this form file: Invalid stream format.\r\n"),
               std::string::npos);
+}
+
+// Matching by text, as msgmerge does: a key the old file does not answer
+// gets the translation its text has elsewhere (the one used most), to review
+// where that entry is still in use; taken from an entry no form looks up any
+// more, it needs none, and the translator's comment goes with it.
+TEST(MakeLanguageTemplate, CarriesByTextTheTranslationUsedMost) {
+    vsk::test::TempTree tree;
+    tree.Write("A.DFM", Form({"object F: TForm", "  object A: TButton", "    Caption = '&Copy'", "  end",
+                              "  object B: TButton", "    Caption = '&Copy'", "  end", "  object C: TButton",
+                              "    Caption = '&Copy'", "  end", "  object D: TButton", "    Caption = '&Copy'",
+                              "  end", "  object Renamed: TLabel", "    Caption = 'Name'", "  end", "end"}));
+    const LanguageFile old = LanguageFile::Parse(Crlf({"[F]",
+                                                       ";~ source: &Copy", "A.Caption=&Kopieren",
+                                                       ";~ source: &Copy", "B.Caption=Ko&pieren",
+                                                       ";~ source: &Copy", "C.Caption=&Kopieren",
+                                                       ";~ source: &Paste", "Gone.Caption=&Einf\xFCgen",
+                                                       "; the customer's word",
+                                                       ";~ source: Name", "Label.Caption=Benennung",
+                                                       ";~ source: Unused", "Offer.Caption=Unused"}),
+                                                 "OLD.LNG");
+    const LanguageTemplate t = MakeLanguageTemplate(tree.Root(), nullptr, &old);
+    const LanguageFile made = LanguageFile::Parse(t.text);
+    struct Case {
+        const char* key;
+        const char* value;
+        bool fuzzy;
+        std::vector<std::string> comments;
+    } cases[] = {
+        {"A.Caption", "&Kopieren", false, {}},
+        {"B.Caption", "Ko&pieren", false, {}},
+        {"D.Caption", "&Kopieren", true, {}},  // used twice, against once
+        {"Renamed.Caption", "Benennung", false, {"; the customer's word"}},
+    };
+    for (const Case& c : cases) {
+        const LanguageFile::Entry* e = made.FindEntry("F", c.key);
+        ASSERT_NE(e, nullptr) << c.key << "\n" << t.text;
+        EXPECT_EQ(e->value, c.value) << c.key;
+        ASSERT_NE(made.Marks(*e), nullptr) << c.key;
+        EXPECT_EQ(made.Marks(*e)->fuzzy, c.fuzzy) << c.key;
+        EXPECT_EQ(made.Marks(*e)->comments, c.comments) << c.key;
+    }
+    EXPECT_EQ(t.carriedByText, 2);
+    // What no form looks up: a translation kept as obsolete, an offer dropped.
+    ASSERT_EQ(made.ObsoleteEntries().size(), 1u) << t.text;
+    EXPECT_EQ(made.ObsoleteEntries()[0].key, "Gone.Caption");
+    EXPECT_EQ(made.ObsoleteEntries()[0].marks.source, "&Paste");
+    EXPECT_EQ(t.text.find("Offer.Caption"), std::string::npos) << t.text;
+}
+
+// A translation carried to another key by its text takes the translator's
+// comment with it (as msgmerge takes a fuzzy match's comments): an item
+// inserted before it leaves the comment neither behind, above the new text,
+// nor lost.
+TEST(MakeLanguageTemplate, ATranslatorsCommentGoesWithItsTranslationToItsNewKey) {
+    vsk::test::TempTree tree;
+    tree.Write("A.DFM", Form({"object F: TForm", "  object A: TButton", "    Caption = 'one and a half'", "  end",
+                              "  object B: TButton", "    Caption = 'two'", "  end", "end"}));
+    const LanguageFile old = LanguageFile::Parse(Crlf({"[F]",
+                                                       "; the customer's word",
+                                                       ";~ source: two", "A.Caption=zwei"}),
+                                                 "OLD.LNG");
+    const LanguageTemplate t = MakeLanguageTemplate(tree.Root(), nullptr, &old);
+    const LanguageFile made = LanguageFile::Parse(t.text);
+    const LanguageFile::Entry* a = made.FindEntry("F", "A.Caption");
+    const LanguageFile::Entry* b = made.FindEntry("F", "B.Caption");
+    ASSERT_NE(a, nullptr) << t.text;
+    ASSERT_NE(b, nullptr) << t.text;
+    EXPECT_EQ(a->value, "one and a half") << t.text;
+    ASSERT_NE(made.Marks(*a), nullptr);
+    EXPECT_TRUE(made.Marks(*a)->comments.empty()) << "the comment is not the new text's\n" << t.text;
+    EXPECT_EQ(b->value, "zwei") << t.text;
+    ASSERT_NE(made.Marks(*b), nullptr);
+    EXPECT_TRUE(made.Marks(*b)->fuzzy);
+    EXPECT_EQ(made.Marks(*b)->comments, std::vector<std::string>{"; the customer's word"}) << t.text;
 }
 
 }  // namespace

@@ -27,11 +27,13 @@ constexpr LetterMap kWestern = {
      U'\u00D1', U'\u00D6', 0, 0, 0, U'\u0160', 0, U'\u00DC', 0, 0, 0, U'\u00DD', U'\u017D'},
 };
 
+// Windows-1250 serves Polish, Czech and Hungarian alike, whose alphabets
+// share one accented letter beyond ASCII: ó. A pseudo-translation with
+// letters of one of them (Czech č, ř, ů) would show a Polish or Hungarian
+// tester letters their language never has.
 constexpr LetterMap kCentral = {
-    {U'\u00E1', 0, U'\u010D', U'\u010F', U'\u011B', 0, 0, 0, U'\u00ED', 0, 0, U'\u013E', 0,
-     U'\u0148', U'\u00F6', 0, 0, U'\u0159', U'\u0161', U'\u0165', U'\u016F', 0, 0, 0, U'\u00FD', U'\u017E'},
-    {U'\u00C1', 0, U'\u010C', U'\u010E', U'\u00C9', 0, 0, 0, U'\u00CD', 0, 0, U'\u013D', 0,
-     U'\u0147', U'\u00D6', 0, 0, U'\u0158', U'\u0160', U'\u0164', U'\u016E', 0, 0, 0, U'\u00DD', U'\u017D'},
+    {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, U'\u00F3', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+    {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, U'\u00D3', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
 };
 
 constexpr LetterMap kCyrillic = {
@@ -72,6 +74,16 @@ std::size_t PlaceholderLength(std::string_view text, std::size_t at) {
     while (j < text.size() && std::string_view("0123456789*:-.").find(text[j]) != std::string_view::npos) ++j;
     if (j < text.size() && std::string_view("dDuUeEfFgGnNmMpPsSxX").find(text[j]) != std::string_view::npos) ++j;
     return j - at;
+}
+
+// How many characters longer a translation of a text of `length`
+// characters is: short texts grow far more than long ones (a common rule of
+// localization: +100 to 200% up to 10 characters, +80% to 20, +60% to 30,
+// +40% to 50, +30% beyond). The lower bound is taken: the brackets add two
+// characters more.
+std::size_t Growth(std::size_t length) {
+    const std::size_t percent = length <= 10 ? 100 : length <= 20 ? 80 : length <= 30 ? 60 : length <= 50 ? 40 : 30;
+    return (length * percent + 99) / 100;
 }
 
 // The words that lengthen a text, accented like it.
@@ -120,13 +132,17 @@ std::string PseudoTranslate(std::string_view text, CodePage codePage) {
         }
     }
     if (danglingAmpersand) out.pop_back();
-    // About a third more: the text's own length over three, in words.
-    const std::size_t more = (core.size() + 2) / 3;
-    if (more == 1) {
-        out += Accent(kFiller[0], map, codePage);
+    // As much longer as translations of a text this long are, in words.
+    // The whole text counts: an ellipsis and blanks take room too.
+    const std::size_t more = Growth(text.size());
+    if (more == 1 || (more > 0 && core.empty())) {
+        for (std::size_t i = 0; i < more; ++i) out += Accent(kFiller[i % 5], map, codePage);
     } else if (more > 1) {
-        std::string_view words = kFiller.substr(0, std::min(more - 1, kFiller.size()));
-        while (words.ends_with(' ')) words.remove_suffix(1);
+        std::string words;
+        while (words.size() < more - 1) words += std::string(kFiller) + " ";
+        words.resize(more - 1);
+        // A blank at the end would read as a blank lost or added.
+        if (words.back() == ' ') words.back() = kFiller[0];
         out += ' ';
         for (char f : words) out += Accent(f, map, codePage);
     }

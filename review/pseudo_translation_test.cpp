@@ -11,9 +11,10 @@ namespace {
 const CodePage kAll[] = {CodePage::Windows1250, CodePage::Windows1251, CodePage::Windows1252};
 
 // Known results, in the code pages' bytes: letters accented (Windows-1252:
-// O 0xD6, i 0xEE, e 0xE9, a 0xE5; Windows-1250: T 0x8D, i 0xED, s 0x9A;
-// Windows-1251: S 0xBD, a 0xE0, v 0xE2, e 0xE5), a third more in words, in
-// brackets, the marks where they were.
+// O 0xD6, i 0xEE, e 0xE9, a 0xE5; Windows-1250, whose Polish, Czech and
+// Hungarian share only ó: O 0xD3; Windows-1251: S 0xBD, a 0xE0, v 0xE2,
+// e 0xE5), longer as translations of texts that long are (+100% up to 10
+// characters), in brackets, the marks where they were.
 TEST(PseudoTranslation, KnownTexts) {
     struct Case {
         CodePage cp;
@@ -21,14 +22,14 @@ TEST(PseudoTranslation, KnownTexts) {
         const char* pseudo;
     };
     const Case cases[] = {
-        {CodePage::Windows1252, "OK", "[\xD6K\xEE]"},
-        {CodePage::Windows1252, "&File", "[&F\xEEl\xE9 \xEE]"},
-        {CodePage::Windows1252, "Save as...", "[\x8A\xE5v\xE9 \xE5\x9A \xEEp]..."},
-        {CodePage::Windows1252, "  x", "  [x\xEE]"},
+        {CodePage::Windows1252, "OK", "[\xD6K \xEE]"},
+        {CodePage::Windows1252, "&File", "[&F\xEEl\xE9 \xEEp\x9A\xFC]"},
+        {CodePage::Windows1252, "Save as...", "[\x8A\xE5v\xE9 \xE5\x9A \xEEp\x9A\xFCm \xF0\xF6l]..."},
+        {CodePage::Windows1252, "  x", "  [x \xEEp]"},
         // A lone "&" at the end marks nothing, and still marks nothing.
-        {CodePage::Windows1252, "x&", "[x\xEE]&"},
-        {CodePage::Windows1250, "Tisk", "[\x8D\xED\x9Ak \xED]"},
-        {CodePage::Windows1251, "Save", "[\xBD\xE0\xE2\xE5 \xB3]"},
+        {CodePage::Windows1252, "x&", "[x \xEE]&"},
+        {CodePage::Windows1250, "Open", "[\xD3pen ips]"},
+        {CodePage::Windows1251, "Save", "[\xBD\xE0\xE2\xE5 \xB3\xF0\xBE]"},
         // Only blanks, or nothing: nothing to translate.
         {CodePage::Windows1252, "", ""},
         {CodePage::Windows1252, "   ", "   "},
@@ -37,8 +38,8 @@ TEST(PseudoTranslation, KnownTexts) {
 }
 
 // Whatever the text and the code page, the translation keeps every mark that
-// check compares, so it raises none of those findings; it is longer by about
-// a third, every byte a character of the code page, and letters of a
+// check compares, so it raises none of those findings; it is longer as
+// translations of a text that long are, every byte a character of the code page, and letters of a
 // Cyrillic pseudo-translation are Cyrillic but for the accelerator and the
 // placeholders' type letters.
 TEST(PseudoTranslation, KeepsEveryMarkInEveryCodePage) {
@@ -80,8 +81,13 @@ TEST(PseudoTranslation, KeepsEveryMarkInEveryCodePage) {
             EXPECT_EQ(AcceleratorKey(pseudo), AcceleratorKey(text)) << where;
             EXPECT_EQ(Placeholders(pseudo), Placeholders(text)) << where;
             EXPECT_NE(pseudo, text) << where;
-            EXPECT_GE(pseudo.size(), text.size() + text.size() / 3) << where;
-            EXPECT_LE(pseudo.size(), text.size() + text.size() / 3 + 4) << where;
+            // Short texts grow far more than long ones: +100% up to 10
+            // characters, +80% to 20, +60% to 30, +40% to 50, +30% beyond,
+            // and the brackets.
+            const std::size_t n = text.size();
+            const std::size_t percent = n <= 10 ? 100 : n <= 20 ? 80 : n <= 30 ? 60 : n <= 50 ? 40 : 30;
+            EXPECT_GE(pseudo.size(), n + n * percent / 100 + 2) << where;
+            EXPECT_LE(pseudo.size(), n + n * percent / 100 + 5) << where;
             for (char c : pseudo) EXPECT_NE(ToUnicode(cp, static_cast<unsigned char>(c)), kNoCharacter) << where;
             EXPECT_NE(pseudo.find('['), std::string::npos) << where;
             EXPECT_NE(pseudo.find(']'), std::string::npos) << where;

@@ -10,8 +10,8 @@ namespace {
 
 struct Totals {
     std::size_t translated = 0, sameAsForm = 0, untranslated = 0, cannotGive = 0, roundTripFailures = 0,
-                findings = 0, changed = 0;
-    std::size_t LookedUp() const { return translated + sameAsForm + untranslated; }
+                findings = 0, changed = 0, heldBack = 0;
+    std::size_t LookedUp() const { return translated + sameAsForm + untranslated + heldBack; }
 };
 
 Totals Count(const TranslationReport& r) {
@@ -23,6 +23,7 @@ Totals Count(const TranslationReport& r) {
         t.translated += f.translated.size();
         t.sameAsForm += f.sameAsForm.size();
         t.untranslated += f.untranslated.size();
+        t.heldBack += f.heldBack.size();
         for (const auto& u : f.untranslated) t.cannotGive += !u.cannotGive.empty();
         t.findings += f.findings.size();
         if (!f.roundTrip.empty()) ++t.roundTripFailures;
@@ -48,8 +49,10 @@ constexpr KindNames kKinds[] = {
     {FindingKind::Unreadable, "unreadable", "bytes the file's encoding cannot read, NUL characters"},
     {FindingKind::Unencodable, "unencodable", "characters the code page cannot hold"},
     {FindingKind::UnbalancedQuote, "unbalancedQuote", "quotes without their partner"},
+    {FindingKind::InlineComment, "inlineComment", "values that end in what looks like a comment"},
     {FindingKind::EmptyValue, "emptyValue", "empty values (they erase the form's text)"},
     {FindingKind::SharedKey, "sharedKey", "keys that places with different texts share"},
+    {FindingKind::Inconsistent, "inconsistent", "texts translated in different ways"},
     {FindingKind::AcceleratorConflict, "acceleratorConflict", "accelerators used twice"},
     {FindingKind::Accelerator, "accelerator", "accelerators added or lost"},
     {FindingKind::Ellipsis, "ellipsis", "ellipses added or lost"},
@@ -57,10 +60,11 @@ constexpr KindNames kKinds[] = {
     {FindingKind::Blanks, "blanks", "blanks at either end added or lost"},
     {FindingKind::HintParts, "hintParts", "hint parts (short|long) added or lost"},
     {FindingKind::LineBreak, "lineBreak", "line breaks added or lost"},
+    {FindingKind::Spelling, "spelling", "words the dictionary does not know"},
     {FindingKind::SourceChanged, "sourceChanged", "sources changed since the translation"},
     {FindingKind::SameAsForm, "sameAsForm", "same as the form"},
     {FindingKind::Overflow, "overflow", "texts too wide for their controls"},
-    {FindingKind::Crowded, "crowded", "texts that take 90-100% of their controls' room"},
+    {FindingKind::Crowded, "crowded", "texts that fit their controls with under 4 pixels to spare, touching the frame"},
 };
 static_assert(std::size(kKinds) == kFindingKinds, "a name and a heading for every kind");
 
@@ -128,7 +132,13 @@ std::string JsonFinding(const Finding& x, bool withSection) {
     if (withSection) out += ", \"section\": " + JsonText(x.section);
     out += ", \"key\": " + (x.key.empty() ? std::string("null") : JsonText(x.key));
     out += ", \"line\": " + (x.line > 0 ? std::to_string(x.line) : std::string("null"));
-    out += ", \"reason\": " + JsonText(x.reason) + "}";
+    out += ", \"reason\": " + JsonText(x.reason);
+    if (!x.word.empty()) {
+        out += ", \"word\": " + JsonText(x.word) + ", \"column\": " + std::to_string(x.column) + ", \"suggestions\": [";
+        for (std::size_t i = 0; i < x.suggestions.size(); ++i) out += (i ? ", " : "") + JsonText(x.suggestions[i]);
+        out += "]";
+    }
+    out += "}";
     return out;
 }
 
@@ -139,6 +149,39 @@ std::string Plural(std::size_t n, const char* one, const char* many) {
 const char* Bool(bool b) { return b ? "true" : "false"; }
 
 std::string JsonOrNull(const std::string& s) { return s.empty() ? "null" : JsonText(s); }
+
+const char* HeldBackReason(const FormReport::HeldBack& h) { return h.carriedByText ? "carriedByText" : "changed"; }
+
+// "12 translated (30 words)": the words where there are entries.
+std::string Counted(const StateCount& c, const char* state) {
+    std::string out = std::to_string(c.entries) + " " + state;
+    if (c.entries > 0) out += " (" + Plural(c.words, "word", "words") + ")";
+    return out;
+}
+
+// "12 translated (30 words), 2 to review (5 words; 1 changed, 1 carried by its text), ..."
+std::string StatesText(const StateCounts& c) {
+    std::string out = Counted(c.translated, "translated") + ", " + Counted(c.toReview, "to review");
+    if (c.toReview.entries > 0) {
+        out.pop_back();
+        out += "; " + std::to_string(c.changed.entries) + " changed, " + std::to_string(c.carriedByText.entries) +
+               " carried by their text)";
+    }
+    return out + ", " + Counted(c.stillToTranslate, "still to translate") + ", " + Counted(c.kept, "kept on purpose") +
+           ", " + Counted(c.obsolete, "obsolete");
+}
+
+std::string JsonCount(const StateCount& c) {
+    return "{\"entries\": " + std::to_string(c.entries) + ", \"words\": " + std::to_string(c.words) + "}";
+}
+
+std::string JsonStates(const StateCounts& c) {
+    return "{\"translated\": " + JsonCount(c.translated) + ", \"toReview\": " + JsonCount(c.toReview) +
+           ", \"toReviewChanged\": " + JsonCount(c.changed) +
+           ", \"toReviewCarriedByText\": " + JsonCount(c.carriedByText) +
+           ", \"stillToTranslate\": " + JsonCount(c.stillToTranslate) + ", \"kept\": " + JsonCount(c.kept) +
+           ", \"obsolete\": " + JsonCount(c.obsolete) + "}";
+}
 
 }  // namespace
 
@@ -186,13 +229,22 @@ std::string ReportAsText(const TranslationReport& r) {
         out += "Form file: " + EscapeName(f.path) + "\n";
         if (i >= reached) out += "  not reached: the run stops before it, and it keeps its old content\n";
         out += "  section: " + (f.section.empty() ? std::string("(none)") : f.section) + "\n";
-        out += "  looked up: " + std::to_string(f.translated.size() + f.sameAsForm.size() + f.untranslated.size()) + "\n";
+        out += "  looked up: " +
+               std::to_string(f.translated.size() + f.sameAsForm.size() + f.untranslated.size() + f.heldBack.size()) +
+               "\n";
         out += "  translated: " + std::to_string(f.translated.size()) + "\n";
         out += "  same as the form: " + std::to_string(f.sameAsForm.size()) + "\n";
         out += "  not translated: " + std::to_string(f.untranslated.size()) + "\n";
         for (const auto& u : f.untranslated)
             out += "    " + u.key + (u.markedNone ? " (#0" : " (no entry") +
                    (u.cannotGive.empty() ? std::string() : "; no language file can give it: " + u.cannotGive) + ")\n";
+        if (!f.heldBack.empty()) {
+            out += "  held back for review (the form keeps its text): " + std::to_string(f.heldBack.size()) + "\n";
+            for (const FormReport::HeldBack& h : f.heldBack)
+                out += "    " + h.key + " (line " + std::to_string(h.line) + ", " +
+                       (h.carriedByText ? "carried by its text" : "its source changed") + ")\n";
+        }
+        if (!f.section.empty()) out += "  entries: " + StatesText(f.states) + "\n";
         if (!f.stop.empty()) out += "  the run stops here: " + EscapeName(f.stop) + "\n";
         if (!f.roundTrip.empty()) out += "  error: " + EscapeName(f.roundTrip) + "\n";
     }
@@ -218,6 +270,7 @@ std::string ReportAsText(const TranslationReport& r) {
                    Plural(static_cast<std::size_t>(s.entries), "entry", "entries") + ")\n";
     }
     Totals t = Count(r);
+    out += "Entries of all forms, each key once: " + StatesText(r.states) + "\n";
     out += "Summary: " + Plural(r.forms.size(), "form file", "form files") + " visited, " +
            std::to_string(t.changed) + " changed, " + Plural(t.LookedUp(), "text", "texts") + " looked up, " +
            std::to_string(t.translated) + " translated, " + std::to_string(t.sameAsForm) + " same as the form, " +
@@ -228,6 +281,7 @@ std::string ReportAsText(const TranslationReport& r) {
            ", " + Plural(r.unusedEntries.size(), "entry", "entries") + " unused, " +
            Plural(r.unmatchedSections.size(), "section", "sections") + " matching no form, " +
            Plural(t.findings, "finding", "findings");
+    if (t.heldBack > 0) out += ", " + Plural(t.heldBack, "translation", "translations") + " held back for review";
     if (t.roundTripFailures > 0)
         out += ", " + Plural(t.roundTripFailures, "form file", "form files") + " failing the round trip";
     if (!r.unlistedFolders.empty())
@@ -270,7 +324,13 @@ std::string ReportAsJson(const TranslationReport& r) {
         for (std::size_t k = 0; k < f.findings.size(); ++k)
             out += (k ? ",\n      " : "\n      ") + JsonFinding(f.findings[k], false);
         out += f.findings.empty() ? "]" : "\n    ]";
-        out += ", \"changed\": " + std::string(Bool(f.changed)) + ", \"reached\": " + Bool(i < reached) + "}";
+        out += ", \"changed\": " + std::string(Bool(f.changed)) + ", \"reached\": " + Bool(i < reached);
+        out += ", \"heldBack\": [";
+        for (std::size_t k = 0; k < f.heldBack.size(); ++k)
+            out += std::string(k ? ", " : "") + "{\"key\": " + JsonText(f.heldBack[k].key) +
+                   ", \"line\": " + std::to_string(f.heldBack[k].line) + ", \"reason\": \"" +
+                   HeldBackReason(f.heldBack[k]) + "\"}";
+        out += "], \"states\": " + JsonStates(f.states) + "}";
     }
     out += r.forms.empty() ? "],\n" : "\n  ],\n";
     out += "  \"unlistedFolders\": [";
@@ -310,7 +370,8 @@ std::string ReportAsJson(const TranslationReport& r) {
            ", \"lookedUp\": " + std::to_string(t.LookedUp()) + ", \"sameAsForm\": " + std::to_string(t.sameAsForm) +
            ", \"findings\": " + std::to_string(t.findings) +
            ", \"stillToTranslate\": " + std::to_string(t.untranslated - t.cannotGive) +
-           ", \"cannotBeGiven\": " + std::to_string(t.cannotGive) + "}\n";
+           ", \"cannotBeGiven\": " + std::to_string(t.cannotGive) +
+           ", \"heldBack\": " + std::to_string(t.heldBack) + ", \"states\": " + JsonStates(r.states) + "}\n";
     out += "}\n";
     return out;
 }

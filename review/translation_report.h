@@ -27,8 +27,10 @@ enum class FindingKind {
     Unreadable,
     Unencodable,
     UnbalancedQuote,
+    InlineComment,
     EmptyValue,
     SharedKey,
+    Inconsistent,
     AcceleratorConflict,
     Accelerator,
     Ellipsis,
@@ -36,6 +38,8 @@ enum class FindingKind {
     Blanks,
     HintParts,
     LineBreak,
+    // A word of a translation its language's dictionary does not know.
+    Spelling,
     SourceChanged,
     SameAsForm,
     // Widths: the translated text needs more room than its control gives,
@@ -57,9 +61,39 @@ struct Finding {
     std::string key;  // empty where the finding is about a section or a line
     int line = 0;     // in the language file
     std::string reason;
+    // For a misspelt word: the word, where it begins in the value (in
+    // characters, from 1) and what the dictionary suggests.
+    std::string word{};
+    int column = 0;
+    std::vector<std::string> suggestions{};
+};
+
+// Entries and the words of their sources in each state an entry can be in
+// (entry_marks.h), as gettext's msgfmt --statistics and translate-toolkit's
+// pocount count a catalogue: one per key, not per place that looks it up.
+struct StateCount {
+    std::size_t entries = 0;
+    std::size_t words = 0;
+    void Add(std::size_t w) { ++entries, words += w; }
+};
+struct StateCounts {
+    StateCount translated;
+    StateCount toReview;  // of them: the source changed, or carried by its text to a new key
+    StateCount changed;
+    StateCount carriedByText;
+    StateCount stillToTranslate;
+    StateCount kept;
+    StateCount obsolete;
 };
 
 struct FormReport {
+    // A translation to review that the run holds back: the form keeps its
+    // own text there.
+    struct HeldBack {
+        std::string key;
+        int line = 0;
+        bool carriedByText = false;  // else its source changed
+    };
     struct Untranslated {
         std::string key;
         bool markedNone = false;  // the entry is there with the value "#0"; else there is none
@@ -77,6 +111,10 @@ struct FormReport {
     std::vector<std::string> translated;
     std::vector<std::string> sameAsForm;
     std::vector<Untranslated> untranslated;
+    std::vector<HeldBack> heldBack;
+    // Its keys by state (obsolete: the entries of its section no form looks
+    // up, where it is the first form that reads the section).
+    StateCounts states;
     // About the form's texts, and about the lines of its section of the
     // language file (where several forms share a section: the first of them).
     std::vector<Finding> findings;
@@ -124,6 +162,9 @@ struct TranslationReport {
     std::vector<UnmatchedSection> unmatchedSections;
     // About lines of the language file that no form reads.
     std::vector<Finding> findings;
+    // Every key the forms look up, once, by state; obsolete: the entries no
+    // form looks up, those kept as obsolete among them.
+    StateCounts states;
 
     // The first form on which the run would stop, or null.
     const FormReport* RunStopsAt() const;

@@ -346,9 +346,13 @@ std::vector<Finding> ReviewFormTexts(const std::string& section, const std::vect
     for (const LookedUpText& t : texts) {
         // The form's text is no longer the one the entry was translated
         // from: the translation may no longer fit, translated or "#0".
-        if (t.entry && t.source && t.formText && *t.source != *t.formText)
+        // Or it is marked to review with the text it was translated from.
+        const std::optional<std::string_view> madeFrom =
+            t.marks && t.marks->fuzzy && t.marks->previous ? std::optional<std::string_view>(*t.marks->previous)
+                                                           : t.source;
+        if (t.entry && madeFrom && t.formText && *madeFrom != *t.formText)
             add({FindingKind::SourceChanged, section, t.key, t.entry->line,
-                 "translated from \"" + ShortText(*t.source) + "\", the form's text is now \"" +
+                 "translated from \"" + ShortText(*madeFrom) + "\", the form's text is now \"" +
                      ShortText(*t.formText) + "\""});
         if (!t.translated || !t.entry || !t.formText) continue;
         const int line = t.entry->line;
@@ -364,6 +368,15 @@ std::vector<Finding> ReviewFormTexts(const std::string& section, const std::vect
                      "\"; delete the line, or write #0, to keep it"});
             continue;
         }
+        // "Key=Text  ; reviewed": the reader keeps all of it as the text; a
+        // comment stands on a line of its own.
+        if (const std::size_t semicolon = value.find(';');
+            semicolon != std::string_view::npos && semicolon > 0 && IsProfileBlank(value[semicolon - 1]) &&
+            formText.find(';') == std::string::npos)
+            add({FindingKind::InlineComment, section, t.key, line,
+                 "\"" + ShortText(value.substr(semicolon)) +
+                     "\" is read as part of the text, which the form then shows; a comment stands on a line of "
+                     "its own, above the entry"});
         const std::string quote = QuoteProblem(value, formText);
         if (!quote.empty())
             add({FindingKind::UnbalancedQuote, section, t.key, line,

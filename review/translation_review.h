@@ -43,6 +43,7 @@ struct LookedUpText {
     std::optional<std::string> formText;  // nothing when the form's value is no plain string
     const LanguageFile::Entry* entry = nullptr;  // the entry that answers; null when none
     std::optional<std::string_view> source;      // the entry's recorded source, if any
+    const EntryMarks* marks = nullptr;           // the entry's marks, if any
     bool translated = false;                     // the run replaces the text (the entry is no "#0")
 };
 

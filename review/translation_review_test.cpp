@@ -59,6 +59,8 @@ struct Fixture {
     TranslationReport Check() {
         DryRunSettings settings;
         settings.tempFolder = tree.Root();
+    settings.codePage = CodePage::Windows1252;  // the file's name tells none
+        settings.codePage = CodePage::Windows1252;  // the file's name tells none
         return DryRun(tree.Path("VSKLANG.TST"), tree.Path("inst"), settings);
     }
     vsk::test::TempTree tree;
@@ -158,6 +160,8 @@ TEST(TranslationReview, AcceleratorsClashOnlyAmongCaptionsOfOneParentAndOnlyThro
         tree.Write("L.TST", Crlf(lines));
         DryRunSettings settings;
         settings.tempFolder = tree.Root();
+    settings.codePage = CodePage::Windows1252;  // the file's name tells none
+        settings.codePage = CodePage::Windows1252;  // the file's name tells none
         TranslationReport r = DryRun(tree.Path("L.TST"), tree.Root(), settings);
         ASSERT_EQ(r.forms.size(), 1u);
         int conflicts = 0;
@@ -175,6 +179,7 @@ TEST(TranslationReview, ALineOfASharedSectionIsNamedWithTheFirstFormThatReadsIt)
     tree.Write("L.TST", Crlf({"[Form1]", "Form1.Caption=Eins", "Form1.Caption=Zwei", "Form1.Captoin=Drei"}));
     DryRunSettings settings;
     settings.tempFolder = tree.Root();
+    settings.codePage = CodePage::Windows1252;  // the file's name tells none
     TranslationReport r = DryRun(tree.Path("L.TST"), tree.Root(), settings);
     ASSERT_EQ(r.forms.size(), 3u);
     EXPECT_EQ(Summary(r.forms[0].findings),
@@ -225,6 +230,7 @@ std::vector<Found> FindingsOf(const std::vector<std::string>& formLines, const s
     tree.Write("L.TST", Crlf(lines));
     DryRunSettings settings;
     settings.tempFolder = tree.Root();
+    settings.codePage = CodePage::Windows1252;  // the file's name tells none
     TranslationReport r = DryRun(tree.Path("L.TST"), tree.Root(), settings);
     EXPECT_EQ(r.forms.size(), 1u);
     std::vector<Found> out = r.forms.empty() ? std::vector<Found>{} : Summary(r.forms[0].findings);
@@ -277,6 +283,40 @@ TEST(TranslationReview, TheReasonsOfTheNewKindsNameWhatToDo) {
     ASSERT_NE(hint, nullptr);
     EXPECT_NE(hint->reason.find("loses the \"|\" and the long part after it"), std::string::npos) << hint->reason;
     EXPECT_NE(hint->reason.find("-> \"\xC3\x96" "ffnen\""), std::string::npos) << "decoded from Windows-1252: " << hint->reason;
+}
+
+// What a reviewer needs that no single value shows: one text translated in
+// two ways, and a value that ends in what its writer took for a comment.
+TEST(TranslationReview, InconsistentTranslationsAndInlineComments) {
+    using K = FindingKind;
+    const std::vector<std::string> form = {"object F: TForm",          "  object A: TButton", "    Caption = '&Copy'",
+                                           "  end",                    "  object B: TButton", "    Caption = '&Copy'",
+                                           "  end",                    "  object C: TLabel",
+                                           "    Caption = 'Saved; closed'", "  end", "end"};
+    struct Case {
+        const char* what;
+        std::vector<std::string> entries;
+        std::vector<Found> expected;
+    } cases[] = {
+        {"one text, two translations", {"A.Caption=&Kopieren", "B.Caption=Ko&pieren"}, {{K::Inconsistent, "A.Caption", 2}}},
+        {"one text, one translation (whose &K the two buttons share)", {"A.Caption=&Kopieren", "B.Caption=&Kopieren"},
+         {{K::AcceleratorConflict, "A.Caption", 2}}},
+        {"a comment after the value", {"A.Caption=&Kopieren  ; reviewed"}, {{K::InlineComment, "A.Caption", 2}}},
+        {"a semicolon inside a word", {"C.Caption=Gespeichert;geschlossen"}, {}},
+        {"the form's own semicolon", {"C.Caption=Gespeichert ; geschlossen"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TranslationReport r;
+        EXPECT_EQ(FindingsOf(form, c.entries, &r), c.expected);
+        if (c.expected.size() != 1 || std::get<0>(c.expected[0]) == K::AcceleratorConflict || r.forms.empty()) continue;
+        const Finding& f = r.forms[0].findings.front();
+        if (f.kind == K::Inconsistent)
+            EXPECT_EQ(f.reason, "\"&Copy\" is translated in 2 ways: [F] A.Caption (line 2) \"&Kopieren\", [F] B.Caption "
+                                "(line 3) \"Ko&pieren\"");
+        else
+            EXPECT_NE(f.reason.find("\"; reviewed\" is read as part of the text"), std::string::npos) << f.reason;
+    }
 }
 
 // A menu item or button linked to an action shows the action's caption:
@@ -386,6 +426,7 @@ TEST(TranslationReview, FindingsNameTheLinesTheReaderUses) {
     tree.Write("L.TST", Crlf({"[F]", "F.Caption", "F.Caption=Eins"}));
     DryRunSettings settings;
     settings.tempFolder = tree.Root();
+    settings.codePage = CodePage::Windows1252;  // the file's name tells none
     TranslationReport r = DryRun(tree.Path("L.TST"), tree.Root(), settings);
     ASSERT_EQ(r.forms.size(), 1u);
     EXPECT_TRUE(r.forms[0].translated.empty()) << "the line without \"=\" answers first, with no text";
@@ -410,6 +451,7 @@ TEST(TranslationReview, AKeySharedByDifferentTextsIsAFindingOrCannotBeGiven) {
     tree.Write("C.DFM", Form({"object Form1: TForm", "  Caption = 'Orders'", "end"}));
     DryRunSettings settings;
     settings.tempFolder = tree.Root();
+    settings.codePage = CodePage::Windows1252;  // the file's name tells none
 
     tree.Write("L.TST", Crlf({"[Form1]", "Form1.Caption=Rendel\xE9sek"}));
     TranslationReport r = DryRun(tree.Path("L.TST"), tree.Root(), settings);
@@ -434,7 +476,7 @@ TEST(TranslationReview, AKeySharedByDifferentTextsIsAFindingOrCannotBeGiven) {
     std::string text = ReportAsText(r);
     EXPECT_NE(text.find("4 not translated (0 still to translate, 4 that no language file can give)"), std::string::npos)
         << text;
-    EXPECT_NE(ReportAsJson(r).find("\"stillToTranslate\": 0, \"cannotBeGiven\": 4}"), std::string::npos);
+    EXPECT_NE(ReportAsJson(r).find("\"stillToTranslate\": 0, \"cannotBeGiven\": 4,"), std::string::npos);
 }
 
 // A run stops at the first character the code page cannot hold; the check
@@ -446,6 +488,7 @@ TEST(TranslationReview, EveryCharacterTheCodePageCannotHold) {
     tree.Write("L.TST", Crlf({"[F]", "F.Caption=\xC5\xB0j \xC3\xA4", "F.Hint=K\xC5\x91 \xC5\x91"}));
     DryRunSettings settings;
     settings.tempFolder = tree.Root();
+    settings.codePage = CodePage::Windows1252;  // the file's name tells none
     TranslationReport r = DryRun(tree.Path("L.TST"), tree.Root(), settings);
     EXPECT_EQ(r.languageFileReading, "UTF-8, converted to Windows-1252");
     EXPECT_NE(r.languageFileStop.find("line 2"), std::string::npos) << r.languageFileStop;
@@ -455,8 +498,9 @@ TEST(TranslationReview, EveryCharacterTheCodePageCannotHold) {
         if (f.kind == FindingKind::Unencodable) reasons.push_back(std::to_string(f.line) + " " + f.key + ": " + f.reason);
     EXPECT_EQ(reasons, (std::vector<std::string>{
                            "2 F.Caption: the character U+0170 \"\xC5\xB0\" has no place in Windows-1252; the run stops on it before any form",
-                           "3 F.Hint: the character U+0151 \"\xC5\x91\" has no place in Windows-1252; the run stops on it before any form",
-                           "3 F.Hint: the character U+0151 \"\xC5\x91\" has no place in Windows-1252; the run stops on it before any form"}));
+                           "3 F.Hint: the character U+0151 \"\xC5\x91\" has no place in Windows-1252 (and 1 more on this line); "
+                           "the run stops on it before any form"}))
+        << "one finding per entry, not one per character";
     EXPECT_EQ(r.forms[0].translated.size(), 2u) << "the rest of the file is checked";
     EXPECT_FALSE(r.AllWell());
     EXPECT_EQ(r.FormsReached(), 0u);
@@ -477,6 +521,7 @@ TEST(TranslationReview, FormsAfterTheStopAreNotCountedAsChanged) {
     tree.Write("L.TST", Crlf({"[F]", "F.Caption=Eins"}));
     DryRunSettings settings;
     settings.tempFolder = tree.Root();
+    settings.codePage = CodePage::Windows1252;  // the file's name tells none
     TranslationReport r = DryRun(tree.Path("L.TST"), tree.Root(), settings);
     ASSERT_EQ(r.forms.size(), 3u);
     EXPECT_EQ(r.FormsReached(), 2u);

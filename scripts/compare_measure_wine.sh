@@ -84,7 +84,12 @@ awk -F'\t' -v OFS='\t' '
             split(lf[n], a, " -> "); lfam = a[2]; sub(/ [(\[].*/, "", lfam); asked = a[1]
             split(wf[n], b, " -> "); wfam = b[2]; sub(/ [(\[].*/, "", wfam)
             same = (wfam == lfam || wfam == asked)
+            # Wine measures the outlines of Tahoma where its file also draws
+            # the size; here the drawn bitmaps measure it, as the hinted
+            # widths of the Tahoma of Windows do: listed, not failed.
+            drawn = lf[n] ~ /drawn size/
             kind = !same ? (d <= 1 && lm[n] == wm[n] ? "exact" : "otherfont") \
+                 : d > 1 && drawn && lm[n] == wm[n] ? "drawnsize" \
                  : d > 1 ? "DIFFER" : lm[n] != wm[n] ? "METRICS" : d == 0 ? "exact" : "within1"
             print kind, n, lw[n] " " lm[n], ww[n] " " wm[n], case_of[n], lf[n], wf[n]
         }
@@ -93,9 +98,14 @@ awk -F'\t' -v OFS='\t' '
 total=$(wc -l <"$work/compared.txt")
 count() { awk -F'\t' -v k="$1" '$1 == k' "$work/compared.txt" | wc -l; }
 exact=$(count exact) within=$(count within1) other=$(count otherfont) differ=$(count DIFFER) metrics=$(count METRICS)
-missing=$(count missing)
+missing=$(count missing) drawnsize=$(count drawnsize)
 echo "measure: $total cases: $exact equal, $within within one pixel, $differ widths differ, $metrics font heights" \
-    "differ, $other drawn by Wine with another font, $missing missing"
+    "differ, $other drawn by Wine with another font, $drawnsize measured here by the font's drawn size" \
+    "(Wine: its outlines), $missing missing"
+if [ "$drawnsize" -gt 0 ]; then
+    echo "measure: measured by the drawn bitmaps of the size here, by the outlines under Wine (line, Linux, Wine, case):"
+    awk -F'\t' '$1 == "drawnsize" { printf "    %s\t%s\t%s\t%s\n", $2, $3, $4, $5 }' "$work/compared.txt" | head -20
+fi
 if [ "$other" -gt 0 ]; then
     echo "measure: Wine draws these with another font than FreeType (line, Linux, Wine: width height/ascent/leading, case):"
     awk -F'\t' '$1 == "otherfont" { printf "    %s\t%s\t%s\t%s\t%s | %s\n", $2, $3, $4, $5, $6, $7 }' "$work/compared.txt" | head -40

@@ -42,6 +42,7 @@ cmake -S . -B "$linux" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
 builds=("$linux")
 if [ "$with_windows" = 1 ]; then
     builds+=("$windows")
+    vsk_fetch_httplib_source "$root/build-deps/cpp-httplib"
     cmake -S . -B "$windows" --toolchain "$root/cmake/toolchain-mingw64.cmake" -DCMAKE_BUILD_TYPE=Release \
         -DVSK_BUILD_UI=ON -DVSK_UI_TOOLKIT=Win32 -DVSK_BUILD_TESTS=OFF -DVSK_BUILD_BENCHMARKS=OFF \
         -DCMAKE_CXX_FLAGS="$map" >/dev/null

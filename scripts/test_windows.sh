@@ -15,6 +15,7 @@ vsk_ensure_packages "${VSK_BASE_PACKAGES[@]}" "${VSK_WINDOWS_PACKAGES[@]}"
 source scripts/wine.sh
 
 build="${VSK_WINDOWS_BUILD:-build-mingw}"
+vsk_fetch_httplib_source "$root/build-deps/cpp-httplib"
 cmake -S . -B "$build" --toolchain "$root/cmake/toolchain-mingw64.cmake" \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVSK_BUILD_UI=ON -DVSK_UI_TOOLKIT=Win32 -DVSK_BUILD_BENCHMARKS=OFF
 cmake --build "$build" -j"$(nproc)"
@@ -75,8 +76,21 @@ if [ -n "${VSK_LINUX_VSKTRANS:-}" ]; then
 else
     echo "wine: no Linux vsktrans given, the comparison of text widths is skipped"
 fi
+# vsktrans.exe edit: the server under Wine, the requests from Linux, one save.
+edit_status=0
+if [ -n "${VSK_LINUX_VSKTRANS:-}" ]; then
+    bash scripts/edit_wine.sh "$VSK_LINUX_VSKTRANS" "$build/cli/vsktrans.exe" || edit_status=$?
+else
+    echo "wine: no Linux vsktrans given, the editor's round trip under Wine is skipped"
+fi
 
 vsk_wine_stop
+
+# The room the real controls give their texts and DrawText's word breaks,
+# against the width diagnosis: Wine's controls need a display (Xvfb).
+controls_status=0
+bash scripts/compare_controls_wine.sh "$build/preview/preview_tests.exe" || controls_status=$?
+if [ "$controls_status" -eq 77 ]; then controls_status=0; fi
 
 # vsktranslator.exe must run on a bare Windows: only DLLs every Windows has
 # (ntdll.dll is loaded into every process there; the file layer opens
@@ -114,6 +128,7 @@ fi
 
 echo "Wine: $passed passed, $failed failed, $skipped skipped"
 if [ "$broken" -ne 0 ] || [ "$failed" -ne 0 ] || [ "$compare_status" -ne 0 ] || [ "$imports_status" -ne 0 ] ||
-    [ "$desktop_status" -ne 0 ] || [ "$measure_status" -ne 0 ] || [ "$zip_status" -ne 0 ]; then
+    [ "$desktop_status" -ne 0 ] || [ "$measure_status" -ne 0 ] || [ "$zip_status" -ne 0 ] ||
+    [ "$controls_status" -ne 0 ] || [ "$edit_status" -ne 0 ]; then
     exit 1
 fi

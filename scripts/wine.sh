@@ -70,3 +70,21 @@ vsk_wine_stop() {
         VSK_WINE_RUNNING=
     fi
 }
+
+# The fonts the project measures with, in the running prefix's Fonts folder:
+# Wine's MS Sans Serif and Tahoma files from fonts-wine, and Liberation
+# standing in for Arial, Times New Roman and Courier New. The server is
+# started anew so that Wine takes them in; DISPLAY as given to vsk_wine_start.
+vsk_wine_fonts() {
+    local fonts="$WINEPREFIX/drive_c/windows/Fonts" f pair display="${DISPLAY:-}"
+    mkdir -p "$fonts"
+    for f in sserife.fon sserifee.fon sserifer.fon tahoma.ttf tahomabd.ttf; do
+        cp /usr/share/wine/fonts/$f "$fonts/"
+    done
+    for pair in "Arial=Liberation Sans" "Times New Roman=Liberation Serif" "Courier New=Liberation Mono"; do
+        "$VSK_WINE" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "${pair%%=*}" /d "${pair#*=}" /f \
+            </dev/null >/dev/null 2>&1
+    done
+    vsk_wine_stop
+    vsk_wine_start "$WINEPREFIX" "$display"
+}

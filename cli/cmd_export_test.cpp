@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <iostream>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+#include "cli/cli.h"
+#include "cli/exchange_test_tree.h"
+#include "cli/in_process.h"
+#include "formfile/text_to_form_file.h"
+#include "platform/files.h"
+#include "platform/test_tree.h"
+
+namespace vsk::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Wine, which the Windows build's tests run under, has an XmlLite of its own.
+bool UnderWine() {
+#ifdef _WIN32
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll && GetProcAddress(ntdll, "wine_get_version");
+#else
+    return false;
+#endif
+}
+
+TEST(ExportCommand, PoAndXliffGoOutAndComeBackSoThatTheRunMakesTheSameForms) {
+    Translated t;
+    ASSERT_GT(t.translated, 10);
+    ASSERT_GT(t.toReview, 0);
+    const auto expected = RunOnCopy(t, t.work.Path("VSKLANG.GER"), t.work.Path("expected"));
+    for (const char* format : {"po", "xliff"}) {
+        SCOPED_TRACE(format);
+        if (std::string(format) == "xliff" && UnderWine()) {
+            // Its XmlLite read one character near line 9,936 of this file as
+            // U+FFFD (the smaller files of the other tests it reads right).
+            std::cout << "under Wine the XLIFF of the corpus is not read back: Wine's XmlLite breaks a character\n";
+            continue;
+        }
+        const std::string exported = t.work.Path(std::string("out.") + format);
+        Result e = Vsktrans({"export", "--format", format, t.work.Path("VSKLANG.GER"), t.folder, exported});
+        ASSERT_EQ(e.status, kSuccess) << e.err;
+        EXPECT_NE(e.err.find(std::to_string(t.translated) + " translated, " + std::to_string(t.toReview) + " to review, " +
+                             std::to_string(t.untranslated) + " still to translate"),
+                  std::string::npos)
+            << e.err;
+        const std::string imported = t.work.Path(std::string("back-") + format + "/VSKLANG.GER");
+        fs::create_directories(fs::path(imported).parent_path());
+        Result i = Vsktrans({"import", exported, t.folder, imported});
+        ASSERT_EQ(i.status, kSuccess) << i.err;
+        EXPECT_NE(i.err.find(std::to_string(t.translated) + " translated, " + std::to_string(t.toReview) + " to review"),
+                  std::string::npos)
+            << i.err;
+        EXPECT_TRUE(RunOnCopy(t, imported, t.work.Path(std::string("run-") + format)) == expected);
+        // What stays to review is still so: a check of the imported file finds it.
+        Result c = Vsktrans({"check", "--json", imported, t.folder});
+        EXPECT_NE(c.out.find("\"sourceChanged\""), std::string::npos);
+    }
+}
+
+// The marks a translator puts on entries go out as the tools' own and come back.
+TEST(ExportCommand, CommentsKeptAndToReviewEntriesGoOutAndComeBack) {
+    test::TempTree tree;
+    tree.Write("forms/A.DFM", formfile::TextToFormFile("object A: TA\r\n  Caption = 'Vesko'\r\n"
+                                                       "  object B: TButton\r\n    Caption = 'Open'\r\n  end\r\n"
+                                                       "  object C: TButton\r\n    Caption = 'Close'\r\n  end\r\nend\r\n"));
+    const std::string marked = "[A]\r\n;~ kept\r\n;~ source: Vesko\r\nA.Caption=Vesko\r\n"
+                               "; the customers' word\r\n;~ source: Open\r\nB.Caption=Auf\r\n"
+                               ";~ fuzzy\r\n;~ source: Close\r\nC.Caption=Zu\r\n";
+    tree.Write("VSKLANG.GER", marked);
+    for (const char* format : {"po", "xliff"}) {
+        SCOPED_TRACE(format);
+        const std::string out = tree.Path(std::string("out.") + format);
+        Result e = Vsktrans({"export", "--format", format, tree.Path("VSKLANG.GER"), tree.Path("forms"), out});
+        ASSERT_EQ(e.status, kSuccess) << e.err;
+        EXPECT_NE(e.err.find("1 translated, 1 to review, 0 still to translate, 1 kept"), std::string::npos) << e.err;
+        fs::create_directories(tree.Path(format));
+        Result i = Vsktrans({"import", out, tree.Path("forms"), tree.Path(std::string(format) + "/VSKLANG.GER")});
+        ASSERT_EQ(i.status, kSuccess) << i.err;
+        EXPECT_NE(i.err.find("1 translated, 1 to review, 0 still to translate, 1 kept"), std::string::npos) << i.err;
+        const std::string back = platform::ReadWholeFile(tree.Path(std::string(format) + "/VSKLANG.GER"));
+        for (const char* lines : {";~ kept\r\n;~ source: Vesko\r\nA.Caption=Vesko\r\n",
+                                  "; the customers' word\r\n;~ source: Open\r\nB.Caption=Auf\r\n",
+                                  ";~ fuzzy\r\n;~ source: Close\r\nC.Caption=Zu\r\n"})
+            EXPECT_NE(back.find(lines), std::string::npos) << lines << "\n" << back;
+    }
+}
+
+}  // namespace
+}  // namespace vsk::cli

@@ -109,7 +109,6 @@ const std::vector<Command>& Commands() {
          {{"--into", "ORIGINAL.dfm", "in ORIGINAL's header and with the bytes after its form", "file"}},
          "IN or OUT may be - for standard input or output (OUT not a terminal: a form file is binary). "
          "IN and OUT may not be one file."},
-         "translate every form file below FOLDER in place (temporary files in FOLDER)", CmdRun},
         {"translate-text", "LANGUAGE_FILE IN OUT", "writes the translated text form of IN to OUT",
          CmdTranslateText, false, {kCodePageRow, kEncodingRow, kUseChangedRow}, kStreamsNote},
         // Compares this system's text widths with another's (scripts/compare_measure_wine.sh).

@@ -71,7 +71,8 @@ TEST_F(CheckCommand, UsageErrors) {
                                           {"check", "L", "F", "G"}, {"check", "--json", "L"}, {"check", "--xml", "L", "F"}}) {
         Result r = Vsktrans(args);
         EXPECT_EQ(r.status, kUsage) << args.size();
-        EXPECT_NE(r.err.find("usage: vsktrans check [--json] [--fail-on KIND[,KIND...]] [--code-page N] [--encoding NAME] LANGUAGE_FILE FOLDER\n"), std::string::npos);
+        EXPECT_NE(r.err.find("usage: vsktrans check [--json] [--fail-on KIND[,KIND...]] [--language NAME] [--words FILE] [--memory FILE] "
+         "[--code-page N] [--encoding NAME] [--use-changed] LANGUAGE_FILE FOLDER\n"), std::string::npos);
         EXPECT_EQ(r.out, "");
     }
 }

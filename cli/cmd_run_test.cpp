@@ -44,7 +44,7 @@ TEST_F(RunCommand, NeedsBothArguments) {
     for (std::vector<std::string> args : {std::vector<std::string>{"run"}, {"run", "LANG"}, {"run", "LANG", "a", "b"},
                                           {"run", "LANG", ""}}) {
         EXPECT_EQ(Run(args), kUsage) << args.size();
-        EXPECT_NE(err.str().find("usage: vsktrans run [--code-page N] [--encoding NAME] LANGUAGE_FILE FOLDER\n"), std::string::npos);
+        EXPECT_NE(err.str().find("usage: vsktrans run [--code-page N] [--encoding NAME] [--use-changed] LANGUAGE_FILE FOLDER\n"), std::string::npos);
         EXPECT_EQ(out.str(), "");
     }
 }

@@ -26,7 +26,7 @@ TEST(TemplateCommand, UsageErrors) {
         Result r = Vsktrans(args);
         EXPECT_EQ(r.status, kUsage);
         EXPECT_NE(r.err.find("usage: vsktrans template [--from OLD_LANGUAGE_FILE] [--pseudo] [--code-page N] [--encoding NAME] "
-                             "[--from-encoding NAME] FOLDER\n"), std::string::npos);
+                             "[--from-encoding NAME] [--memory FILE] FOLDER\n"), std::string::npos);
         EXPECT_EQ(r.out, "");
     }
 }

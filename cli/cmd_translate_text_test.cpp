@@ -88,7 +88,7 @@ TEST_F(TranslateTextCommand, ReplacesAnExistingOutput) {
 TEST_F(TranslateTextCommand, WrongNumberOfArgumentsIsAUsageError) {
     for (std::vector<std::string> args : {std::vector<std::string>{}, {"a", "b"}, {"a", "b", "c", "d"}}) {
         EXPECT_EQ(Run(args), kUsage);
-        EXPECT_NE(err_.str().find("usage: vsktrans translate-text [--code-page N] [--encoding NAME] LANGUAGE_FILE IN OUT\n"), std::string::npos)
+        EXPECT_NE(err_.str().find("usage: vsktrans translate-text [--code-page N] [--encoding NAME] [--use-changed] LANGUAGE_FILE IN OUT\n"), std::string::npos)
             << err_.str();
     }
 }

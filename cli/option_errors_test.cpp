@@ -28,18 +28,18 @@ TEST(OptionErrors, AnUnknownOptionIsNamedWithTheOneMeantForEveryCommand) {
     } cases[] = {
         {{"run", "--codepage", "1250", lang, folder},
          "vsktrans run: unknown option --codepage (did you mean --code-page?)\n"
-         "usage: vsktrans run [--code-page N] [--encoding NAME] LANGUAGE_FILE FOLDER\n"},
+         "usage: vsktrans run [--code-page N] [--encoding NAME] [--use-changed] LANGUAGE_FILE FOLDER\n"},
         {{"check", lang, folder, "--jsn"},
          "vsktrans check: unknown option --jsn (did you mean --json?)\n"
-         "usage: vsktrans check [--json] [--fail-on KIND[,KIND...]] [--code-page N] [--encoding NAME] LANGUAGE_FILE "
-         "FOLDER\n"},
+         "usage: vsktrans check [--json] [--fail-on KIND[,KIND...]] [--language NAME] [--words FILE] [--memory FILE] "
+         "[--code-page N] [--encoding NAME] [--use-changed] LANGUAGE_FILE FOLDER\n"},
         {{"template", "--psuedo", folder},
          "vsktrans template: unknown option --psuedo (did you mean --pseudo?)\n"
          "usage: vsktrans template [--from OLD_LANGUAGE_FILE] [--pseudo] [--code-page N] [--encoding NAME] "
-         "[--from-encoding NAME] FOLDER\n"},
+         "[--from-encoding NAME] [--memory FILE] FOLDER\n"},
         {{"preview", "--fail-on=overflow", lang, folder, tree.Path("out")},
          "vsktrans preview: unknown option --fail-on\n"
-         "usage: vsktrans preview [--code-page N] [--encoding NAME] LANGUAGE_FILE FOLDER OUT_FOLDER\n"},
+         "usage: vsktrans preview [--code-page N] [--encoding NAME] [--use-changed] LANGUAGE_FILE FOLDER OUT_FOLDER\n"},
         {{"totext", "--foo", file, tree.Path("a.txt")},
          "vsktrans totext: unknown option --foo (totext takes no options)\nusage: vsktrans totext IN.dfm OUT.txt\n"},
         {{"tobinary", "--int", file, tree.Path("a.txt"), tree.Path("b.dfm")},
@@ -47,16 +47,16 @@ TEST(OptionErrors, AnUnknownOptionIsNamedWithTheOneMeantForEveryCommand) {
          "usage: vsktrans tobinary [--into ORIGINAL.dfm] IN.txt OUT.dfm\n"},
         {{"translate-text", "--encodng=utf-8", lang, file, tree.Path("b.txt")},
          "vsktrans translate-text: unknown option --encodng (did you mean --encoding?)\n"
-         "usage: vsktrans translate-text [--code-page N] [--encoding NAME] LANGUAGE_FILE IN OUT\n"},
+         "usage: vsktrans translate-text [--code-page N] [--encoding NAME] [--use-changed] LANGUAGE_FILE IN OUT\n"},
         {{"run", "-x", lang, folder},
-         "vsktrans run: unknown option -x\nusage: vsktrans run [--code-page N] [--encoding NAME] LANGUAGE_FILE FOLDER\n"},
+         "vsktrans run: unknown option -x\nusage: vsktrans run [--code-page N] [--encoding NAME] [--use-changed] LANGUAGE_FILE FOLDER\n"},
         // An option's value, or its lack, is as plain.
         {{"check", "--json=yes", lang, folder},
          "vsktrans check: --json takes no value\n"
-         "usage: vsktrans check [--json] [--fail-on KIND[,KIND...]] [--code-page N] [--encoding NAME] LANGUAGE_FILE "
-         "FOLDER\n"},
+         "usage: vsktrans check [--json] [--fail-on KIND[,KIND...]] [--language NAME] [--words FILE] [--memory FILE] "
+         "[--code-page N] [--encoding NAME] [--use-changed] LANGUAGE_FILE FOLDER\n"},
         {{"run", lang, folder, "--code-page"},
-         "vsktrans run: --code-page needs N (1250, 1251, 1252)\nusage: vsktrans run [--code-page N] [--encoding NAME] LANGUAGE_FILE FOLDER\n"},
+         "vsktrans run: --code-page needs N (1250, 1251, 1252)\nusage: vsktrans run [--code-page N] [--encoding NAME] [--use-changed] LANGUAGE_FILE FOLDER\n"},
     };
     const auto before = test::Snapshot(tree.Root());
     for (const auto& c : cases) {
@@ -96,8 +96,8 @@ TEST(OptionErrors, AWrongFindingKindListsTheKinds) {
     EXPECT_EQ(r.err.substr(0, r.err.find('\n')),
               "vsktrans check: --fail-on: no finding kind is named \"overflw\" (did you mean overflow?); the kinds: "
               "misspeltSection, misspeltKey, repeatedSection, repeatedKey, oddLine, unreadable, unencodable, "
-              "unbalancedQuote, emptyValue, sharedKey, acceleratorConflict, accelerator, ellipsis, placeholders, "
-              "blanks, hintParts, lineBreak, sourceChanged, sameAsForm, overflow, crowded");
+              "unbalancedQuote, inlineComment, emptyValue, sharedKey, inconsistent, acceleratorConflict, accelerator, "
+              "ellipsis, placeholders, blanks, hintParts, lineBreak, spelling, sourceChanged, sameAsForm, overflow, crowded");
 }
 
 TEST(OptionErrors, SlashQuestionMarkIsHelpAsOnWindows) {

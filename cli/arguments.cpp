@@ -63,17 +63,21 @@ bool TakeEncodingOption(std::vector<std::string>& args, std::optional<engine::Na
         problem);
 }
 
+std::string CodePageDisagreement(const std::optional<engine::CodePage>& codePage, const std::string& codePageOption,
+                                 const std::optional<engine::NamedEncoding>& encoding,
+                                 const std::string& encodingOption) {
+    if (!codePage || !encoding || encoding->encoding != engine::TextEncoding::CodePageBytes ||
+        encoding->codePage == *codePage)
+        return {};
+    return encodingOption + " " + engine::EncodingName(*encoding) + " and " + codePageOption + " " +
+           engine::CodePageName(*codePage) + " disagree: a file of code page bytes has its texts in that code page";
+}
+
 bool TakeReadOptions(std::vector<std::string>& args, engine::LanguageFile::ReadOptions& read, std::string& problem) {
     if (!TakeCodePageOption(args, read.codePage, problem) || !TakeEncodingOption(args, read.encoding, problem))
         return false;
-    if (read.codePage && read.encoding && read.encoding->encoding == engine::TextEncoding::CodePageBytes &&
-        read.encoding->codePage != *read.codePage) {
-        problem = std::string(kEncodingOption) + " " + engine::EncodingName(*read.encoding) + " and " +
-                  kCodePageOption + " " + engine::CodePageName(*read.codePage) +
-                  " disagree: a file of code page bytes has its texts in that code page";
-        return false;
-    }
-    return true;
+    problem = CodePageDisagreement(read.codePage, kCodePageOption, read.encoding, kEncodingOption);
+    return problem.empty();
 }
 
 bool TakeUseChangedOption(std::vector<std::string>& args) {

@@ -32,6 +32,14 @@ bool TakeCodePageOption(std::vector<std::string>& args, std::optional<engine::Co
 bool TakeEncodingOption(std::vector<std::string>& args, std::optional<engine::NamedEncoding>& encoding,
                         std::string& problem, const std::string& option = kEncodingOption);
 
+// The problem when `encoding` (named by `encodingOption`) is the bytes of
+// another code page than `codePage` (named by `codePageOption`): a file of
+// code page bytes has its texts in that code page. Empty when they agree or
+// either is not given.
+std::string CodePageDisagreement(const std::optional<engine::CodePage>& codePage, const std::string& codePageOption,
+                                 const std::optional<engine::NamedEncoding>& encoding,
+                                 const std::string& encodingOption);
+
 // Both, for the commands that read a language file. A file named as bytes of
 // one code page has its texts in it: a --code-page that names another is a
 // problem.

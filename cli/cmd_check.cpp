@@ -184,6 +184,15 @@ int CmdCheck(const std::vector<std::string>& givenArgs, Streams io) {
         io.out << engine::ReportAsJson(report);
     else if (report.languageFileFound)
         io.out << engine::ReportAsText(report);
+    // A gate that asks for width findings cannot pass on widths it did not
+    // measure: the build would go on with texts that may not fit.
+    if (!unmeasured.empty())
+        for (engine::FindingKind kind : {engine::FindingKind::Overflow, engine::FindingKind::Crowded})
+            if (failOn.count(kind)) {
+                io.err << "vsktrans check: --fail-on " << engine::FindingKindName(kind)
+                       << " fails: the texts' widths could not be measured, so whether they fit is not known\n";
+                return kFailure;
+            }
     if (!failOn.empty() && HasFindingOf(report, failOn)) return kFailure;
     // A gate on spelling does not pass where spelling was not checked.
     if (failOn.count(engine::FindingKind::Spelling) && !checker) return kFailure;

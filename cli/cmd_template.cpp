@@ -25,6 +25,19 @@ int CmdTemplate(const std::vector<std::string>& givenArgs, Streams io) {
     if (!TakeCodePageOption(args, codePage, problem) || !TakeEncodingOption(args, encoding, problem) ||
         !TakeEncodingOption(args, fromEncoding, problem, "--from-encoding"))
         return UsageError(self, io, problem);
+    // The template's texts and the old file's are in the forms' code page: a
+    // file of another code page's bytes could not hold them. Refused before
+    // the walk, as a command that reads a language file refuses it. Where no
+    // --code-page is given, the old file's code page bytes name it.
+    const std::optional<engine::CodePage> fromCodePage =
+        fromEncoding && fromEncoding->encoding == engine::TextEncoding::CodePageBytes
+            ? std::optional<engine::CodePage>(fromEncoding->codePage)
+            : std::nullopt;
+    for (const std::string& disagreement :
+         {CodePageDisagreement(codePage, kCodePageOption, encoding, kEncodingOption),
+          CodePageDisagreement(codePage, kCodePageOption, fromEncoding, "--from-encoding"),
+          CodePageDisagreement(codePage ? std::nullopt : fromCodePage, "--from-encoding", encoding, kEncodingOption)})
+        if (!disagreement.empty()) return UsageError(self, io, disagreement);
     std::optional<std::string> oldFile;
     std::vector<std::string> memoryFiles;
     bool pseudo = false;

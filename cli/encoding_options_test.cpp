@@ -82,6 +82,15 @@ TEST(EncodingOptions, UnknownOrDisagreeingEncodingsAreUsageErrors) {
          "--encoding Windows-1251 and --code-page Windows-1250 disagree"},
         {{"template", "--encoding", "utf-32", tree.Path("inst")}, "unknown encoding 'utf-32'"},
         {{"template", "--from-encoding", "x", tree.Path("inst")}, "unknown encoding 'x'"},
+        // Refused before the walk, where the template in other bytes than
+        // its texts' code page failed only once it was made.
+        {{"template", "--pseudo", "--code-page", "1250", "--encoding", "cp1251", tree.Path("inst")},
+         "--encoding Windows-1251 and --code-page Windows-1250 disagree"},
+        {{"template", "--code-page=1252", "--from-encoding=cp1250", "--from", tree.Path("VSKLANG.TST"), tree.Path("inst")},
+         "--from-encoding Windows-1250 and --code-page Windows-1252 disagree"},
+        {{"template", "--from-encoding", "windows-1251", "--encoding", "1252", "--from", tree.Path("VSKLANG.TST"),
+          tree.Path("inst")},
+         "--encoding Windows-1252 and --from-encoding Windows-1251 disagree"},
     };
     for (const Case& c : cases) {
         Result r = Vsktrans(c.args);

@@ -6,6 +6,7 @@
 #include "engine/form_text_translator.h"
 #include "language/language_file.h"
 #include "engine/lookup.h"
+#include "formfile/text_to_form_file.h"
 #include "language/text_lines.h"
 #include "platform/errors.h"
 
@@ -38,8 +39,19 @@ int CountLines(std::string_view text) {
     return reader.LineNumber();
 }
 
-void Check(bool condition, const char* what) {
-    if (!condition) throw std::logic_error(std::string("form text fuzzing: ") + what);
+void Check(bool condition, const std::string& what) {
+    if (!condition) throw std::logic_error("form text fuzzing: " + what);
+}
+
+// Whether the text form converts to a form file; the converter's reason when not.
+bool Converts(std::string_view text, std::string* why = nullptr) {
+    try {
+        formfile::TextToFormFile(text);
+        return true;
+    } catch (const Exception& e) {
+        if (why) *why = e.what();
+        return false;
+    }
 }
 
 }  // namespace
@@ -105,6 +117,10 @@ void RunFormTextFuzzInput(std::string_view data) {
     std::string first;
     firstReader.ReadLine(first);
     Check(output.compare(0, first.size() + 2, first + "\r\n") == 0, "first line changed");
+    // A form the converter reads still converts once translated: a run
+    // writes the translation back as a form file.
+    std::string why;
+    if (Converts(form)) Check(Converts(output, &why), "the translation of a convertible form does not convert: " + why);
 }
 
 }  // namespace vsk::engine

@@ -18,8 +18,14 @@ std::string CheckText(std::string_view input, const std::string& text) {
     // The text must read back, and to a binary that gives the same text again
     // (the first conversion may make a binary canonical: an Int32 that holds
     // 5 comes back as an Int8, but never changes a value).
+    // The binary the text gives is a fixed point byte for byte: converted to
+    // text and back it is exactly itself (a real form, written by the IDE,
+    // is one already: form_file_round_trip_test.cpp).
     try {
-        if (ObjectBinaryToText(ObjectTextToBinary(text)) != text) return "text -> binary -> text differs";
+        const std::string binary = ObjectTextToBinary(text);
+        const std::string again = ObjectBinaryToText(binary);
+        if (again != text) return "text -> binary -> text differs";
+        if (ObjectTextToBinary(again) != binary) return "binary -> text -> binary differs";
     } catch (const EConvertError& e) {
         // Infinities and NaNs have texts the parser does not read (yet).
         const std::string m = e.Message();

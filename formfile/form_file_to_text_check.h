@@ -10,7 +10,8 @@ namespace vsk::formfile {
 // Converts `data` as a form file and, when it begins with the signature, as a
 // bare binary form. A failure must be one of the utility's exceptions; a
 // result must be a well-shaped text no larger than the bound below, which the
-// text parser reads back to a binary that gives the same text. Returns
+// text parser reads back to a binary that gives the same text, and that
+// binary converts to text and back to exactly its own bytes. Returns
 // an empty string when all holds, else what did not.
 std::string CheckFormFileToText(std::string_view data);
 

@@ -2,6 +2,7 @@
 
 #include "language/ascii_case.h"
 #include "review/language_template.h"
+#include "engine/form_text_syntax.h"
 #include "engine/string_list.h"
 #include "language/text_lines.h"
 #include "platform/errors.h"
@@ -10,6 +11,19 @@ namespace vsk::preview {
 namespace {
 
 std::string_view Trim(std::string_view s) { return engine::TrimBlanks(s); }
+
+// This reader takes a statement, and a list's entry, to be a line of its
+// own, as the converter writes them. A text written by hand may put two on a
+// line, which the converter takes and this reader would read as something
+// else: such a text is refused as the scanner refuses it, naming the line.
+void RefuseWhatTheScannerCannotFollow(std::string_view formText) {
+    engine::StringSource source(formText);
+    engine::LineReader reader(source);
+    engine::FormTextSyntax syntax(reader);
+    std::string_view line;
+    while (!syntax.Finished() && reader.ReadLine(line))
+        if (syntax.Follow(line).entries > 1) syntax.Refuse("One entry of a list to a line expected");
+}
 
 // The text form's lines as the engine reads them: a line ends at CR, CR LF
 // or LF, so a line of bare indentation ending in CR is blank here as it is
@@ -184,6 +198,7 @@ const FormProperty* FormObject::Find(std::string_view propertyName) const {
 }
 
 FormObject ReadFormTextTree(std::string_view formText) {
+    RefuseWhatTheScannerCannotFollow(formText);
     Lines lines(formText);
     FormObject root;
     std::string_view line;

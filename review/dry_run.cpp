@@ -8,6 +8,7 @@
 #include <optional>
 #include <set>
 #include <tuple>
+#include <unordered_set>
 
 #include "language/ascii_case.h"
 #include "language/code_page_utf8.h"
@@ -118,12 +119,15 @@ private:
     // A translation the run writes for the form's text, each key once.
     void NoteTranslation(const std::string& section, const std::string& key, const std::string& formText,
                          const LanguageFile::Entry& entry) {
-        auto& list = translations[formText];
-        const bool seen = std::any_of(list.begin(), list.end(), [&](const auto& t) {
-            return UpperAsciiCopy(std::get<0>(t)) == UpperAsciiCopy(section) &&
-                   UpperAsciiCopy(std::get<1>(t)) == UpperAsciiCopy(key);
-        });
-        if (!seen) list.emplace_back(section, key, std::string(entry.value), entry.line);
+        // A text met in many places is asked once per place: which places it
+        // has is kept apart, so that noting one does not read them all.
+        std::string place = formText;
+        place += '\0';
+        place += UpperAsciiCopy(section);
+        place += '\0';
+        place += UpperAsciiCopy(key);
+        if (notedPlaces_.insert(std::move(place)).second)
+            translations[formText].emplace_back(section, key, std::string(entry.value), entry.line);
     }
 
     void NoteState(const std::string& key, const LookedUpText& text, std::string_view currentText,
@@ -146,6 +150,7 @@ private:
     LanguageFileLookup lookup_;
     EntryIndex index_;
     std::deque<std::string> heldAnswers_;  // the answers given with "?" for NUL, kept while the form is made
+    std::unordered_set<std::string> notedPlaces_;  // form's text, section and key (upper-cased) of `translations`
 };
 
 class SilentObserver final : public RunObserver {

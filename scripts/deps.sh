@@ -20,6 +20,9 @@ VSK_UI_PACKAGES=(qt6-base-dev fonts-liberation)
 VSK_PAGE_PACKAGES=(chromium chromium-driver python3-selenium)
 # Driving the utility in a real X server: the desktop test and the screenshots.
 VSK_DESKTOP_PACKAGES=(xvfb xdotool)
+# Fuzzing (scripts/fuzz.sh): clang's libFuzzer and sanitizers, and the fonts
+# the preview's layout is measured with.
+VSK_FUZZ_PACKAGES=(cmake make clang libclang-rt-14-dev libfreetype-dev fonts-liberation fonts-wine)
 # The translators' tools whose counts check's counts are compared with in the
 # tests: gettext's msgfmt --statistics and translate-toolkit's pocount.
 VSK_TRANSLATOR_PACKAGES=(gettext translate-toolkit)

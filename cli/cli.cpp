@@ -50,7 +50,8 @@ const std::vector<Command>& Commands() {
          {{"--json", nullptr, "the report as one JSON document"},
           {"--fail-on", "KIND[,KIND...]",
            "exit status 1 also when a finding of such a kind is made (overflow, crowded, accelerator, ...: "
-           "a wrong name lists them all)",
+           "a wrong name lists them all), and for overflow or crowded when the texts' widths cannot be measured "
+           "(their fonts missing)",
            "finding-kinds"},
           {"--language", "NAME", "the language the translations are spelt in (de_DE, GER, ...); by default the "
            "one the language file's name names"},
@@ -156,19 +157,6 @@ int Flushed(Streams io, const std::string& who, int status) {
         if (status == kSuccess) status = kFailure;
     }
     return status;
-        if (!c.hidden) os << "  " << c.name << " " << c.usage << "\n      " << c.summary << "\n";
-    os << "\nrun, check, preview, edit and translate-text take --code-page N (1250, 1251, 1252): the code page the\n"
-          "language file's texts are put into; by default that of the language its name names\n"
-          "(VSKLANG.HUN 1250, VSKLANG.RUS 1251, any other 1252); and --encoding NAME (utf-8,\n"
-          "utf-16le, utf-16be, cp1250, cp1251, cp1252): the language file's encoding, where its\n"
-          "bytes are not to tell it. template takes both for the template it writes (by default\n"
-          "UTF-8 with a byte-order mark) and --from-encoding NAME for the old file.\n"
-          "run, check, preview and translate-text take --use-changed: put translations to review (made\n"
-          "for another text, or marked \";~ fuzzy\") into the forms too; by default they are held back.\n"
-          "check takes --fail-on KIND[,KIND...] (overflow, crowded, accelerator, ...): exit status 1 also\n"
-          "when a finding of such a kind is made, and for overflow or crowded when the texts' widths\n"
-          "cannot be measured (their fonts missing); --language NAME (de_DE, GER, ...) and --words FILE\n"
-          "(one word a line) for the spelling of the translations.\n";
 }
 
 }  // namespace

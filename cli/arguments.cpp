@@ -100,7 +100,7 @@ std::string NoFormFileText(const std::string& command, const std::string& folder
 }
 
 std::string FailureText(const Exception& e, const std::string& formPath) {
-    const std::string message = ReportText(e);
+    const std::string message = CommandLineReportText(e);
     std::string where = formPath.empty() ? e.file : formPath;
     // A line number that counts in a temporary file: name that file too.
     if (!formPath.empty() && !e.file.empty() && e.file != formPath && message.find(e.file) == std::string::npos)

@@ -18,12 +18,28 @@ struct Streams {
 // A subcommand gets its arguments without the program and subcommand names.
 using CommandFn = int (*)(const std::vector<std::string>& args, Streams io);
 
+// An option a command takes. The help, the manual page and the bash
+// completion are made from these, and the command line is checked against
+// them before the command runs: an option no row names is refused.
+struct Option {
+    const char* name;            // "--code-page"
+    const char* value;           // its value's placeholder ("N", "FILE"); nullptr for a flag
+    const char* help;            // what it does, for the help and the manual
+    const char* completes = "";  // its value for bash: "file", "folder", "finding-kinds", or the words it can be
+};
+
+// The options several commands share.
+extern const Option kCodePageRow;
+extern const Option kEncodingRow;
+
 struct Command {
     const char* name;
     const char* usage;    // arguments, e.g. "LANGUAGE_FILE IN OUT"
     const char* summary;  // one line for the help text
     CommandFn run;
     bool hidden = false;  // a tool for the tests, left out of the help
+    std::vector<Option> options = {};  // every option it takes, in the order the help lists them
+    const char* notes = nullptr;       // what the usage, summary and options leave out
 };
 
 // All subcommands, in the order the help lists them.

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "cli/arguments.h"
+#include "cli/command_line.h"
 #include "cli/commands.h"
 #include "language/language_names.h"
 #include "review/dry_run.h"
@@ -34,7 +35,11 @@ bool ParseKinds(const std::string& list, std::set<engine::FindingKind>& kinds, s
                 known = true;
             }
         if (!known) {
-            problem = "--fail-on: no finding kind is named \"" + name + "\"";
+            std::vector<std::string> names;
+            for (int k = 0; k < engine::kFindingKinds; ++k)
+                names.push_back(engine::FindingKindName(static_cast<engine::FindingKind>(k)));
+            problem = "--fail-on: no finding kind is named \"" + name + "\"" + DidYouMean(name, names) + "; the kinds:";
+            for (const std::string& n : names) problem += (n == names.front() ? " " : ", ") + n;
             return false;
         }
         if (comma == std::string::npos) return true;

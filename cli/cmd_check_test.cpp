@@ -18,11 +18,11 @@ namespace {
 
 // What the check says the text-form "form" of the small tree looks like.
 #define kBrokenLooks \
-    " Not a binary form file: it begins with \"object Broken: TForm#13#10en...\" (a form's text form; vsktrans " \
-    "tobinary makes a binary form file of it)."
+    " Not a binary form file: it begins with \"object Broken: TForm#13#10en...\" (a form's text form). vsktrans " \
+    "tobinary makes a binary form file of it."
 #define kBrokenLooksJson \
-    " Not a binary form file: it begins with \\\"object Broken: TForm#13#10en...\\\" (a form's text form; vsktrans " \
-    "tobinary makes a binary form file of it)."
+    " Not a binary form file: it begins with \\\"object Broken: TForm#13#10en...\\\" (a form's text form). vsktrans " \
+    "tobinary makes a binary form file of it."
 
 namespace fs = std::filesystem;
 
@@ -71,7 +71,8 @@ TEST_F(CheckCommand, UsageErrors) {
                                           {"check", "L", "F", "G"}, {"check", "--json", "L"}, {"check", "--xml", "L", "F"}}) {
         Result r = Vsktrans(args);
         EXPECT_EQ(r.status, kUsage) << args.size();
-        EXPECT_NE(r.err.find("usage: vsktrans check [--json] LANGUAGE_FILE FOLDER"), std::string::npos);
+        EXPECT_NE(r.err.find("usage: vsktrans check [--json] [--fail-on KIND[,KIND...]] [--language NAME] [--words FILE] [--memory FILE] "
+         "[--code-page N] [--encoding NAME] [--use-changed] LANGUAGE_FILE FOLDER\n"), std::string::npos);
         EXPECT_EQ(r.out, "");
     }
 }
@@ -194,13 +195,13 @@ TEST_F(CheckCommand, ReadOnlyFormIsNamedAsTheRunWouldNameIt) {
     auto before = Snapshot(tree.Root());
     Result check = Vsktrans({"check", tree.Path("VSKLANG.TST"), tree.Path("inst")});
     EXPECT_EQ(check.status, kFailure);
-    EXPECT_NE(check.out.find("the run stops here: Cannot create file " + tree.Path("inst/MAIN.DFM") + ".\n"),
+    EXPECT_NE(check.out.find("the run stops here: Cannot create file " + tree.Path("inst/MAIN.DFM") + ": read-only.\n"),
               std::string::npos)
         << check.out;
     EXPECT_EQ(Snapshot(tree.Root()), before);
     Result run = Vsktrans({"run", tree.Path("VSKLANG.TST"), tree.Path("inst")});
     EXPECT_EQ(run.status, kFailure);
-    EXPECT_EQ(run.err, "Cannot create file " + tree.Path("inst/MAIN.DFM") + ".\n");
+    EXPECT_EQ(run.err, "Cannot create file " + tree.Path("inst/MAIN.DFM") + ": read-only.\n");
 }
 
 

@@ -25,7 +25,7 @@ TEST(CmdEdit, RefusesWhatItCannotServe) {
         {"port 0", {"edit", "--port", "0", lang, folder}, kUsage, "from 1 to 65535"},
         {"a port too high", {"edit", "--port=65536", lang, folder}, kUsage, "from 1 to 65535"},
         {"no port number", {"edit", "--port", "x1", lang, folder}, kUsage, "from 1 to 65535"},
-        {"--port last", {"edit", lang, folder, "--port"}, kUsage, "--port needs a port number"},
+        {"--port last", {"edit", lang, folder, "--port"}, kUsage, "--port needs N"},
         {"an unknown option", {"edit", "--listen-anywhere", lang, folder}, kUsage, "unknown option --listen-anywhere"},
         {"an unknown code page", {"edit", "--code-page", "437", lang, folder}, kUsage, "unknown code page"},
         {"no folder", {"edit", lang, tree.Path("missing")}, kUsage, "missing"},

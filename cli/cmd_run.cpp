@@ -108,7 +108,7 @@ int CmdRun(const std::vector<std::string>& givenArgs, Streams io) {
         io.err << "vsktrans run: stopped by " << interrupt.What() << " after " << Counts(observer)
                << "; the temporary files are removed"
                << (e.file.empty() ? std::string() : "; the first form file left as it was: " + engine::EscapeName(e.file)) << "\n";
-        return kFailure;
+        return interrupt.ExitStatus();
     } catch (const EFolderInUse& e) {
         // Anyone who may open a folder may hold its lock: the administrator
         // must learn who does.

@@ -44,7 +44,7 @@ TEST_F(RunCommand, NeedsBothArguments) {
     for (std::vector<std::string> args : {std::vector<std::string>{"run"}, {"run", "LANG"}, {"run", "LANG", "a", "b"},
                                           {"run", "LANG", ""}}) {
         EXPECT_EQ(Run(args), kUsage) << args.size();
-        EXPECT_NE(err.str().find("usage: vsktrans run LANGUAGE_FILE FOLDER"), std::string::npos);
+        EXPECT_NE(err.str().find("usage: vsktrans run [--code-page N] [--encoding NAME] [--use-changed] LANGUAGE_FILE FOLDER\n"), std::string::npos);
         EXPECT_EQ(out.str(), "");
     }
 }
@@ -126,7 +126,7 @@ TEST_F(RunCommand, FailureIsReportedAsTheApplicationShowsIt) {
     EXPECT_EQ(Run({"run", tree.Path("VSKLANG.TST"), tree.Root()}), kFailure);
     EXPECT_EQ(err.str(), tree.Path("sub/Broken.DFM") +
                              ": Invalid stream format. Not a binary form file: it begins with \"object Form1: "
-                             "TForm1#13#10en...\" (a form's text form; vsktrans tobinary makes a binary form file of it).\n");
+                             "TForm1#13#10en...\" (a form's text form). vsktrans tobinary makes a binary form file of it.\n");
     EXPECT_NE(out.str().find("Form file: " + tree.Path("sub/Broken.DFM") + "\n"), std::string::npos);
     EXPECT_EQ(out.str().find("Translated"), std::string::npos);
     EXPECT_FALSE(tree.Exists("$TEMP.$$$")) << "removed after a failure too: they hold a form's text";
@@ -141,7 +141,7 @@ TEST_F(RunCommand, TemporaryFilesGoIntoTheFolderNotTheCurrentOne) {
     test::CurrentFolder here(elsewhere.Root());
     EXPECT_EQ(Run({"run", tree.Path("VSKLANG.TST"), tree.Root()}), kFailure);
     // Named after the form file in hand, as every failure of a run is.
-    EXPECT_EQ(err.str(), tree.Path("A.DFM") + ": Cannot create file " + tree.Path("$TEMP.$$$") + "\n");
+    EXPECT_EQ(err.str(), tree.Path("A.DFM") + ": Cannot create file " + tree.Path("$TEMP.$$$") + ": not a regular file.\n");
     EXPECT_TRUE(fs::is_empty(elsewhere.Root()));
 }
 

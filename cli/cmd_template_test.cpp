@@ -25,7 +25,8 @@ TEST(TemplateCommand, UsageErrors) {
          {std::vector<std::string>{"template"}, {"template", ""}, {"template", "a", "b"}}) {
         Result r = Vsktrans(args);
         EXPECT_EQ(r.status, kUsage);
-        EXPECT_NE(r.err.find("usage: vsktrans template [--from OLD_LANGUAGE_FILE] FOLDER"), std::string::npos);
+        EXPECT_NE(r.err.find("usage: vsktrans template [--from OLD_LANGUAGE_FILE] [--pseudo] [--code-page N] [--encoding NAME] "
+                             "[--from-encoding NAME] [--memory FILE] FOLDER\n"), std::string::npos);
         EXPECT_EQ(r.out, "");
     }
 }

@@ -3,6 +3,7 @@
 // (its resource header and the bytes after its form). OUT is replaced only by
 // a complete result.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/commands.h"
@@ -13,6 +14,15 @@
 #include "platform/files.h"
 
 namespace vsk::cli {
+namespace {
+
+// A binary form file given where its text form belongs: a form file begins
+// with its resource header (0xFF 0x0A 0x00), a bare binary form with "TPF0".
+bool IsBinaryForm(std::string_view bytes) {
+    return bytes.starts_with(std::string_view("\xFF\x0A\x00", 3)) || bytes.starts_with("TPF0");
+}
+
+}  // namespace
 
 int CmdToBinary(const std::vector<std::string>& givenArgs, Streams io) {
     const Command& command = FindCommand("tobinary");
@@ -32,10 +42,16 @@ int CmdToBinary(const std::vector<std::string>& givenArgs, Streams io) {
     if (!original.empty())
         if (int refused = CheckInputAndOutput(command, io, original, out, OutputKind::Binary)) return refused;
     std::string formFile;
+    const std::string text = ReadInput(in);
     try {
-        formFile = formfile::TextToFormFile(ReadInput(in));
+        formFile = formfile::TextToFormFile(text);
     } catch (Exception& e) {
-        if (e.file.empty()) e.file = in;
+        if (e.file.empty()) e.file = in == "-" ? "standard input" : in;
+        if (e.detail.empty() && IsBinaryForm(text))
+        {
+            e.detail = "It is a binary form file, not a form's text form.";
+            e.commandLineHint = "vsktrans totext makes its text form.";
+        }
         throw;
     }
     if (!original.empty()) {

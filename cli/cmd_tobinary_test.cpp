@@ -62,7 +62,7 @@ TEST_F(ToBinary, WritesTheFormFile) {
 TEST_F(ToBinary, AFailureLeavesNoOutput) {
     Write(Path("in.txt"), "object Form1: TForm1\r\n  Caption 'Hello'\r\nend\r\n");
     EXPECT_EQ(Run({Path("in.txt"), Path("out.dfm")}), kFailure);
-    EXPECT_EQ(err_.str(), "''='' expected on line 2.\n");
+    EXPECT_EQ(err_.str(), "''='' expected on line 2 of " + Path("in.txt") + ".\n");
     EXPECT_FALSE(fs::exists(Path("out.dfm")));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 

@@ -58,7 +58,7 @@ TEST_F(ToTextCommand, AFailureLeavesNoOutput) {
     Write(Path("text.dfm"), "object Form1: TForm1\r\nend\r\n");
     EXPECT_EQ(Run({"totext", Path("text.dfm"), Path("out.txt")}), kFailure);
     EXPECT_EQ(err_.str(), "Invalid stream format. Not a binary form file: it begins with \"object Form1: TForm1#13#10en...\" "
-                          "(a form's text form; vsktrans tobinary makes a binary form file of it).\n");
+                          "(a form's text form). vsktrans tobinary makes a binary form file of it.\n");
     EXPECT_FALSE(fs::exists(Path("out.txt")));
 
     // A form cut short: an existing OUT keeps its content, nothing is left beside it.
@@ -78,7 +78,7 @@ TEST_F(ToTextCommand, AFailureLeavesNoOutput) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 4);  // + in
 
     EXPECT_EQ(Run({"totext", Path("missing.dfm"), Path("out.txt")}), kFailure);
-    EXPECT_EQ(err_.str(), "Cannot open file " + Path("missing.dfm") + ".\n");
+    EXPECT_EQ(err_.str(), "Cannot open file " + Path("missing.dfm") + ": No such file or directory.\n");
     EXPECT_FALSE(fs::exists(Path("out.txt")));
 }
 

@@ -88,7 +88,7 @@ TEST_F(TranslateTextCommand, ReplacesAnExistingOutput) {
 TEST_F(TranslateTextCommand, WrongNumberOfArgumentsIsAUsageError) {
     for (std::vector<std::string> args : {std::vector<std::string>{}, {"a", "b"}, {"a", "b", "c", "d"}}) {
         EXPECT_EQ(Run(args), kUsage);
-        EXPECT_NE(err_.str().find("usage: vsktrans translate-text LANGUAGE_FILE IN OUT"), std::string::npos)
+        EXPECT_NE(err_.str().find("usage: vsktrans translate-text [--code-page N] [--encoding NAME] [--use-changed] LANGUAGE_FILE IN OUT\n"), std::string::npos)
             << err_.str();
     }
 }
@@ -98,10 +98,10 @@ TEST_F(TranslateTextCommand, FailuresLeaveNoOutputBehind) {
         const char* name;
         std::string language, input, message;
     } cases[] = {
-        {"missing language file", Path("none.ini"), Path("in.txt"), "Cannot open file " + Path("none.ini") + ".\n"},
-        {"language file is a folder", dir_.string(), Path("in.txt"), "Cannot open file " + dir_.string() + ".\n"},
-        {"missing input", Path("lang.ini"), Path("none.txt"), "Cannot open file " + Path("none.txt") + ".\n"},
-        {"incomplete input", Path("lang.ini"), Path("cut.txt"), "Unexpected end of file on line 4.\n"},
+        {"missing language file", Path("none.ini"), Path("in.txt"), "Cannot open file " + Path("none.ini") + ": No such file or directory.\n"},
+        {"language file is a folder", dir_.string(), Path("in.txt"), "Cannot open file " + dir_.string() + ": not a regular file.\n"},
+        {"missing input", Path("lang.ini"), Path("none.txt"), "Cannot open file " + Path("none.txt") + ": No such file or directory.\n"},
+        {"incomplete input", Path("lang.ini"), Path("cut.txt"), "Unexpected end of file on line 4 of " + Path("cut.txt") + ".\n"},
     };
     WriteFile("lang.ini", "[Form1]\nForm1.Caption=Hej\n");
     WriteFile("in.txt", kForm);

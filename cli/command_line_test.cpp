@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "cli/command_help.h"
 #include "cli/in_process.h"
 #include "formfile/text_to_form_file.h"
 #include "platform/files.h"
@@ -67,7 +68,7 @@ TEST_F(CommandLine, EveryCommandAnswersHelpWithItsUsageAndDoesNothingElse) {
             Result r = Vsktrans(args);
             EXPECT_EQ(r.status, kSuccess);
             EXPECT_EQ(r.err, "");
-            const std::string usage = std::string("usage: vsktrans ") + c.name + " " + c.usage + "\n\n" + c.summary + "\n";
+            const std::string usage = "usage: vsktrans " + UsageLine(c) + "\n\n" + c.summary + "\n";
             EXPECT_EQ(r.out.substr(0, usage.size()), usage);
         }
     }

@@ -29,5 +29,8 @@ int CmdExport(const std::vector<std::string>& args, Streams io);
 int CmdImport(const std::vector<std::string>& args, Streams io);
 // measure-text TABLE: widths of a table of texts as this system measures them
 int CmdMeasureText(const std::vector<std::string>& args, Streams io);
+// print-manual TEMPLATE: the manual page (manual_page.h); print-completion: the bash completion
+int CmdPrintManual(const std::vector<std::string>& args, Streams io);
+int CmdPrintCompletion(const std::vector<std::string>& args, Streams io);
 
 }  // namespace vsk::cli

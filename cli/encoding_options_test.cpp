@@ -77,7 +77,7 @@ TEST(EncodingOptions, UnknownOrDisagreeingEncodingsAreUsageErrors) {
         const char* said;
     } cases[] = {
         {{"run", "--encoding", "latin9", tree.Path("VSKLANG.TST"), tree.Path("inst")}, "unknown encoding 'latin9'"},
-        {{"check", "--encoding"}, "--encoding needs an encoding"},
+        {{"check", "--encoding"}, "--encoding needs NAME (utf-8, utf-16le, utf-16be, cp1250, cp1251, cp1252)\n"},
         {{"translate-text", "--encoding=cp1251", "--code-page", "1250", tree.Path("VSKLANG.TST"), "a", "b"},
          "--encoding Windows-1251 and --code-page Windows-1250 disagree"},
         {{"template", "--encoding", "utf-32", tree.Path("inst")}, "unknown encoding 'utf-32'"},

@@ -17,6 +17,9 @@ public:
     const std::atomic<bool>& Flag() const;
     // What was received, for the message: "SIGINT", "SIGTERM", "SIGHUP", "Ctrl-C", ...
     const char* What() const;
+    // The exit status of a run it stopped: 128 + the signal, as a shell
+    // reports a program the signal killed (130 for Ctrl-C).
+    int ExitStatus() const;
 };
 
 }  // namespace vsk::cli

@@ -49,4 +49,6 @@ const char* InterruptWatch::What() const {
     }
 }
 
+int InterruptWatch::ExitStatus() const { return 128 + (gSignal ? static_cast<int>(gSignal) : SIGINT); }
+
 }  // namespace vsk::cli

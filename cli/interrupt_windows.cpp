@@ -44,4 +44,7 @@ const char* InterruptWatch::What() const {
     }
 }
 
+// Ctrl-Break is SIGBREAK (21) there.
+int InterruptWatch::ExitStatus() const { return 128 + (gEvent.load() == CTRL_BREAK_EVENT ? 21 : 2); }
+
 }  // namespace vsk::cli

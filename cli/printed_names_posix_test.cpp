@@ -70,7 +70,7 @@ TEST_F(ForgingNames, MessagesNamingTheFormAreEscaped) {
     Result r = Vsktrans({"run", tree.Path("VSKLANG.TST"), tree.Root()});
     EXPECT_EQ(r.status, kFailure);
     ExpectOnlyItsOwnLines(r.out, "\n", 0);
-    EXPECT_EQ(r.err, "Cannot create file " + tree.Root() + kForgedPrinted + ".\n");
+    EXPECT_EQ(r.err, "Cannot create file " + tree.Root() + kForgedPrinted + ": read-only.\n");
 }
 
 TEST_F(ForgingNames, CheckReportAndMessagesNameThemEscaped) {
@@ -82,7 +82,7 @@ TEST_F(ForgingNames, CheckReportAndMessagesNameThemEscaped) {
     EXPECT_NE(r.out.find("Form file: " + tree.Root() + kForgedPrinted + "\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("Form file: " + tree.Root() + "sub/" + kColouredPrinted + "\n"), std::string::npos);
     EXPECT_NE(r.out.find("the run would stop at " + tree.Root() + kForgedPrinted + ": Cannot create file " +
-                         tree.Root() + kForgedPrinted + "."),
+                         tree.Root() + kForgedPrinted + ": read-only."),
               std::string::npos)
         << r.out;
 }

@@ -104,7 +104,8 @@ protected:
         fs::copy(treeSpec.folder, tree, fs::copy_options::recursive);
         Finished f = RunAndSignal(treeSpec.languageFile, tree, signal);
         ASSERT_TRUE(WIFEXITED(f.status)) << "ended by the signal itself";
-        EXPECT_EQ(WEXITSTATUS(f.status), 1);
+        // 128 + the signal, as shells report it (130 after Ctrl-C).
+        EXPECT_EQ(WEXITSTATUS(f.status), 128 + signal);
         EXPECT_NE(f.err.find("vsktrans run: stopped by " + name), std::string::npos) << f.err;
         int translated = 0, untouched = 0;
         const auto now = Files(tree);

@@ -22,7 +22,7 @@ const char* Looks(std::string_view b) {
         text.remove_prefix(1);
     if (StartsWithWordIgnoringCase(text, "object ") || StartsWithWordIgnoringCase(text, "inherited ") ||
         StartsWithWordIgnoringCase(text, "inline "))
-        return "a form's text form; vsktrans tobinary makes a binary form file of it";
+        return "a form's text form";
     if (b.starts_with("TPF0")) return "a binary form without the resource header that a form file begins with";
     if (b.starts_with("PK\x03\x04")) return "a ZIP archive";
     if (b.starts_with("MZ")) return "a Windows program or library";
@@ -40,6 +40,12 @@ const char* Looks(std::string_view b) {
 }
 
 }  // namespace
+
+std::string NotAFormFileHint(std::string_view bytes) {
+    const char* looks = Looks(bytes);
+    return looks && std::string_view(looks) == "a form's text form" ? "vsktrans tobinary makes a binary form file of it."
+                                                                   : "";
+}
 
 std::string NotAFormFileDetail(std::string_view bytes) {
     if (bytes.empty()) return "Not a binary form file: it is empty.";

@@ -12,4 +12,8 @@ namespace vsk::formfile {
 // as it is, every other byte as "#" and its value.
 std::string NotAFormFileDetail(std::string_view bytes);
 
+// The command that makes a form file of such bytes, where there is one
+// ("vsktrans tobinary makes a binary form file of it."), or nothing.
+std::string NotAFormFileHint(std::string_view bytes);
+
 }  // namespace vsk::formfile

@@ -15,11 +15,9 @@ TEST(NotAFormFile, SaysWhatTheFileLooksLike) {
     } cases[] = {
         {"", "Not a binary form file: it is empty."},
         {"object Form1: TForm1\r\nend\r\n",
-         "Not a binary form file: it begins with \"object Form1: TForm1#13#10en...\" (a form's text form; vsktrans "
-         "tobinary makes a binary form file of it)."},
+         "Not a binary form file: it begins with \"object Form1: TForm1#13#10en...\" (a form's text form)."},
         {"\xEF\xBB\xBF  inherited F: TF\r\n",
-         "Not a binary form file: it begins with \"#239#187#191  inherited F: TF#13#10\" (a form's text form; vsktrans "
-         "tobinary makes a binary form file of it)."},
+         "Not a binary form file: it begins with \"#239#187#191  inherited F: TF#13#10\" (a form's text form)."},
         {std::string("TPF0\x06TForm1", 11),
          "Not a binary form file: it begins with \"TPF0#6TForm1\" (a binary form without the resource header that a "
          "form file begins with)."},

@@ -13,6 +13,7 @@ std::size_t SkipResourceHeader(std::string_view f) {
         EInvalidImage e("Invalid stream format");
         e.offset = 0;
         e.detail = NotAFormFileDetail(f);
+        e.commandLineHint = NotAFormFileHint(f);
         throw e;
     }
     std::size_t zero = f.find('\0', 3);

@@ -26,6 +26,10 @@ public:
     // a user guessing ("Not a binary form file: it begins with ..."); said
     // after the message in every report of it, never part of the message.
     std::string detail;
+    // What to run instead ("vsktrans tobinary makes a binary form file of
+    // it."): said by the command line after the detail, never by the windows,
+    // which do not send a desktop user to a command-line tool.
+    std::string commandLineHint;
 
     // A one-line description with whatever is known of the place, for logs
     // and the command line: "path: line 7: offset 12: message".
@@ -65,7 +69,11 @@ public:
 // when the last character sorts after "." (so "Invalid stream format" gets one,
 // "Language file not found!" does not).
 std::string ReportText(const std::string& message);
-// The report of a failure: ReportText of its message, then its detail.
+// The report of a failure: ReportText of its message with the file a parser's
+// line counts in and the system's reason ("Cannot open file X: Permission
+// denied."), then its detail.
 std::string ReportText(const Exception& e);
+// The same with the command-line hint after it, for the command line.
+std::string CommandLineReportText(const Exception& e);
 
 }  // namespace vsk

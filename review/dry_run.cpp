@@ -488,7 +488,7 @@ TranslationReport DryRun(const std::string& languageFile, const std::string& sta
             throw;
         } catch (const Exception& e) {
             // The run would end here; the dry run goes on with the next form.
-            form.stop = ReportText(e);
+            form.stop = CommandLineReportText(e);
         }
         lookup.form = nullptr;
         form.section = sequence.FormName();

@@ -134,17 +134,17 @@ TEST(DryRun, GoesOnPastFormsThatWouldStopTheRunAndGivesTheRunsMessage) {
     } cases[] = {
         {"a form kept in text form", [](Installation& t) { t.tree.Write("MAIN.DFM", "object A: TA\r\nend\r\n"); },
          "Invalid stream format. Not a binary form file: it begins with \"object A: TA#13#10end#13#10\" (a form's "
-         "text form; vsktrans tobinary makes a binary form file of it)."},
+         "text form). vsktrans tobinary makes a binary form file of it."},
         {"a binary form that ends early",
          [](Installation& t) { t.tree.Write("MAIN.DFM", t.tree.Read("MAIN.DFM").substr(0, 40)); }, "Stream read error."},
         {"a read-only form", [](Installation& t) { ::chmod(t.tree.Path("MAIN.DFM").c_str(), 0444); },
-         "Cannot create file %TMAIN.DFM."},
+         "Cannot create file %TMAIN.DFM: read-only."},
         {"a form held open by another program",
-         [](Installation& t) { t.files.FailOpen(t.tree.Path("MAIN.DFM")); }, "Cannot open file %TMAIN.DFM."},
+         [](Installation& t) { t.files.FailOpen(t.tree.Path("MAIN.DFM")); }, "Cannot open file %TMAIN.DFM: %B"},
         {"its folder refuses the new file", [](Installation& t) { t.files.FailReplacement(t.tree.Path("MAIN.DFM")); },
-         "Cannot create file %TMAIN.DFM."},
+         "Cannot create file %TMAIN.DFM: %B"},
         {"the first temporary file cannot be made",
-         [](Installation& t) { t.files.FailCreate(t.tree.Path(kTempTextFile)); }, "Cannot create file %T$TEMP.$$$",
+         [](Installation& t) { t.files.FailCreate(t.tree.Path(kTempTextFile)); }, "Cannot create file %T$TEMP.$$$: %B",
          true},
         {"a translation that ends like the list does",
          [](Installation& t) {
@@ -164,6 +164,9 @@ TEST(DryRun, GoesOnPastFormsThatWouldStopTheRunAndGivesTheRunsMessage) {
         ASSERT_EQ(r.forms.size(), 2u);
         std::string expected = c.stop;
         if (auto at = expected.find("%T"); at != std::string::npos) expected.replace(at, 2, t.tree.Root());
+        // The reason the fault-injecting file system gives, as the system would.
+        if (auto at = expected.find("%B"); at != std::string::npos)
+            expected.replace(at, 2, "The process cannot access the file because it is being used by another process.");
         if (expected.empty()) {
             EXPECT_EQ(r.forms[0].stop, "") << "translations that hold the list's end still convert";
         } else {

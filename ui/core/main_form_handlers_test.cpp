@@ -212,7 +212,8 @@ TEST_F(Handlers, FailingFormIsReportedAndLeavesBothWindows) {
     EXPECT_FALSE(face.progress[0]->freed);
     EXPECT_EQ(face.progress[0]->edit2, tree.Path("Sub/Deeper/BROKEN.DFM"));
     const std::string shown = "Invalid stream format. Not a binary form file: it begins with \"object BrokenForm: "
-                              "TBrok...\" (a form's text form; vsktrans tobinary makes a binary form file of it).";
+                              "TBrok...\" (a form's text form).\n\nFile: " +
+                              tree.Path("Sub/Deeper/BROKEN.DFM");
     EXPECT_EQ(face.calls.back(), "message " + shown);
     EXPECT_EQ(face.messages.back(), (Message{shown, "Vesko Translator", MessageIcon::Error}));
     EXPECT_EQ(face.closes, 0);
@@ -328,7 +329,8 @@ TEST_F(Handlers, CloseDuringAFailingRunClosesAfterTheReport) {
     handlers.Button1Click();
     ASSERT_GE(face.calls.size(), 2u);
     EXPECT_EQ(face.calls[face.calls.size() - 2],
-              "message Invalid stream format. Not a binary form file: it begins with \"not a form\" (a text).");
+              "message Invalid stream format. Not a binary form file: it begins with \"not a form\" (a text).\n\nFile: " +
+                  tree.Path("Sub/Deeper/BROKEN.DFM"));
     EXPECT_EQ(face.calls.back(), "close");
 }
 

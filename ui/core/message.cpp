@@ -28,7 +28,11 @@ Message ExceptionReport(std::exception_ptr exception) {
     try {
         std::rethrow_exception(exception);
     } catch (const vsk::Exception& e) {
-        return {ReportText(e), kApplicationTitle, MessageIcon::Error};
+        // The product's own words first; then the file it happened on, where
+        // they do not name it.
+        std::string text = ReportText(e);
+        if (!e.file.empty() && text.find(e.file) == std::string::npos) text += "\n\nFile: " + e.file;
+        return {text, kApplicationTitle, MessageIcon::Error};
     } catch (...) {
     }
     return {ReportText(ExceptionMessage(exception)), kApplicationTitle, MessageIcon::Error};

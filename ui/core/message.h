@@ -27,7 +27,8 @@ Message InformationMessage(const std::string& text);
 std::string ExceptionMessage(std::exception_ptr exception);
 
 // The application's default exception report: the application's title as
-// caption, the error icon, and the exception's message with its full stop.
+// caption, the error icon, and the exception's message with its full stop,
+// then the file it happened on where the message does not name it.
 Message ExceptionReport(std::exception_ptr exception);
 
 }  // namespace vsk::ui

@@ -203,8 +203,8 @@ void RunTest::failingRunLeavesWindowsAndAllowsANewStart() {
     const SeenBox report = answerer->Seen()[0];
     answerer.reset();
     QCOMPARE(report.text, QStringLiteral("Invalid stream format. Not a binary form file: it begins with \"object "
-                                         "BrokenForm: TBrok...\" (a form's text form; vsktrans tobinary makes a binary "
-                                         "form file of it)."));
+                                         "BrokenForm: TBrok...\" (a form's text form).\n\nFile: ") +
+                              QDir::toNativeSeparators(broken));
     QCOMPARE(report.caption, QStringLiteral("Vesko Translator"));
     QCOMPARE(report.icon, QMessageBox::Critical);
     QCOMPARE(report.buttons, QStringList{"OK"});

@@ -21,8 +21,12 @@ void RefuseWhatTheScannerCannotFollow(std::string_view formText) {
     engine::LineReader reader(source);
     engine::FormTextSyntax syntax(reader);
     std::string_view line;
-    while (!syntax.Finished() && reader.ReadLine(line))
-        if (syntax.Follow(line).entries > 1) syntax.Refuse("One entry of a list to a line expected");
+    while (!syntax.Finished() && reader.ReadLine(line)) {
+        const engine::LineShape shape = syntax.Follow(line);
+        if (shape.entries > 1) syntax.Refuse("One entry of a list to a line expected");
+        if (shape.start == engine::LineShape::Start::End && Trim(line) != "end")
+            syntax.Refuse("An object's end must read \"end\"");
+    }
 }
 
 // The text form's lines as the engine reads them: a line ends at CR, CR LF

@@ -21,27 +21,7 @@ std::string Folded(std::string_view section, std::string_view key) {
 
 // UTF-8 text in the code page; nothing with the first character it cannot hold.
 std::optional<std::string> InCodePage(std::string_view utf8, engine::CodePage codePage, char32_t& missing) {
-    std::string out;
-    for (std::size_t i = 0; i < utf8.size();) {
-        char32_t c;
-        if (!engine::NextUtf8(utf8, i, c)) {
-            missing = 0xFFFD;
-            return std::nullopt;
-        }
-        // The control characters that stand for bytes the code page leaves
-        // undefined come back as those bytes.
-        if (c >= 0x80 && c < 0x100 && engine::ToUnicode(codePage, static_cast<unsigned char>(c)) == engine::kNoCharacter) {
-            out += static_cast<char>(c);
-            continue;
-        }
-        const std::optional<unsigned char> b = engine::FromUnicode(codePage, c);
-        if (!b) {
-            missing = c;
-            return std::nullopt;
-        }
-        out += static_cast<char>(*b);
-    }
-    return out;
+    return engine::Utf8ToCodePage(utf8, codePage, &missing);
 }
 
 // Comment lines as the language file holds them, in the code page; a

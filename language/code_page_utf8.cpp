@@ -37,4 +37,26 @@ std::string CodePageToUtf8(std::string_view bytes, CodePage codePage) {
     return out;
 }
 
+std::optional<std::string> Utf8ToCodePage(std::string_view utf8, CodePage codePage, char32_t* missing) {
+    std::string out;
+    for (std::size_t i = 0; i < utf8.size();) {
+        char32_t c;
+        if (!NextUtf8(utf8, i, c)) {
+            if (missing) *missing = 0xFFFD;
+            return std::nullopt;
+        }
+        if (c >= 0x80 && c < 0x100 && ToUnicode(codePage, static_cast<unsigned char>(c)) == kNoCharacter) {
+            out += static_cast<char>(c);
+            continue;
+        }
+        const std::optional<unsigned char> b = FromUnicode(codePage, c);
+        if (!b) {
+            if (missing) *missing = c;
+            return std::nullopt;
+        }
+        out += static_cast<char>(*b);
+    }
+    return out;
+}
+
 }  // namespace vsk::engine

@@ -1,6 +1,7 @@
 #pragma once
 // Texts of the forms and of a language file, which are bytes of a Windows
 // ANSI code page, as UTF-8 for people and tools that read Unicode.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,13 @@ namespace vsk::engine {
 // page leaves undefined becomes the control character of its value
 // (U+0081 for 0x81), as Windows converts it, so nothing is lost.
 std::string CodePageToUtf8(std::string_view bytes, CodePage codePage);
+
+// UTF-8 text as bytes of `codePage`, the way back of CodePageToUtf8 (the
+// control characters that stand for bytes the code page leaves undefined
+// become those bytes); nothing where the text is no valid UTF-8 or holds a
+// character the code page cannot, which `missing` then names (U+FFFD for
+// damaged UTF-8).
+std::optional<std::string> Utf8ToCodePage(std::string_view utf8, CodePage codePage, char32_t* missing = nullptr);
 
 // The character `c` in UTF-8.
 std::string Utf8Of(char32_t c);

@@ -23,5 +23,32 @@ TEST(CodePageToUtf8, EachByteAsTheCharacterItStandsFor) {
     }
 }
 
+// Every byte of each code page comes back from its UTF-8, the undefined
+// ones too; what the code page cannot hold, or damaged UTF-8, is named.
+TEST(Utf8ToCodePage, IsTheWayBackOfCodePageToUtf8) {
+    std::string every;
+    for (int b = 1; b < 256; ++b) every += static_cast<char>(b);
+    for (CodePage codePage : {CodePage::Windows1250, CodePage::Windows1251, CodePage::Windows1252}) {
+        SCOPED_TRACE(static_cast<int>(codePage));
+        EXPECT_EQ(Utf8ToCodePage(CodePageToUtf8(every, codePage), codePage), every);
+    }
+    struct Case {
+        CodePage codePage;
+        std::string utf8;
+        char32_t missing;
+    } const cases[] = {
+        {CodePage::Windows1252, "Ok \xD0\x9E", 0x041E},   // Cyrillic O in a Western code page
+        {CodePage::Windows1251, "\xC3\xB6", 0x00F6},      // o umlaut in the Cyrillic one
+        {CodePage::Windows1252, "ab\xC3", 0xFFFD},         // a character cut short
+        {CodePage::Windows1250, "\xED\xA0\x80", 0xFFFD},  // a surrogate
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.utf8);
+        char32_t missing = 0;
+        EXPECT_EQ(Utf8ToCodePage(c.utf8, c.codePage, &missing), std::nullopt);
+        EXPECT_EQ(missing, c.missing);
+    }
+}
+
 }  // namespace
 }  // namespace vsk::engine

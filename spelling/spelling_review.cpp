@@ -59,15 +59,7 @@ bool FromSource(const std::string& word, const std::set<std::string>& inSource) 
 // A word of the dictionary's in the form's code page, as a finding holds
 // its texts until the report is made; nothing where the code page lacks a letter.
 std::optional<std::string> InCodePage(std::string_view utf8, engine::CodePage codePage) {
-    std::string out;
-    for (std::size_t i = 0; i < utf8.size();) {
-        char32_t c;
-        if (!engine::NextUtf8(utf8, i, c)) return std::nullopt;
-        const std::optional<unsigned char> b = engine::FromUnicode(codePage, c);
-        if (!b) return std::nullopt;
-        out += static_cast<char>(*b);
-    }
-    return out;
+    return engine::Utf8ToCodePage(utf8, codePage);
 }
 
 }  // namespace

@@ -30,19 +30,19 @@ struct Translated {
     // `withCorpus`: real forms mixed in, where the corpus is there (several
     // of them share a section, as forms named Form1 do).
     explicit Translated(int forms = 40, bool withCorpus = true) {
-        FormTreeSpec spec;
-        spec.folder = work.Path("tree");
-        spec.languageFile = work.Path("unused.ini");
-        spec.forms = forms;
-        spec.formsPerFolder = 10;
-        spec.seed = 11;
+        FormTreeSpec treeSpec;
+        treeSpec.folder = work.Path("tree");
+        treeSpec.languageFile = work.Path("unused.ini");
+        treeSpec.forms = forms;
+        treeSpec.formsPerFolder = 10;
+        treeSpec.seed = 11;
         const std::string corpus = VSK_SHARED_DIR "/corpus/binary";
         if (withCorpus && std::filesystem::is_directory(corpus))
-            spec.corpusFolder = corpus;
+            treeSpec.corpusFolder = corpus;
         else if (withCorpus)
             std::cout << "no corpus at " << corpus << ": generated forms only\n";
-        MakeFormTree(spec);
-        folder = spec.folder;
+        MakeFormTree(treeSpec);
+        folder = treeSpec.folder;
         const std::vector<std::string> plain = Lines(Vsktrans({"template", folder}).out);
         std::vector<std::string> pseudo = Lines(Vsktrans({"template", "--pseudo", folder}).out);
         pseudo.erase(pseudo.begin());  // its own first line

@@ -143,7 +143,7 @@ before=$failures
 run_both readonly "$small"
 [ "$linux_status" -eq 1 ] || fail "readonly: vsktrans run on Linux exited $linux_status"
 [ "$wine_status" -eq 1 ] || fail "readonly: vsktrans.exe run under Wine exited $wine_status"
-grep -qxF "Cannot create file $work/readonly-linux/Sub/ReadOnly.DFM." "$work/readonly-linux.err" ||
+grep -qxF "Cannot create file $work/readonly-linux/Sub/ReadOnly.DFM: read-only." "$work/readonly-linux.err" ||
     fail "readonly: Linux said: $(cat "$work/readonly-linux.err")"
 cmp -s "$small/First.DFM" "$work/readonly-wine/First.DFM" && fail "readonly: the form before was not translated"
 cmp -s "$small/Sub/ReadOnly.DFM" "$work/readonly-wine/Sub/ReadOnly.DFM" || fail "readonly: the read-only form changed"

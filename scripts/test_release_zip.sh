@@ -49,11 +49,13 @@ done
 grep -q "Vesko Translator $version" "$folder/README.txt" || fail "README.txt does not name version $version"
 
 # Both run on a bare Windows: only DLLs every Windows has (the runtime is
-# linked in).
+# linked in). vsktrans.exe also takes the system's random source (bcrypt, for
+# the editor's token), its sockets (ws2_32, the editor's server) and COM
+# (ole32, for the XML reader), which every 64-bit Windows has too.
 for exe in vsktrans.exe vsktranslator.exe; do
     while read -r dll; do
         case "${dll,,}" in
-            kernel32.dll | user32.dll | gdi32.dll | comctl32.dll | msvcrt.dll | advapi32.dll | shell32.dll | ntdll.dll) ;;
+            kernel32.dll | user32.dll | gdi32.dll | comctl32.dll | msvcrt.dll | advapi32.dll | shell32.dll | ntdll.dll | bcrypt.dll | ws2_32.dll | ole32.dll) ;;
             *) fail "$exe needs $dll, which a bare Windows may not have" ;;
         esac
     done < <(x86_64-w64-mingw32-objdump -p "$folder/$exe" | sed -n 's/^\s*DLL Name: //p')

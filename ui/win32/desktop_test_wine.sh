@@ -293,8 +293,11 @@ box=$(wait_window "Vesko Translator" '!1x1') || fail "no exception report"
 centred "$box" "the exception report"
 centred "$(wait_window Information 461x187)" "the progress window"
 said=$(probe "Vesko Translator")
-grep -qxF "Static${tab}Invalid stream format. Not a binary form file: it begins with \"object Broken: TBroken#13#10...\" (a form's text form; vsktrans tobinary makes a binary form file of it)." <<<"$said" ||
+# The product's message first, then the form file it is about; no advice
+# to use a command-line tool.
+grep -qxF "Static${tab}Invalid stream format. Not a binary form file: it begins with \"object Broken: TBroken#13#10...\" (a form's text form)." <<<"$said" ||
     fail "the report said: $said"
+grep -qxF "File: $(windows_path "$tree/Sub/Fehler ÄÖ.DFM")" <<<"$said" || fail "the report names no form file: $said"
 progress=$(probe Information 461x187)
 grep -qxF "Edit${tab}$(windows_path "$tree/Sub/Fehler ÄÖ.DFM")" <<<"$progress" ||
     fail "the progress window does not show the failing form: $progress"

@@ -8,6 +8,7 @@
 #include "cli/cli.h"
 #include "formfile/resource_header.h"
 #include "platform/files.h"
+#include "platform/test_tree.h"
 
 namespace vsk::cli {
 namespace {
@@ -78,7 +79,7 @@ TEST_F(ToTextCommand, AFailureLeavesNoOutput) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 4);  // + in
 
     EXPECT_EQ(Run({"totext", Path("missing.dfm"), Path("out.txt")}), kFailure);
-    EXPECT_EQ(err_.str(), "Cannot open file " + Path("missing.dfm") + ": No such file or directory.\n");
+    EXPECT_EQ(err_.str(), "Cannot open file " + Path("missing.dfm") + ": " + vsk::test::NoSuchFileReason() + ".\n");
     EXPECT_FALSE(fs::exists(Path("out.txt")));
 }
 

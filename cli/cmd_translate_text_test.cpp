@@ -8,6 +8,7 @@
 
 #include "cli/cli.h"
 #include "platform/files.h"
+#include "platform/test_tree.h"
 
 namespace vsk::cli {
 namespace {
@@ -98,9 +99,9 @@ TEST_F(TranslateTextCommand, FailuresLeaveNoOutputBehind) {
         const char* name;
         std::string language, input, message;
     } cases[] = {
-        {"missing language file", Path("none.ini"), Path("in.txt"), "Cannot open file " + Path("none.ini") + ": No such file or directory.\n"},
-        {"language file is a folder", dir_.string(), Path("in.txt"), "Cannot open file " + dir_.string() + ": not a regular file.\n"},
-        {"missing input", Path("lang.ini"), Path("none.txt"), "Cannot open file " + Path("none.txt") + ": No such file or directory.\n"},
+        {"missing language file", Path("none.ini"), Path("in.txt"), "Cannot open file " + Path("none.ini") + ": " + vsk::test::NoSuchFileReason() + ".\n"},
+        {"language file is a folder", dir_.string(), Path("in.txt"), "Cannot open file " + dir_.string() + ": " + vsk::test::FolderAsFileReason() + ".\n"},
+        {"missing input", Path("lang.ini"), Path("none.txt"), "Cannot open file " + Path("none.txt") + ": " + vsk::test::NoSuchFileReason() + ".\n"},
         {"incomplete input", Path("lang.ini"), Path("cut.txt"), "Unexpected end of file on line 4 of " + Path("cut.txt") + ".\n"},
     };
     WriteFile("lang.ini", "[Form1]\nForm1.Caption=Hej\n");

@@ -24,9 +24,9 @@ TEST(FailureReasons, TheMessageNamesTheFileAndWhy) {
         std::string err;
     } cases[] = {
         {{"totext", tree.Path("NOFORM.DFM"), tree.Path("out.txt")},
-         "Cannot open file " + tree.Path("NOFORM.DFM") + ": No such file or directory.\n"},
+         "Cannot open file " + tree.Path("NOFORM.DFM") + ": " + vsk::test::NoSuchFileReason() + ".\n"},
         {{"translate-text", tree.Root(), tree.Path("F.TXT"), tree.Path("out.txt")},
-         "Cannot open file " + tree.Root() + ": not a regular file.\n"},
+         "Cannot open file " + tree.Root() + ": " + vsk::test::FolderAsFileReason() + ".\n"},
         {{"tobinary", tree.Path("F.DFM"), tree.Path("out.dfm")},
          "OBJECT expected on line 1 of " + tree.Path("F.DFM") +
              ". It is a binary form file, not a form's text form. vsktrans totext makes its text form.\n"},

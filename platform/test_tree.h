@@ -19,7 +19,28 @@
 #define VSK_SKIP_ON_WINDOWS(why) static_cast<void>(0)
 #endif
 
+#ifdef _WIN32
+#include "platform/windows_text.h"
+#endif
+
 namespace vsk::test {
+
+// The system's reasons as the failures' messages quote them: a file that is
+// not there, and a folder opened as a file (which Windows denies).
+inline std::string NoSuchFileReason() {
+#ifdef _WIN32
+    return platform::Reason(2);  // ERROR_FILE_NOT_FOUND
+#else
+    return "No such file or directory";
+#endif
+}
+inline std::string FolderAsFileReason() {
+#ifdef _WIN32
+    return platform::Reason(5);  // ERROR_ACCESS_DENIED
+#else
+    return "not a regular file";
+#endif
+}
 
 // A fresh folder, removed with everything in it at the end of the test.
 class TempTree {

@@ -16,13 +16,6 @@
 
 namespace vsk::cli {
 
-inline std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line.ends_with('\r') ? line.substr(0, line.size() - 1) : line);
-    return lines;
-}
-
 // A translation in every state, of real forms: the pseudo-translation of a
 // third of the keys, a seventh of them then made for an earlier text (to
 // review), the rest left as the template offers them.

@@ -26,21 +26,6 @@ const char* const kForms[] = {"MasteringDelphi6__TotalF.dfm", "MasteringDelphi4_
                               "MasteringDelphi6__HintForm.dfm", "MasteringDelphi3__ABOUT.DFM",
                               "MasteringDelphi3__MAINF.DFM"};
 
-std::string Replaced(std::string text, const std::string& from, const std::string& to) {
-    std::size_t at = text.find(from);
-    if (at == std::string::npos) throw std::runtime_error("not in the text: " + from);
-    return text.replace(at, from.size(), to);
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t begin = 0;
-    for (std::size_t end; (end = text.find('\n', begin)) != std::string::npos; begin = end + 1)
-        lines.push_back(text.substr(begin, end - begin - (end > begin && text[end - 1] == '\r')));
-    if (begin < text.size()) lines.push_back(text.substr(begin));
-    return lines;
-}
-
 // Strict JSON (RFC 8259) over bytes: the structure, the escapes (a \u escape
 // of four hex digits) and, outside escapes, string bytes that are valid UTF-8
 // with no control character. Empty on success, else where it failed.

@@ -33,21 +33,6 @@ const std::string kCorpus = VSK_SHARED_DIR "/corpus/binary/MarcoDelphiBooks__";
 const std::pair<const char*, const char*> kForms[] = {{"MasteringDelphi3__ABOUT.DFM", "ABOUT.DFM"},
                                                       {"MasteringDelphi6__HintForm.dfm", "HINTFORM.DFM"}};
 
-std::string Replaced(std::string text, const std::string& from, const std::string& to) {
-    const std::size_t at = text.find(from);
-    if (at == std::string::npos) throw std::runtime_error("not in the text: " + from);
-    return text.replace(at, from.size(), to);
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t begin = 0;
-    for (std::size_t end; (end = text.find('\n', begin)) != std::string::npos; begin = end + 1)
-        lines.push_back(text.substr(begin, end - begin - (end > begin && text[end - 1] == '\r')));
-    if (begin < text.size()) lines.push_back(text.substr(begin));
-    return lines;
-}
-
 std::string Joined(const std::vector<std::string>& lines) {
     std::string text;
     for (const std::string& l : lines) text += l + "\r\n";

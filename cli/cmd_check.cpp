@@ -184,7 +184,8 @@ int CmdCheck(const std::vector<std::string>& givenArgs, Streams io) {
         io.out << engine::ReportAsJson(report);
     else if (report.languageFileFound)
         io.out << engine::ReportAsText(report);
-    if (report.languageFileFound && report.forms.empty() && report.unlistedFolders.empty()) {
+    if (report.languageFileFound && report.languageFileStop.empty() && report.forms.empty() &&
+        report.unlistedFolders.empty()) {
         io.err << NoFormFileText("check", folder) << "\n";
         return kFailure;
     }

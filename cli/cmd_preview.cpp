@@ -98,7 +98,7 @@ int CmdPreview(const std::vector<std::string>& givenArgs, Streams io) {
     io.out << result.forms << " form files, " << result.pages << " pages, " << result.overflows
            << " texts too wide, " << result.crowded << " crowded: "
            << engine::EscapeName((std::filesystem::path(out) / "index.html").string()) << "\n";
-    const bool noForm = result.forms == 0 && result.unlistedFolders.empty();
+    const bool noForm = result.forms == 0 && result.unlistedFolders.empty() && result.languageFileStop.empty();
     if (noForm) io.err << NoFormFileText("preview", folder) << "\n";
     const bool allWell = !noForm && result.languageFileStop.empty() && result.unlistedFolders.empty() &&
                          result.notDrawn.empty();

@@ -225,7 +225,7 @@ TEST_F(RunOnCorpus, BytesAfterTheFormResourceStayBehindTheNewResource) {
     EXPECT_EQ(translated.substr(newEnd), tail);
 }
 
-// The README's promise to translators: the template of a folder, run as it
+// The translators' guide's promise (docs/translators.md): the template of a folder, run as it
 // is, leaves every form as it was (the page values of the report component
 // aside, which every run drops).
 TEST_F(RunOnCorpus, TheFoldersOwnTemplateLeavesEveryFormAsItWas) {

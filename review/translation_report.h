@@ -179,7 +179,7 @@ struct TranslationReport {
 // For people: the findings grouped by kind, a block per form file, the
 // unused entries, a summary line. UTF-8.
 std::string ReportAsText(const TranslationReport& report);
-// The same as one JSON document (described in the README), UTF-8.
+// The same as one JSON document (described in docs/translators.md, "check --json"), UTF-8.
 std::string ReportAsJson(const TranslationReport& report);
 
 }  // namespace vsk::engine

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Pictures for the README: three hand-made forms (docs/forms: a page
+# Pictures for the translators' guide (docs/translators.md): three hand-made forms (docs/forms: a page
 # control, a notebook, bit buttons) translated with docs/forms/VSKLANG.GER,
 # as the preview draws them (headless Chromium) and as the same windows made
 # of real controls look under Wine (vsk_form_window.exe in Xvfb):

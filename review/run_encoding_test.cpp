@@ -225,9 +225,9 @@ TEST_F(RunOnCorpus, BytesAfterTheFormResourceStayBehindTheNewResource) {
     EXPECT_EQ(translated.substr(newEnd), tail);
 }
 
-// The translators' guide's promise (docs/translators.md): the template of a folder, run as it
-// is, leaves every form as it was (the page values of the report component
-// aside, which every run drops).
+// The translators' guide's promise (docs/translators.md): the template of a
+// folder, run as it is, leaves every form as it was (the page values of the
+// report component aside, which every run drops).
 TEST_F(RunOnCorpus, TheFoldersOwnTemplateLeavesEveryFormAsItWas) {
     test::TempTree tree, empty;
     const auto forms = CorpusForms();

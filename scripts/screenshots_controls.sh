@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Pictures for the translators' guide (docs/translators.md): three hand-made
-# forms (docs/forms: a page control, a notebook, bit buttons) translated with docs/forms/VSKLANG.GER,
-# as the preview draws them (headless Chromium) and as the same windows made
+# forms (docs/forms: a page control, a notebook, bit buttons) translated with
+# docs/forms/VSKLANG.GER, as the preview draws them (headless Chromium) and as the same windows made
 # of real controls look under Wine (vsk_form_window.exe in Xvfb):
 #   docs/controls-NAME-preview.png, docs/controls-NAME-wine.png
 set -euo pipefail

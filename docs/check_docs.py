@@ -776,7 +776,7 @@ class Checker:
             if last:
                 status_wanted = int(last.group(1))
                 shown.pop()
-        first_line = command.split("\n")[0] + (" \\ ..." if "\n" in command else "")
+        first_line = command.split("\n")[0] + (" ..." if "\n" in command else "")
         try:
             output, status = run_in_terminal(command, sandbox, env, self.timeout)
         except subprocess.TimeoutExpired:

@@ -106,7 +106,7 @@ const std::vector<Command>& Commands() {
          "Ctrl-C or SIGTERM ends it; nothing is saved that was not saved in the page."},
         {"totext", "IN.dfm OUT.txt", "write the text form of a binary form file", CmdToText, false, {},
          kStreamsNote},
-        {"tobinary", "IN.txt OUT.dfm", "converts a form's text form to a binary form file", CmdToBinary, false,
+        {"tobinary", "IN.txt OUT.dfm", "write a binary form file from a form's text form", CmdToBinary, false,
          {{"--into", "ORIGINAL.dfm", "in ORIGINAL's header and with the bytes after its form", "file"}},
          "IN or OUT may be - for standard input or output (OUT not a terminal: a form file is binary). "
          "IN and OUT may not be one file."},

@@ -170,10 +170,13 @@ int CmdCheck(const std::vector<std::string>& givenArgs, Streams io) {
     // or spelling was asked for. A file whose name names no language has no
     // dictionary to be checked with unless one is named.
     const bool spellingAsked = language || wordsFile || failOn.count(engine::FindingKind::Spelling);
-    if (!unspelt.empty() && spellingAsked) io.err << "vsktrans check: spelling was not checked: " << unspelt << "\n";
-    if (!unmeasured.empty())
-        io.err << "vsktrans check: the texts' widths are not measured: " << unmeasured << "\n";
+    // Without the language file nothing was checked: what could not be checked
+    // besides would only bury the reason.
     if (!report.languageFileFound) io.err << LanguageFileNotFoundText(languageFile) << "\n";
+    if (!unspelt.empty() && spellingAsked && report.languageFileFound)
+        io.err << "vsktrans check: spelling was not checked: " << unspelt << "\n";
+    if (!unmeasured.empty() && report.languageFileFound)
+        io.err << "vsktrans check: the texts' widths are not measured: " << unmeasured << "\n";
     // The reason for the exit status where a script or a person looks for it,
     // also when the report goes to a file.
     if (!report.languageFileStop.empty()) io.err << engine::EscapeName(report.languageFileStop) << "\n";
@@ -184,7 +187,8 @@ int CmdCheck(const std::vector<std::string>& givenArgs, Streams io) {
         io.out << engine::ReportAsJson(report);
     else if (report.languageFileFound)
         io.out << engine::ReportAsText(report);
-    if (report.languageFileFound && report.forms.empty() && report.unlistedFolders.empty()) {
+    if (report.languageFileFound && report.languageFileStop.empty() && report.forms.empty() &&
+        report.unlistedFolders.empty()) {
         io.err << NoFormFileText("check", folder) << "\n";
         return kFailure;
     }

@@ -169,6 +169,9 @@ TEST_F(CheckCommand, ExitStatusTellsWhetherTheRunWouldComplete) {
         {"a folder in its place", {"check", "%Tinst", "%Tgood"}, kFailure,
          "%Tinst: Language file not found! (that is a folder: the language file comes first, then the folder)\n"},
         {"missing, as JSON", {"check", "--json", "%TNONE.TST", "%Tgood"}, kFailure, "%TNONE.TST: Language file not found!\n"},
+        // Named for a language, so spelling was asked for: its absence (no
+        // dictionary on Windows) would only bury the reason.
+        {"missing, a language's", {"check", "%TVSKLANG.FIN", "%Tgood"}, kFailure, "%TVSKLANG.FIN: Language file not found!\n"},
     };
     fs::create_directories(tree.Path("good"));
     fs::create_directories(tree.Path("none"));

@@ -102,7 +102,7 @@ int CmdEdit(const std::vector<std::string>& givenArgs, Streams io) {
     server.Bind(port);
     // The first line of standard output, for a person or a script to open.
     io.out << server.Address() << std::endl;
-    io.err << "vsktrans edit: " << session.Forms().size() << " form files below " << engine::EscapeName(folder)
+    io.err << "vsktrans edit: " << session.Forms().size() << (session.Forms().size() == 1 ? " form file" : " form files") << " below " << engine::EscapeName(folder)
            << ", language file " << engine::EscapeName(languageFile) << " (" << session.ReadingText()
            << "); Ctrl-C ends\n";
     if (browser && !editor::OpenInBrowser(server.Address()))

@@ -17,6 +17,11 @@
 namespace vsk::cli {
 namespace {
 
+// "1 form file", "2 form files".
+std::string Counted(std::size_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
 // True when `inner` is `outer` or lies below it, symbolic links resolved
 // as far as the paths exist.
 bool IsWithin(const std::filesystem::path& inner, const std::filesystem::path& outer) {
@@ -95,10 +100,10 @@ int CmdPreview(const std::vector<std::string>& givenArgs, Streams io) {
                << (result.otherFiles.size() == 1 ? "1 entry" : std::to_string(result.otherFiles.size()) + " entries")
                << " that the preview did not write, left as they are: " << names << "\n";
     }
-    io.out << result.forms << " form files, " << result.pages << " pages, " << result.overflows
-           << " texts too wide, " << result.crowded << " crowded: "
+    io.out << Counted(result.forms, "form file", "form files") << ", " << Counted(result.pages, "page", "pages") << ", "
+           << Counted(result.overflows, "text", "texts") << " too wide, " << result.crowded << " crowded: "
            << engine::EscapeName((std::filesystem::path(out) / "index.html").string()) << "\n";
-    const bool noForm = result.forms == 0 && result.unlistedFolders.empty();
+    const bool noForm = result.forms == 0 && result.unlistedFolders.empty() && result.languageFileStop.empty();
     if (noForm) io.err << NoFormFileText("preview", folder) << "\n";
     const bool allWell = !noForm && result.languageFileStop.empty() && result.unlistedFolders.empty() &&
                          result.notDrawn.empty();

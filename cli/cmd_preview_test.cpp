@@ -78,6 +78,15 @@ TEST_F(PreviewTree, FailOnEndsWithStatusOneOnlyWhenSuchAFindingExists) {
     }
 }
 
+// Counted as English counts: one form file, one page.
+TEST_F(PreviewTree, OneFormIsCountedInTheSingular) {
+    Result r = Vsktrans({"preview", tree.Path("VSKLANG.GER"), tree.Path("inst/sub"), tree.Path("site")});
+    ASSERT_EQ(r.status, kSuccess) << r.err;
+    EXPECT_EQ(r.out.substr(0, r.out.find(':')), "1 form file, 1 page, 2 texts too wide, 0 crowded");
+    EXPECT_NE(platform::ReadWholeFile(tree.Path("site/index.html")).find(": 1 form file, worst first.</p>"),
+              std::string::npos);
+}
+
 TEST_F(PreviewTree, WritesTheSiteWorstFirstMarkedAndEscapedAndLeavesTheFolderAsItWas) {
     VSK_SKIP_ON_WINDOWS("the pages' paths are compared as POSIX paths");
     const auto before = Contents(tree.Path("inst"));

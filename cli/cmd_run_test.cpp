@@ -93,6 +93,31 @@ TEST_F(RunCommand, RunCheckAndPreviewOverAFolderWithoutFormsSaySo) {
     }
 }
 
+// A language file refused before any form is the reason, and the only one
+// given: the forms below were never looked for, so "no form file" would send
+// the user to the wrong folder.
+TEST_F(RunCommand, ARefusedLanguageFileIsTheOnlyReasonGiven) {
+    // UTF-16 without its mark: refused before the forms are even looked for.
+    std::string utf16;
+    for (char c : std::string("[GenForm1]\r\nGenForm1.Caption=Hallo\r\n")) utf16 += std::string{c, '\0'};
+    tree.Write("VSKLANG.GER", utf16);
+    WriteForm("forms/A.DFM", 1);
+    auto before = Snapshot();
+    for (const std::string command : {"run", "check", "preview"}) {
+        SCOPED_TRACE(command);
+        std::vector<std::string> args = {command, tree.Path("VSKLANG.GER"), tree.Path("forms")};
+        if (command == "preview") args.push_back(tree.Path("site"));
+        EXPECT_EQ(Run(args), kFailure);
+        EXPECT_NE(err.str().find("name its encoding with --encoding utf-16le"), std::string::npos) << err.str();
+        EXPECT_EQ(err.str().find("no form file"), std::string::npos) << err.str();
+        // The preview shows the stop on its index page; the forms stay as they are.
+        if (command != "preview") {
+            EXPECT_EQ(Snapshot(), before);
+        }
+    }
+    EXPECT_EQ(platform::ReadWholeFile(tree.Path("forms/A.DFM")), before.at(tree.Path("forms/A.DFM")));
+}
+
 TEST_F(RunCommand, PrintsTheLanguageFileEachFormAndAClosingLine) {
     WriteForm("A.DFM", 1);
     WriteForm("sub/B.dfm", 2);

@@ -14,6 +14,7 @@ TEST(RunKilled, EveryFormFileHoldsItsOldOrItsNewContent) {
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -107,18 +108,24 @@ TEST(RunKilled, EveryFormFileHoldsItsOldOrItsNewContent) {
     ASSERT_GT(changed, static_cast<int>(oldForms.size()) / 2) << "the language file should change most forms";
 
     int kills = 0, attempts = 0, midway = 0;
-    std::uniform_int_distribution<std::int64_t> moment(
-        0, std::chrono::duration_cast<std::chrono::microseconds>(fullRun).count());
+    // The moments lie within a run's time. The first run, measured above,
+    // may have been slow (a cold cache, a busy machine): a run that finishes
+    // before its kill narrows them, so that a machine under load that later
+    // frees up still kills its runs rather than missing most of them.
+    std::int64_t longest = std::chrono::duration_cast<std::chrono::microseconds>(fullRun).count();
     while (kills < 55 && attempts < 300) {
         ++attempts;
         fs::remove_all(tree);
         fs::copy(treeSpec.folder, tree, fs::copy_options::recursive);
-        std::int64_t delay = moment(rng);
+        std::int64_t delay = std::uniform_int_distribution<std::int64_t>(0, longest)(rng);
         pid_t pid = StartRun(treeSpec.languageFile, tree.string());
         std::this_thread::sleep_for(std::chrono::microseconds(delay));
         ::kill(pid, SIGKILL);
         int status = Wait(pid);
-        if (WIFSIGNALED(status)) ++kills;
+        if (WIFSIGNALED(status))
+            ++kills;
+        else
+            longest = std::max<std::int64_t>(std::min(longest, delay) * 3 / 4, 1000);
 
         auto now = FormFiles(tree);
         int translated = 0;

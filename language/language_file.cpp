@@ -451,7 +451,17 @@ LanguageFile LanguageFile::Decode(std::string&& bytes, const std::string& path, 
     const CodePage codePage = named ? *named : recorded ? *recorded : CodePageForLanguageFile(path);
     // Decoded and parsed whole before anything else, so that what no form
     // can take stops the run before the first form is touched.
+    const std::optional<TextEncoding> utf16 = LikelyUtf16WithoutMark(bytes);
     LanguageText decoded = ReadLanguageText(std::move(bytes), codePage, reading.encoding);
+    // Read as a code page's bytes, UTF-16 would be a NUL on every line and
+    // letters in pieces: the likely encoding and its option say more.
+    if (utf16 && decoded.encoding == TextEncoding::CodePageBytes) {
+        const char* name = *utf16 == TextEncoding::Utf16Le ? "utf-16le" : "utf-16be";
+        throw Refusal(path, std::string("every second byte of it is NUL, as in UTF-16 ") +
+                                (*utf16 == TextEncoding::Utf16Le ? "(little-endian, as Windows saves it)" : "(big-endian)") +
+                                " saved without its byte-order mark: name its encoding with --encoding " + name +
+                                ", or save it with its mark (Notepad's \"Unicode\") or as UTF-8");
+    }
     // Bytes of a code page that nothing tells: a guess would put another
     // language's letters into the forms (Polish taken as Windows-1252), and
     // a template made from it would keep them for good.

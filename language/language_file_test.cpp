@@ -360,6 +360,60 @@ TEST(LanguageFile, ASourceCommentRecordsTheSourceOfTheNextEntry) {
     EXPECT_FALSE(plain.RecordedSource(plain.Sections()[0].entries[0]));
 }
 
+// UTF-16 saved without its mark reads as a NUL on every line: the refusal
+// names the encoding it most likely is and the option that reads it, and
+// with that option the same bytes read as the file means.
+TEST(LanguageFile, Utf16WithoutItsMarkIsNamedWithTheOptionThatReadsIt) {
+    auto utf16 = [](std::u16string_view text, bool bigEndian) {
+        std::string bytes;
+        for (char16_t u : text) {
+            const char lo = static_cast<char>(u & 0xFF), hi = static_cast<char>(u >> 8);
+            bytes += bigEndian ? hi : lo;
+            bytes += bigEndian ? lo : hi;
+        }
+        return bytes;
+    };
+    struct Case {
+        const char* name;
+        const char* file;
+        std::u16string text;
+        bool bigEndian;
+        const char* option;
+        std::string value;  // as the forms get it, in the file's code page
+    } cases[] = {
+        {"ASCII, little-endian", "VSKLANG.GER", u"[Form1]\r\nButton1.Caption=Start\r\n", false, "utf-16le", "Start"},
+        {"Cyrillic, little-endian", "VSKLANG.RUS", u"[Form1]\r\nButton1.Caption=\u041F\u0443\u0441\u043A\r\n", false,
+         "utf-16le", "\xCF\xF3\xF1\xEA"},
+        {"Latin letters, big-endian", "VSKLANG.FR", u"[Form1]\r\nButton1.Caption=D\u00E9marrer\r\n", true, "utf-16be",
+         "D\xE9marrer"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = std::string(VSK_BINARY_DIR) + "/utf16_nomark/" + c.file;
+        std::filesystem::create_directories(std::string(VSK_BINARY_DIR) + "/utf16_nomark");
+        {
+            platform::OutputFile f(path);
+            f.Write(utf16(c.text, c.bigEndian));
+            f.Close();
+        }
+        try {
+            LanguageFile::Load(path);
+            ADD_FAILURE() << c.name << ": read";
+        } catch (const EEncodingError& e) {
+            EXPECT_NE(e.Message().find("Language file " + path + ": every second byte of it is NUL, as in UTF-16"),
+                      std::string::npos)
+                << c.name << ": " << e.Message();
+            EXPECT_NE(e.Message().find(std::string("name its encoding with --encoding ") + c.option), std::string::npos)
+                << c.name << ": " << e.Message();
+        }
+        LanguageFile::ReadOptions named;
+        named.encoding = ParseEncodingName(c.option);
+        LanguageFile file = LanguageFile::Load(path, named);
+        const std::string_view* value = file.Find("Form1", "Button1.Caption");
+        ASSERT_NE(value, nullptr) << c.name;
+        EXPECT_EQ(*value, c.value) << c.name;
+    }
+}
+
 // A NUL would end the form's text where it stands: refused before any form
 // is read, with the line; on a comment line it does no harm.
 TEST(LanguageFile, ANulInANameOrValueIsRefusedWithItsLine) {

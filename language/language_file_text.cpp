@@ -1,5 +1,6 @@
 #include "language/language_file_text.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -262,6 +263,24 @@ LanguageText ReadLanguageText(std::string&& bytes, CodePage codePage, const std:
     if (IsEvidentUtf8(census)) return FromUtf8(view, codePage, TextEncoding::Utf8, nullptr);
     if (IsDamagedUtf8(census)) return FromUtf8(view, codePage, TextEncoding::Utf8, &census);
     return LanguageText{std::move(bytes), TextEncoding::CodePageBytes, codePage, {}};
+}
+
+std::optional<TextEncoding> LikelyUtf16WithoutMark(std::string_view bytes) {
+    const std::string_view head = bytes.substr(0, std::min<std::size_t>(bytes.size(), 1 << 16) & ~std::size_t{1});
+    const std::size_t pairs = head.size() / 2;
+    if (pairs < 2) return std::nullopt;
+    std::size_t evenNul = 0, oddNul = 0;
+    for (std::size_t i = 0; i < head.size(); i += 2) {
+        evenNul += head[i] == '\0';
+        oddNul += head[i + 1] == '\0';
+    }
+    // ASCII's code units have a NUL in their high byte; other letters
+    // (Cyrillic U+04xx, Latin-1) have none in their low byte, so the other
+    // side stays (nearly) free of NULs.
+    auto oneSided = [pairs](std::size_t many, std::size_t few) { return many * 2 >= pairs && few * 20 <= pairs; };
+    if (oneSided(oddNul, evenNul)) return TextEncoding::Utf16Le;
+    if (oneSided(evenNul, oddNul)) return TextEncoding::Utf16Be;
+    return std::nullopt;
 }
 
 void ThrowTextProblems(const std::vector<TextProblem>& problems, const std::string& fileName) {

@@ -68,6 +68,13 @@ std::string DescribeReading(TextEncoding encoding, CodePage codePage);
 // other file is taken as bytes of the code page.
 LanguageText ReadLanguageText(std::string&& bytes, CodePage codePage, const std::optional<NamedEncoding>& named);
 
+// Bytes that read as UTF-16 saved without its byte-order mark (some editors
+// and scripts write it so): nearly every second byte NUL, on one side only.
+// Utf16Le or Utf16Be, or nothing for any other file; only the first 64 KB are
+// looked at. A NUL in a language file has no other likely cause, so that the
+// refusal can name the encoding and the option instead of a NUL on every line.
+std::optional<TextEncoding> LikelyUtf16WithoutMark(std::string_view bytes);
+
 // EEncodingError naming `fileName` and the first problem's line, with the
 // lines of the others.
 [[noreturn]] void ThrowTextProblems(const std::vector<TextProblem>& problems, const std::string& fileName);

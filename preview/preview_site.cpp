@@ -257,7 +257,7 @@ PreviewResult WritePreviewSite(const std::string& languageFile, const std::strin
                         "<script src=\"index.js\" defer></script></head><body>\n";
     index += "<h1>Translated windows</h1>\n<p>Language file " + HtmlEscape(languageFile) + " (" +
              HtmlEscape(report.languageFileReading) + "), forms below " + HtmlEscape(folder) + ": " +
-             std::to_string(result.forms) + " form files, worst first.</p>\n";
+             std::to_string(result.forms) + (result.forms == 1 ? " form file" : " form files") + ", worst first.</p>\n";
     if (!report.languageFileFound) index += "<p class=\"overflow\">The language file was not found.</p>\n";
     if (!report.languageFileStop.empty())
         index += "<p class=\"overflow\">The run would stop before any form: " + HtmlEscape(report.languageFileStop) +

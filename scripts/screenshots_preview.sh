@@ -2,7 +2,8 @@
 # Screenshots of `vsktrans preview` into docs/ (PNG): the corpus's real forms
 # with their pseudo-translation (`template --pseudo`: every text a third
 # longer, accented, in brackets), the page of the form with the most texts
-# too wide, and the index; taken by headless Chromium.
+# too wide, and the index; and the demo's main window in German, as a first
+# preview shows it; taken by headless Chromium.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
@@ -26,4 +27,10 @@ shot() {  # page, size, out
 }
 shot "$work/site/$page" 1080,600 docs/preview-window.png
 shot "$work/site/index.html" 1080,600 docs/preview-index.png
-echo "docs/preview-window.png ($page), docs/preview-index.png"
+# The demo's forms from their text form, as the build's demo folder holds them.
+mkdir -p "$work/vesko/Dialogs"
+"$vsktrans" tobinary demo/MAINFORM.txt "$work/vesko/MAINFORM.DFM"
+"$vsktrans" tobinary demo/ABOUTBOX.txt "$work/vesko/Dialogs/ABOUTBOX.DFM"
+"$vsktrans" preview demo/VSKLANG.GER "$work/vesko" "$work/demo-site" >/dev/null
+shot "$work/demo-site/forms/00001-MAINFORM.DFM.html" 1000,520 docs/preview-demo.png
+echo "docs/preview-window.png ($page), docs/preview-index.png, docs/preview-demo.png"

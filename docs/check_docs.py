@@ -632,17 +632,16 @@ class Checker:
     def check_command_line(self, relative, line, command, prose=False):
         for words in simple_commands(command):
             if is_vsktrans(words[0]):
-                self.check_vsktrans(relative, line, words)
+                self.check_vsktrans(relative, line, words, " ".join(command.split()))
             else:
                 self.check_script(relative, line, words, prose)
 
-    def check_vsktrans(self, relative, line, words):
+    def check_vsktrans(self, relative, line, words, shown):
         args = [w.lstrip("[(").rstrip("])") for w in words[1:]]
         if args and args[0].endswith(":"):
             return  # a message of the program ("vsktrans run: unknown option ..."), no command
         if not args:
             return  # the program named
-        shown = " ".join(words)
         if OPTION.match(args[0]):
             command, allowed, asked = None, self.program.global_options, "vsktrans --help"
         elif PLACEHOLDER.match(args[0]):
@@ -911,6 +910,7 @@ def overwrite_returns(line):
 
 
 def main(argv):
+    signal.signal(signal.SIGPIPE, signal.SIG_DFL)  # a reader that stops early, as head does, ends it quietly
     parser = argparse.ArgumentParser(description="Checks README.md and docs/*.md against the "
                                      "repository and the program.")
     parser.add_argument("source", help="the source folder (the repository's top)")

@@ -25,6 +25,7 @@ demo folder).
 import argparse
 import difflib
 import fcntl
+import glob
 import os
 import re
 import select
@@ -595,7 +596,6 @@ class Checker:
             return
         path = token.rstrip("/")
         if re.search(r"[*?\[]", path):
-            import glob
             matches = [os.path.relpath(p, self.source) for p in glob.glob(os.path.join(self.source, path))]
             if not any(self.in_repository(m) for m in matches):
                 self.fault(relative, line, f"`{token}` names no file of the repository")
@@ -699,7 +699,7 @@ class Checker:
             if block.kind == "indented" or block.info in SHELL_INFO:
                 shown += [(n, strip_prompt(c)) for n, c in join_continuations(block.lines) if c]
             elif block.info == "console":
-                shown += [(n, c) for n, c, _ in console_examples(block)]
+                shown += [(n, c) for n, c, _ in console_examples(block) if c is not None]
         wanted = list(SETUP_COMMANDS)
         for number, command in shown:
             normal = " ".join(command.split())
@@ -721,14 +721,10 @@ class Checker:
             lines = [(n, t) for n, t in enumerate(f.read().split("\n"), 1)]
         runs = []
         for number, command in join_continuations(lines):
-            words = shell_words(command)
-            if not words:
-                continue
-            if words[0] == "set" or (words[0] == "cd" and len(words) <= 2):
-                continue  # the shell's options, and the repository's top as the current folder
-            if words[0] == "exec":
-                words = words[1:]
-            runs.append((number, " ".join(words)))
+            for words in simple_commands(command):
+                if words[0] in ("set", "cd"):
+                    continue  # the shell's options, and the repository's top as the current folder
+                runs.append((number, " ".join(words)))
         if not runs:
             self.fault(".ci/run", 1, f".ci/run runs nothing: it must run the README's test command, {TEST_COMMAND}")
         for number, command in runs:
@@ -744,6 +740,11 @@ class Checker:
         for block in document.code:
             if block.info == "console":
                 examples += console_examples(block)
+        for number, command, shown in examples:
+            if command is None:
+                self.fault(relative, number, "a console block shows this line before its first \"$ \" command, "
+                           f"so nothing checks it: {shown[0].strip()}")
+        examples = [e for e in examples if e[1] is not None]
         if not examples:
             return
         root = tempfile.mkdtemp(prefix="vsk-docs-")
@@ -816,7 +817,9 @@ def console_examples(block):
     while i < len(lines):
         number, text = lines[i]
         if not (text.startswith("$ ") or text == "$"):
-            i += 1  # output before any command: nothing runs it
+            if text.strip():
+                examples.append((number, None, [text]))  # output no command gives
+            i += 1
             continue
         command = [text[2:]]
         i += 1

@@ -272,6 +272,18 @@ CASES = [
         ("docs/page.md", "$ true", "exit status differs"),
         ("docs/page.md", "$ sh -c", "output and exit status differ"),
     ]),
+    ("console output that no command gives", {"docs/page.md": """\
+        # Page
+
+        ```console
+        Language file: VSKLANG.GER
+
+        $ echo checked
+        checked
+        ```
+        """}, [], [
+        ("docs/page.md", "Language file", "shows this line before its first \"$ \" command, so nothing checks it"),
+    ]),
     ("a fresh sandbox per document", {
         "docs/a.md": "# A\n\n```console\n$ echo left > note.txt\n$ cat note.txt\nleft\n```\n",
         "docs/b.md": "# B\n\n```console\n$ cat note.txt\n...\n[exit status 1]\n$ cat note.txt\n```\n",
@@ -303,8 +315,9 @@ CASES = [
     ]),
     ("set-up section without the test command, CI running more", {
         "README.md": "# Fixture\n\n## Set-up\n\n```sh\nbash scripts/run.sh\n```\n",
-        ".ci/run": "#!/bin/sh\nbash scripts/test.sh\nbash scripts/run.sh\n"}, [], [
+        ".ci/run": "#!/bin/sh\ncd build && make\nbash scripts/test.sh\nbash scripts/run.sh\n"}, [], [
         ("README.md", "## Set-up", "the Set-up section does not show the command bash scripts/test.sh"),
+        (".ci/run", "make", "runs the README's test command, bash scripts/test.sh, and nothing else: not make"),
         (".ci/run", "run.sh", "runs the README's test command, bash scripts/test.sh, and nothing else: "
                               "not bash scripts/run.sh"),
     ]),

@@ -896,6 +896,12 @@ def run_in_terminal(command, cwd, env, timeout):
         raise
     finally:
         os.close(master)
+    # What the command left running in the background (a server, a sleep) ends with
+    # it: the next example starts from the files alone.
+    try:
+        os.killpg(child.pid, signal.SIGKILL)
+    except (ProcessLookupError, PermissionError):
+        pass
     if status < 0:
         status = 128 - status
     text = b"".join(chunks).decode("utf-8", "replace").replace("\r\n", "\n")

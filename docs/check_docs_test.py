@@ -137,6 +137,10 @@ CLEAN = """\
     ABOUTBOX.DFM
     $ echo "$LC_ALL $TZ ${DISPLAY-no display} ${WAYLAND_DISPLAY-none}"
     C.UTF-8 UTC no display none
+    $ (sleep 1; echo late > late.txt) > /dev/null 2>&1 &
+    $ sleep 2; cat late.txt
+    ...
+    [exit status 1]
     $ command -v vsktrans
     ...vsktrans
     $ vsktrans --version

@@ -20,6 +20,24 @@ demo folder).
 - Examples (```console blocks of "$ COMMAND" lines, each followed by the
   output it shows) run in a fresh sandbox per document that holds vesko/, a
   copy of DEMO_DIR, and must give the output and exit status shown.
+
+Where the conventions leave room:
+- A command shown in prose is a code span whose (simple) command starts with
+  vsktrans or vsktrans.exe and has more after it; a span whose first word
+  after the program ends in ":" is one of the program's messages
+  ("vsktrans run: unknown option ...") and is left alone. Only the command
+  and the words that begin with - are checked: placeholders (FOLDER,
+  [--into ORIGINAL.dfm], po|xliff|tmx) are arguments, brackets are dropped,
+  an upper-case command (COMMAND) stands for any, and a command --help does
+  not list is still the program's when "vsktrans NAME --help" answers with a
+  usage of its own (print-manual, made for the build).
+- Fenced blocks other than sh/bash/shell and console (ini, text, none) hold
+  no commands. The commands of console blocks are run, not checked statically.
+- Examples run with sh -c in a terminal (a pseudo-terminal of 80 columns),
+  standard input /dev/null, each command from the sandbox's top (files carry
+  over, cd and variables do not); what one leaves running is ended with it.
+  HOME is an empty folder beside the sandbox.
+- With git, a file the repository does not track is no file of it.
 """
 
 import argparse

@@ -112,7 +112,7 @@ bool LanguageFile::FoldedEqual::operator()(std::string_view a, std::string_view 
 }
 
 LanguageFile::LanguageFile(const LanguageFile& other)
-    : name_(other.name_), text_(other.text_), encoding_(other.encoding_), codePage_(other.codePage_),
+    : name_(other.name_), text_(other.text_), encoding_(other.encoding_), marked_(other.marked_), codePage_(other.codePage_),
       problems_(other.problems_), sections_(other.sections_), marks_(other.marks_), recordsSources_(other.recordsSources_), obsolete_(other.obsolete_), recordedCodePage_(other.recordedCodePage_), entries_(other.entries_), sectionStart_(other.sectionStart_),
       sectionIndex_(other.sectionIndex_), slots_(other.slots_), refs_(other.refs_), filter_(other.filter_),
       filterMask_(other.filterMask_), lastFound_(other.lastFound_), lastSectionAsked_(other.lastSectionAsked_),
@@ -452,6 +452,7 @@ LanguageFile LanguageFile::Decode(std::string&& bytes, const std::string& path, 
     // Decoded and parsed whole before anything else, so that what no form
     // can take stops the run before the first form is touched.
     const std::optional<TextEncoding> utf16 = LikelyUtf16WithoutMark(bytes);
+    const bool utf16Mark = bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF");
     LanguageText decoded = ReadLanguageText(std::move(bytes), codePage, reading.encoding);
     // Read as a code page's bytes, UTF-16 would be a NUL on every line and
     // letters in pieces: the likely encoding and its option say more.
@@ -480,6 +481,7 @@ LanguageFile LanguageFile::Decode(std::string&& bytes, const std::string& path, 
     }
     LanguageFile file = ParseOwned(std::move(decoded.text), path);
     file.encoding_ = decoded.encoding;
+    file.marked_ = utf16Mark || (decoded.encoding != TextEncoding::Utf16Le && decoded.encoding != TextEncoding::Utf16Be);
     file.codePage_ = decoded.codePage;
     if (!decoded.problems.empty()) {
         decoded.problems.insert(decoded.problems.end(), file.problems_.begin(), file.problems_.end());

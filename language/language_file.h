@@ -131,7 +131,7 @@ public:
     // How the file was read: its encoding and the code page its texts are in.
     TextEncoding Encoding() const { return encoding_; }
     CodePage TextCodePage() const { return codePage_; }
-    std::string Reading() const { return DescribeReading(encoding_, codePage_); }
+    std::string Reading() const { return DescribeReading(encoding_, codePage_, marked_); }
     // What no form can take, in file order: characters or bytes the file's
     // encoding or code page cannot give (each read as "?"), NUL characters
     // in names and values. Load refuses a file with any, unless told to
@@ -202,6 +202,7 @@ private:
     std::string name_;
     std::shared_ptr<const std::string> text_;  // what the entries' views point into
     TextEncoding encoding_ = TextEncoding::CodePageBytes;
+    bool marked_ = true;  // UTF-16 with its byte-order mark (else read so because --encoding named it)
     CodePage codePage_ = CodePage::Windows1252;
     std::vector<TextProblem> problems_;
     std::vector<Section> sections_;

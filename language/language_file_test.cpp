@@ -411,6 +411,7 @@ TEST(LanguageFile, Utf16WithoutItsMarkIsNamedWithTheOptionThatReadsIt) {
         const std::string_view* value = file.Find("Form1", "Button1.Caption");
         ASSERT_NE(value, nullptr) << c.name;
         EXPECT_EQ(*value, c.value) << c.name;
+        EXPECT_NE(file.Reading().find(" without byte-order mark, converted to "), std::string::npos) << file.Reading();
     }
 }
 

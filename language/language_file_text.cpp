@@ -227,13 +227,14 @@ std::string EncodingName(const NamedEncoding& encoding) {
     return CodePageName(encoding.codePage);
 }
 
-std::string DescribeReading(TextEncoding encoding, CodePage codePage) {
+std::string DescribeReading(TextEncoding encoding, CodePage codePage, bool marked) {
     const std::string into = ", converted to " + CodePageName(codePage);
+    const char* mark = marked ? " with byte-order mark" : " without byte-order mark";
     switch (encoding) {
     case TextEncoding::Utf8: return "UTF-8" + into;
     case TextEncoding::Utf8WithBom: return "UTF-8 with byte-order mark" + into;
-    case TextEncoding::Utf16Le: return "UTF-16 LE with byte-order mark" + into;
-    case TextEncoding::Utf16Be: return "UTF-16 BE with byte-order mark" + into;
+    case TextEncoding::Utf16Le: return "UTF-16 LE" + (mark + into);
+    case TextEncoding::Utf16Be: return "UTF-16 BE" + (mark + into);
     case TextEncoding::CodePageBytes: break;
     }
     return CodePageName(codePage) + " bytes";

@@ -57,8 +57,9 @@ struct LanguageText {
 };
 
 // How a file was read, for people: "UTF-8, converted to Windows-1252",
-// "Windows-1252 bytes", ...
-std::string DescribeReading(TextEncoding encoding, CodePage codePage);
+// "Windows-1252 bytes", ...; `marked` false for UTF-16 read without its
+// byte-order mark (the encoding named).
+std::string DescribeReading(TextEncoding encoding, CodePage codePage, bool marked = true);
 
 // Reads `bytes` in `named` encoding, or else in their evident one, into
 // `codePage`, listing every problem rather than stopping at the first. A

@@ -47,7 +47,7 @@ std::string EntryLines(std::string_view key, std::string_view formText, std::str
             marks.fuzzy = true;
             if (state.previousSource && *state.previousSource != formText) {
                 // As template --from marks a translation whose text changed.
-                marks.fuzzyNote = "the form's text changed: check the translation, then delete this line and the next";
+                marks.fuzzyNote = engine::kSourceChangedNote;
                 marks.previous = *state.previousSource;
             }
             break;

@@ -1,5 +1,6 @@
 #include "language/entry_marks.h"
 
+#include <algorithm>
 #include <array>
 
 #include "language/ascii_case.h"
@@ -94,9 +95,26 @@ bool IsTemplateNote(std::string_view line) {
     if (line.starts_with(kMarkStart)) return true;
     if (!line.starts_with(";")) return false;
     // The template's notes, as it writes them now and wrote them before.
-    static constexpr std::array<std::string_view, 8> kStarts = {
+    static constexpr std::array<std::string_view, 9> kStarts = {
         "; from ", ";   ", "; new", "; changed: ", "; check the translation", "; suggestion",
-        "; (the old file's entry", "; carried by its text"};
+        "; (the old file's entry", "; carried by its text", "; Obsolete: entries of "};
+    // Its explanation at the top of the file (review/language_template.cpp
+    // writes these lines); the line naming the folder ends alike whatever
+    // the folder, as does the one naming the old file.
+    static constexpr std::array<std::string_view, 8> kHeaderLines = {
+        "; Language file template: every text that a translation run looks up in the form files",
+        "; a key left out, or given the value #0, keeps the form's own text.",
+        "; \";~ source:\" above an entry records the form's text it is made from: leave it as it is.",
+        "; \";~ fuzzy\": to review (the run keeps the form's text until you delete the mark and its",
+        "; \";~ previous:\" line); \";~ kept\": the form's text kept on purpose; a value still its",
+        "; source is still to translate. The forms' texts are in the code page the next line records.",
+        "; \"new\", and its entries that no form looks up any more are kept at the end as obsolete.",
+        "; \"new\", and its entries that no form looks up any more are kept at the end, commented out."};
+    if (std::find(kHeaderLines.begin(), kHeaderLines.end(), line) != kHeaderLines.end()) return true;
+    if ((line.starts_with("; below ") && line.ends_with(", with the text the form holds now. Translate the values;")) ||
+        (line.starts_with("; The translations of ") && line.ends_with(" are carried over; keys it lacks are marked")) ||
+        line.find(": the run stops on this form file: ") != std::string_view::npos)
+        return true;
     for (std::string_view start : kStarts) {
         if (!line.starts_with(start)) continue;
         if (start == "; new") return line == "; new" || line.starts_with("; new:");
@@ -108,6 +126,11 @@ bool IsTemplateNote(std::string_view line) {
     // "; Key left out: why; looked up in", "; Key: the old file's entry left out: ..."
     return line.find(" left out: ") != std::string_view::npos || line.find(": the old file's entry left out") !=
                                                                       std::string_view::npos;
+}
+
+bool IsTemplateFuzzyNote(std::string_view note) {
+    note = TrimProfileBlanks(note);
+    return note.empty() || note == kSourceChangedNote || note.starts_with(kCarriedByTextNote);
 }
 
 std::string MarkText(std::string_view text) {

@@ -85,12 +85,22 @@ bool HeldForReview(const EntryMarks* marks, const std::optional<std::string>& fo
 // mark line of an entry (source, previous, fuzzy, kept), false for any other.
 bool ReadMarkLine(std::string_view line, EntryMarks& marks);
 
-// True for a comment line the template writes for people about an entry or
-// a section ("; new", "; from MAIN.DFM", "; changed: ...", a suggestion, a
-// key left out and the places it is looked up in, any ";~" line): not a
+// True for a comment line the template writes for people about the file, an
+// entry or a section (its explanation at the top, "; new", "; from
+// MAIN.DFM", "; changed: ...", a suggestion, a key left out and the places it
+// is looked up in, the heading of the obsolete entries, any ";~" line): not a
 // translator's own comment, so the next template writes it afresh rather
 // than carrying it.
 bool IsTemplateNote(std::string_view line);
+
+// The notes the template gives a fuzzy mark: the form's text changed, and
+// (followed by "[Section] Key: ...") a translation carried by its text.
+inline constexpr std::string_view kSourceChangedNote =
+    "the form's text changed: check the translation, then delete this line and the next";
+inline constexpr std::string_view kCarriedByTextNote = "carried by its text from ";
+// True for a fuzzy mark's note that the template writes (or none): the next
+// template writes its own; any other is the translator's and stays.
+bool IsTemplateFuzzyNote(std::string_view note);
 
 // The lines for `marks` above an entry, each ending in `lineEnd`, in the
 // order the reader expects: comments, fuzzy, previous, kept, source.

@@ -113,7 +113,7 @@ bool LanguageFile::FoldedEqual::operator()(std::string_view a, std::string_view 
 
 LanguageFile::LanguageFile(const LanguageFile& other)
     : name_(other.name_), text_(other.text_), encoding_(other.encoding_), marked_(other.marked_), codePage_(other.codePage_),
-      problems_(other.problems_), sections_(other.sections_), marks_(other.marks_), recordsSources_(other.recordsSources_), obsolete_(other.obsolete_), recordedCodePage_(other.recordedCodePage_), entries_(other.entries_), sectionStart_(other.sectionStart_),
+      problems_(other.problems_), sections_(other.sections_), marks_(other.marks_), recordsSources_(other.recordsSources_), obsolete_(other.obsolete_), obsoleteClosings_(other.obsoleteClosings_), recordedCodePage_(other.recordedCodePage_), header_(other.header_), entries_(other.entries_), sectionStart_(other.sectionStart_),
       sectionIndex_(other.sectionIndex_), slots_(other.slots_), refs_(other.refs_), filter_(other.filter_),
       filterMask_(other.filterMask_), lastFound_(other.lastFound_), lastSectionAsked_(other.lastSectionAsked_),
       lastSectionIndex_(other.lastSectionIndex_), lastSectionFound_(other.lastSectionFound_),
@@ -131,13 +131,13 @@ void LanguageFile::AddSection(std::string_view name, int line) {
     if (sectionIndex_.find(name) != sectionIndex_.end()) {
         // Lookups find the first section of a name only; a repeated one is
         // kept for listing but its keys are never used.
-        sections_.push_back(Section{std::string(name), line, {}, false});
+        sections_.push_back(Section{std::string(name), line, {}, false, {}});
         current_ = -1;
         return;
     }
     sectionIndex_.emplace(std::string(name), sections_.size());
     current_ = static_cast<long>(sections_.size());
-    sections_.push_back(Section{std::string(name), line, {}, false});
+    sections_.push_back(Section{std::string(name), line, {}, false, {}});
 }
 
 void LanguageFile::AddEntry(std::string_view key, std::string_view value, bool hasValue, int line) {
@@ -293,16 +293,19 @@ void LanguageFile::ParseText() {
                     ReadObsoleteLine(*kept, lineNumber);
                 else if (!ReadMarkLine(line, pending_) && sections_.empty())
                     if (std::optional<CodePage> recorded = FindCodePageRecord(line)) recordedCodePage_ = recorded;
-            } else if (!sections_.empty() && !IsTemplateNote(line)) {
-                pending_.comments.emplace_back(line);
+            } else if (!IsTemplateNote(line)) {
+                if (sections_.empty())
+                    header_.emplace_back(line);
+                else
+                    pending_.comments.emplace_back(line);
             }
             continue;
         }
         if (line.front() == '[') {
             std::size_t close = line.rfind(']');
             if (close != std::string_view::npos) {
+                CloseSection();
                 AddSection(TrimProfileBlanks(line.substr(1, close - 1)), lineNumber);
-                pending_ = EntryMarks{};  // marks belong to an entry of their own section
                 continue;
             }
             // No closing bracket: not a header; read like any other line.
@@ -314,6 +317,8 @@ void LanguageFile::ParseText() {
         }
         AddEntry(TrimProfileBlanks(line.substr(0, eq)), ValueText(line.substr(eq + 1)), true, lineNumber);
     }
+    CloseSection();
+    CloseObsoleteSection();
     SetSectionEntries();
     BuildKeyIndex();
     if (std::memchr(begin, '\0', size)) FindNulProblems();
@@ -353,6 +358,22 @@ std::optional<std::string_view> LanguageFile::RecordedSource(const Entry& entry)
     return *marks->source;
 }
 
+void LanguageFile::CloseSection() {
+    if (!sections_.empty() && !pending_.comments.empty()) {
+        std::vector<std::string>& closing = sections_.back().closingComments;
+        closing.insert(closing.end(), std::make_move_iterator(pending_.comments.begin()),
+                       std::make_move_iterator(pending_.comments.end()));
+    }
+    // Marks belong to an entry of their own section: those left over are none's.
+    pending_ = EntryMarks{};
+}
+
+void LanguageFile::CloseObsoleteSection() {
+    if (!pendingObsolete_.comments.empty())
+        obsoleteClosings_.push_back({obsoleteSection_, std::move(pendingObsolete_.comments), obsolete_.size()});
+    pendingObsolete_ = EntryMarks{};
+}
+
 // The lines of an obsolete entry are read as the lines of a section are,
 // into a list of their own that no lookup sees.
 void LanguageFile::ReadObsoleteLine(std::string_view line, int lineNumber) {
@@ -364,8 +385,8 @@ void LanguageFile::ReadObsoleteLine(std::string_view line, int lineNumber) {
     }
     if (line.front() == '[') {
         if (std::size_t close = line.rfind(']'); close != std::string_view::npos) {
+            CloseObsoleteSection();
             obsoleteSection_ = std::string(TrimProfileBlanks(line.substr(1, close - 1)));
-            pendingObsolete_ = EntryMarks{};
             return;
         }
     }

@@ -15,9 +15,12 @@
 // TEXT" records the form's text an entry was translated from (the template
 // writes it above each key), others mark it to review or kept on purpose;
 // they belong to the next entry of their section, as do a translator's own
-// comment lines above them. Lines ";~ obsolete: LINE" keep the entries no
-// form looks up any more; ";~ code page: N" before the first section records
-// the code page of the forms' texts. The product's reader skips them all.
+// comment lines above them. A translator's comment lines above no entry are
+// kept too: those before the first section are the file's header, those
+// below a section's last entry close that section. Lines ";~ obsolete: LINE"
+// keep the entries no form looks up any more; ";~ code page: N" before the
+// first section records the code page of the forms' texts. The product's
+// reader skips them all.
 //
 // The one way in to reading a language file: Load (or LoadForFolder) reads
 // its bytes, decodes them into the code page (language_file_text.h, beneath
@@ -68,6 +71,8 @@ public:
         int line = 0;
         std::span<const Entry> entries;  // in file order, repeated keys included
         mutable bool lookedUp = false;
+        // The translator's comment lines below its last entry, as written.
+        std::vector<std::string> closingComments;
     };
 
     // An entry kept behind ";~ obsolete:" lines, with the section it stood in.
@@ -78,6 +83,13 @@ public:
         bool hasValue = true;
         EntryMarks marks;
         int line = 0;  // of its entry line
+    };
+    // The translator's comment lines that close a section of the obsolete
+    // lines, below its last obsolete entry.
+    struct ObsoleteClosing {
+        std::string section;
+        std::vector<std::string> comments;
+        std::size_t after = 0;  // how many of ObsoleteEntries() stand above them
     };
 
     // How to read a file where its name and bytes do not say it.
@@ -151,6 +163,11 @@ public:
     bool MarksEntries() const { return !marks_.empty(); }
     // The entries kept as obsolete, in file order.
     const std::vector<ObsoleteEntry>& ObsoleteEntries() const { return obsolete_; }
+    // The comments that close sections of the obsolete lines, in file order.
+    const std::vector<ObsoleteClosing>& ObsoleteClosings() const { return obsoleteClosings_; }
+    // The translator's comment lines before the first section, as written:
+    // neither marks nor the template's own notes.
+    const std::vector<std::string>& HeaderComments() const { return header_; }
     // The code page its ";~ code page:" line records; nothing without one.
     std::optional<CodePage> RecordedCodePage() const { return recordedCodePage_; }
 
@@ -212,10 +229,16 @@ private:
     bool recordsSources_ = false;
     EntryMarks pending_;  // read from comments, for the next entry
     std::vector<ObsoleteEntry> obsolete_;
+    std::vector<ObsoleteClosing> obsoleteClosings_;
     std::string obsoleteSection_;  // the section the obsolete lines read last named
     EntryMarks pendingObsolete_;
     std::optional<CodePage> recordedCodePage_;
+    std::vector<std::string> header_;
     void ReadObsoleteLine(std::string_view line, int lineNumber);
+    // The comments read since the last entry close the section they stand
+    // in (a section line or the end of the file follows): kept with it.
+    void CloseSection();
+    void CloseObsoleteSection();
     // All entries in file order; each section's lie side by side.
     std::vector<Entry> entries_;
     std::vector<std::size_t> sectionStart_;  // per section, its first entry's index

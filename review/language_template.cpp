@@ -223,16 +223,18 @@ void AppendPlaces(const SectionKeys& section, const KeyTexts& k, const Writer& w
 // The old file's entries that no key of the template took, and those it
 // kept as obsolete already: kept as obsolete, each of their lines behind
 // ";~ obsolete: ", so that a later template still has them (and can carry
-// them to a key of their text), until the translator deletes them.
-void AppendObsoleteEntries(const LanguageFile& old, const std::set<const void*>& taken, const Writer& w,
+// them to a key of their text), until the translator deletes them. The
+// comments that close a section go with them where the template has no
+// section of that name to close (`closedHere`: those it closed).
+void AppendObsoleteEntries(const LanguageFile& old, const std::set<const void*>& taken,
+                           const std::set<const LanguageFile::Section*>& closedHere, const Writer& w,
                            LanguageTemplate& result) {
     std::string& out = result.text;
     bool begun = false;
     std::string lastSection;
     bool named = false;
     auto text = [&](std::string_view t) { return w.Exact(t).value_or(w.Comment(t)); };
-    auto entry = [&](const std::string& section, std::string_view key, std::string_view value, bool hasValue,
-                     const EntryMarks* marks) {
+    auto inSection = [&](const std::string& section) {
         if (!begun) {
             out += "\r\n; Obsolete: entries of " + EscapeName(old.Name()) +
                    " that no form looks up any more, kept until you delete them:\r\n";
@@ -243,6 +245,10 @@ void AppendObsoleteEntries(const LanguageFile& old, const std::set<const void*>&
             lastSection = section;
             named = true;
         }
+    };
+    auto entry = [&](const std::string& section, std::string_view key, std::string_view value, bool hasValue,
+                     const EntryMarks* marks) {
+        inSection(section);
         if (marks) {
             EntryMarks shown;
             shown.comments = marks->comments;
@@ -259,18 +265,37 @@ void AppendObsoleteEntries(const LanguageFile& old, const std::set<const void*>&
         out += ObsoleteLine(text(key) + (hasValue ? "=" + text(IniValue(value)) : std::string())) + "\r\n";
         ++result.gone;
     };
+    // Below the section's obsolete entries (under its section line, even
+    // where none is kept); the next entry, also one of the same section,
+    // names its section anew, so that the comments read back as closing it.
+    auto closing = [&](const std::string& section, const std::vector<std::string>& comments) {
+        if (comments.empty()) return;
+        inSection(section);
+        for (const std::string& c : comments) out += ObsoleteLine(text(c)) + "\r\n";
+        named = false;
+    };
     // An entry that is still the template's offer holds nothing of the
     // translator's: it goes with its key.
     auto offerOnly = [](std::string_view value, const EntryMarks* marks) {
         return marks && marks->source && marks->comments.empty() &&
                StateOf(marks, value, std::string(*marks->source)) == EntryState::StillToTranslate;
     };
-    for (const LanguageFile::Section& section : old.Sections())
+    for (const LanguageFile::Section& section : old.Sections()) {
         for (const LanguageFile::Entry& e : section.entries)
             if (!e.lookedUp && !taken.count(&e) && !offerOnly(e.value, old.Marks(e)))
                 entry(section.name, e.key, e.value, e.hasValue, old.Marks(e));
-    for (const LanguageFile::ObsoleteEntry& e : old.ObsoleteEntries())
+        if (!closedHere.count(&section)) closing(section.name, section.closingComments);
+    }
+    const std::vector<LanguageFile::ObsoleteEntry>& obsolete = old.ObsoleteEntries();
+    const std::vector<LanguageFile::ObsoleteClosing>& closings = old.ObsoleteClosings();
+    auto nextClosing = closings.begin();
+    for (std::size_t i = 0; i <= obsolete.size(); ++i) {
+        for (; nextClosing != closings.end() && nextClosing->after == i; ++nextClosing)
+            closing(nextClosing->section, nextClosing->comments);
+        if (i == obsolete.size()) break;
+        const LanguageFile::ObsoleteEntry& e = obsolete[i];
         if (!taken.count(&e) && !offerOnly(e.value, &e.marks)) entry(e.section, e.key, e.value, e.hasValue, &e.marks);
+    }
 }
 
 // The translations of the old file by their recorded source, to carry one
@@ -419,6 +444,23 @@ LanguageTemplate MakeLanguageTemplate(const std::string& startFolder, platform::
     }
     for (const auto& [path, message] : result.failures)
         out += "; " + EscapeName(path) + ": the run stops on this form file: " + EscapeName(message) + "\r\n";
+    // The lines above are the template's own (IsTemplateNote knows them, so
+    // that the next template writes them afresh); the translator's header
+    // follows them, as the old file had it.
+    if (old)
+        for (const std::string& c : old->HeaderComments()) out += w.Comment(c) + "\r\n";
+    // The old file's sections by name, the first of each (the one lookups
+    // use): the comments that close one close its section here.
+    std::map<std::string, const LanguageFile::Section*> oldSections;
+    if (old)
+        for (const LanguageFile::Section& s : old->Sections()) oldSections.try_emplace(UpperAsciiCopy(s.name), &s);
+    std::set<const LanguageFile::Section*> closedHere;
+    auto closeSection = [&](const SectionKeys& section) {
+        auto s = oldSections.find(UpperAsciiCopy(section.name));
+        if (s == oldSections.end()) return;
+        for (const std::string& c : s->second->closingComments) out += w.Comment(c) + "\r\n";
+        closedHere.insert(s->second);
+    };
     for (const SectionKeys& section : lookup.sections) {
         out += "\r\n";
         std::optional<std::string> sectionLine = w.Exact(section.name);
@@ -539,11 +581,21 @@ LanguageTemplate MakeLanguageTemplate(const std::string& startFolder, platform::
                            "\r\n";
                 } else {
                     // The translator's comments go with their translation, as
-                    // msgmerge gives a fuzzy match the comments of the entry it took.
-                    m.comments = exactMarks(*from.marks).comments;
+                    // msgmerge gives a fuzzy match the comments of the entry it
+                    // took; a translation to review there keeps the text it was
+                    // made from, and the translator's note on why.
+                    const EntryMarks fromMarks = exactMarks(*from.marks);
+                    m.comments = fromMarks.comments;
+                    if (fromMarks.previous && fromMarks.previous != sourceNow) m.previous = fromMarks.previous;
                     m.fuzzy = true;
-                    m.fuzzyNote = "carried by its text from [" + w.Comment(from.section) + "] " +
-                                  w.Comment(from.key) + ": check it, then delete this line";
+                    const std::string where = "[" + w.Comment(from.section) + "] " + w.Comment(from.key);
+                    if (fromMarks.fuzzy && !IsTemplateFuzzyNote(fromMarks.fuzzyNote)) {
+                        m.fuzzyNote = fromMarks.fuzzyNote;
+                        out += "; " + std::string(kCarriedByTextNote) + where + "\r\n";
+                    } else {
+                        m.fuzzyNote = std::string(kCarriedByTextNote) + where + ": check it, then delete this line" +
+                                      (m.previous ? " and the next" : "");
+                    }
                 }
                 m.kept = from.marks->kept && from.value == k.text;
                 m.source = sourceNow;
@@ -568,8 +620,9 @@ LanguageTemplate MakeLanguageTemplate(const std::string& startFolder, platform::
                         m.fuzzy = false;
                         m.fuzzyNote.clear();
                     } else {
+                        // A note of the translator's on why it is to review stays.
+                        if (!m.fuzzy || IsTemplateFuzzyNote(m.fuzzyNote)) m.fuzzyNote = kSourceChangedNote;
                         m.fuzzy = true;
-                        m.fuzzyNote = "the form's text changed: check the translation, then delete this line and the next";
                         ++result.sourceChanged;
                     }
                     m.kept = false;
@@ -620,8 +673,9 @@ LanguageTemplate MakeLanguageTemplate(const std::string& startFolder, platform::
             out += *keyText + "=" + IniValue(offered ? *offered : *w.Exact(k.text)) + "\r\n";
             ++result.keys;
         }
+        closeSection(section);
     }
-    if (old) AppendObsoleteEntries(*old, taken, w, result);
+    if (old) AppendObsoleteEntries(*old, taken, closedHere, w, result);
     return result;
 }
 

@@ -32,7 +32,7 @@ const char* const kMarked =
     "Ok.Caption=OK\r\n"
     ";~ source: Cancel\r\n"
     "Cancel.Caption=Cancel\r\n"
-    "; a comment at the section's end belongs to nothing\r\n"
+    "; a comment at the section's end closes it\r\n"
     "[Other]\r\n"
     "Plain.Caption=Sima\r\n"
     "\r\n"
@@ -85,6 +85,71 @@ TEST(EntryMarks, EachEntryHasTheMarksAboveItInItsSection) {
     EXPECT_EQ(old.marks.comments, std::vector<std::string>{"; said by the customer"});
     EXPECT_EQ(file.ObsoleteEntries()[1].section, "Gone");
     EXPECT_EQ(file.FindEntry("Main", "Old.Caption"), nullptr) << "no lookup finds an obsolete entry";
+}
+
+// A translator's comment lines that stand above no entry: before the first
+// section the file's header, below a section's last entry (also of the
+// obsolete lines) the section's close. The template's own notes and the
+// marks are neither.
+TEST(EntryMarks, CommentsAboveNoEntryAreKeptWhereTheyStand) {
+    using Lines = std::vector<std::string>;
+    struct Case {
+        const char* what;
+        const char* text;
+        Lines header;
+        std::vector<std::pair<std::string, Lines>> closing;  // section -> its closing comments
+        std::vector<LanguageFile::ObsoleteClosing> obsolete;
+    } cases[] = {
+        {"the template's header and the translator's",
+         "; Language file template: every text that a translation run looks up in the form files\r\n"
+         "; below C:\\Vesko, with the text the form holds now. Translate the values;\r\n"
+         ";~ code page: 1252\r\n"
+         "; The translations of VSKLANG.GER are carried over; keys it lacks are marked\r\n"
+         "; Translated by Anna Berg, 2026\r\n"
+         "\r\n"
+         ";   reviewed by Jan\r\n"
+         ";~ source: nothing's\r\n"
+         "[F]\r\nK=v\r\n",
+         {"; Translated by Anna Berg, 2026", ";   reviewed by Jan"}, {{"F", {}}}, {}},
+        {"a section's last lines, above the next section and at the end",
+         "[F]\r\n; from F.DFM\r\nK=v\r\n; F is done\r\n;~ source: a mark above no entry\r\n; checked\r\n\r\n"
+         "[G]\r\nK=v\r\n; G too\r\n",
+         {}, {{"F", {"; F is done", "; checked"}}, {"G", {"; G too"}}}, {}},
+        {"a section without entries, and one repeated",
+         "[F]\r\n; nothing here yet\r\n[F]\r\nK=v\r\n; the second F's\r\n", {},
+         {{"F", {"; nothing here yet"}}, {"F", {"; the second F's"}}}, {}},
+        {"the heading of the obsolete lines closes nothing",
+         "[F]\r\nK=v\r\n; F's end\r\n\r\n"
+         "; Obsolete: entries of A.GER that no form looks up any more, kept until you delete them:\r\n"
+         ";~ obsolete: [Gone]\r\n;~ obsolete: ; above Old\r\n;~ obsolete: Old=alt\r\n;~ obsolete: ; Gone's end\r\n"
+         ";~ obsolete: [Gone]\r\n;~ obsolete: ; an empty one's\r\n;~ obsolete: [Other]\r\n;~ obsolete: A=a\r\n"
+         ";~ obsolete: B=b\r\n;~ obsolete: ; the last\r\n",
+         {}, {{"F", {"; F's end"}}},
+         {{"Gone", {"; Gone's end"}, 1}, {"Gone", {"; an empty one's"}, 1}, {"Other", {"; the last"}, 3}}},
+    };
+    for (const Case& c : cases) {
+        const LanguageFile file = LanguageFile::Parse(c.text);
+        EXPECT_EQ(file.HeaderComments(), c.header) << c.what;
+        ASSERT_EQ(file.Sections().size(), c.closing.size()) << c.what;
+        for (std::size_t i = 0; i < c.closing.size(); ++i) {
+            EXPECT_EQ(file.Sections()[i].name, c.closing[i].first) << c.what;
+            EXPECT_EQ(file.Sections()[i].closingComments, c.closing[i].second) << c.what << ", " << c.closing[i].first;
+        }
+        ASSERT_EQ(file.ObsoleteClosings().size(), c.obsolete.size()) << c.what;
+        for (std::size_t i = 0; i < c.obsolete.size(); ++i) {
+            EXPECT_EQ(file.ObsoleteClosings()[i].section, c.obsolete[i].section) << c.what;
+            EXPECT_EQ(file.ObsoleteClosings()[i].comments, c.obsolete[i].comments) << c.what;
+            EXPECT_EQ(file.ObsoleteClosings()[i].after, c.obsolete[i].after) << c.what;
+        }
+        // Comments that close a section are no entry's.
+        for (const LanguageFile::Section& section : file.Sections())
+            for (const LanguageFile::Entry& e : section.entries) {
+                const EntryMarks* marks = file.Marks(e);
+                EXPECT_TRUE(!marks || marks->comments.empty()) << c.what;
+            }
+    }
+    const LanguageFile marked = LanguageFile::Parse(kMarked);
+    EXPECT_EQ(marked.Sections()[0].closingComments, std::vector<std::string>{"; a comment at the section's end closes it"});
 }
 
 TEST(EntryMarks, TheStatesAsGettextCountsThem) {
@@ -163,11 +228,21 @@ TEST(EntryMarks, TheTemplatesNotesAreToldFromATranslatorsComments) {
     for (const char* note : {"; from MAIN.DFM", ";   SUB\\B.DFM", "; new", "; new: the old file has no section of this name",
                              "; changed: the form's text was \"a\", is now \"b\";", "; check the translation, then",
                              "; suggestion, the translation of the same text at [F] K:", "; carried by its text from [F] K",
-                             "; N1.Caption left out: its text holds a line break; looked up in", ";~ anything"})
+                             "; N1.Caption left out: its text holds a line break; looked up in", ";~ anything",
+                             "; Obsolete: entries of VSKLANG.GER that no form looks up any more, kept until you delete them:",
+                             "; below /opt/vesko, with the text the form holds now. Translate the values;",
+                             "; a key left out, or given the value #0, keeps the form's own text.",
+                             "; The translations of OLD.GER are carried over; keys it lacks are marked",
+                             "; MAIN.DFM: the run stops on this form file: Invalid stream format."})
         EXPECT_TRUE(IsTemplateNote(note)) << note;
     for (const char* comment : {"; the customer's word", "; newer wording, agreed", ";reviewed", "; changed by Anna",
-                                "; from the customer: keep it short", ";   as agreed with Anna"})
+                                "; from the customer: keep it short", ";   as agreed with Anna",
+                                "; below the 40 characters the dialog gives", "; Obsolete: ask Anna"})
         EXPECT_FALSE(IsTemplateNote(comment)) << comment;
+    for (const char* note : {"", "the form's text changed: check the translation, then delete this line and the next",
+                             "carried by its text from [F] K: check it, then delete this line"})
+        EXPECT_TRUE(IsTemplateFuzzyNote(note)) << note;
+    EXPECT_FALSE(IsTemplateFuzzyNote("ask Anna about the term"));
 }
 
 TEST(EntryMarks, TheCodePageRecordStandsBeforeTheFirstSection) {

@@ -227,5 +227,85 @@ TEST(MakeLanguageTemplate, ATranslatorsCommentGoesWithItsTranslationToItsNewKey)
     EXPECT_EQ(made.Marks(*b)->comments, std::vector<std::string>{"; the customer's word"}) << t.text;
 }
 
+// What a translator wrote stays through every template --from, as msgmerge
+// keeps it: the file's header, the comments that close a section (with its
+// obsolete entries where the section is gone), and of a translation to
+// review that goes with its text to another key (an item inserted before
+// it) the text it was made from and the translator's own note on it. A
+// merge of a merge gives the same file, but for the notes on what the first
+// one did ("; new", "; carried by its text from ...").
+TEST(MakeLanguageTemplate, KeepsTheTranslatorsCommentsAndPreviousTextsThroughTwoMerges) {
+    vsk::test::TempTree tree;
+    tree.Write("A.DFM", Form({"object F: TForm", "  object A: TButton", "    Caption = 'Open'", "  end",
+                              "  object L: TListBox", "    Items.Strings = (", "      'Staff'", "      'Private'",
+                              "      'Business')", "  end", "end"}));
+    const std::string oldText = Crlf({"; Language file template: every text that a translation run looks up in the form files",
+                                      ";~ code page: 1252",
+                                      "; Translated by Anna Berg, 2026",
+                                      "",
+                                      "; glossary: team.tmx",
+                                      "[F]",
+                                      "; from A.DFM",
+                                      ";~ source: Open",
+                                      "A.Caption=Oeffnen",
+                                      ";~ fuzzy: ask Anna about the term",
+                                      ";~ previous: Personal",
+                                      ";~ source: Private",
+                                      "L.Item1=Privat",
+                                      ";~ fuzzy: the form's text changed: check the translation, then delete this line and the next",
+                                      ";~ previous: Commercial",
+                                      ";~ source: Business",
+                                      "L.Item2=Geschaeftlich",
+                                      "; F: reviewed by Jan",
+                                      "",
+                                      "[Gone]",
+                                      ";~ source: Bye",
+                                      "Bye.Caption=Tschuess",
+                                      "; Gone: the old about box",
+                                      "[Empty]",
+                                      "; nothing translated here yet"});
+    const LanguageFile old = LanguageFile::Parse(oldText, "OLD.LNG");
+    const LanguageTemplate first = MakeLanguageTemplate(tree.Root(), nullptr, &old);
+    const std::string& t = first.text;
+
+    // Where each piece stands in the first merge, once.
+    auto once = [&](const std::string& lines) {
+        const std::size_t at = t.find(lines);
+        EXPECT_NE(at, std::string::npos) << lines << "\n---\n" << t;
+        EXPECT_TRUE(at == std::string::npos || t.find(lines, at + 1) == std::string::npos) << "twice: " << lines;
+    };
+    once(Crlf({"; \"new\", and its entries that no form looks up any more are kept at the end as obsolete.",
+               "; Translated by Anna Berg, 2026", "; glossary: team.tmx", "", "[F]"}));
+    once(Crlf({"; carried by its text from [F] L.Item1", ";~ fuzzy: ask Anna about the term", ";~ previous: Personal",
+               ";~ source: Private", "L.Item2=Privat"}));
+    once(Crlf({";~ fuzzy: carried by its text from [F] L.Item2: check it, then delete this line and the next",
+               ";~ previous: Commercial", ";~ source: Business", "L.Item3=Geschaeftlich", "; F: reviewed by Jan", ""}) +
+         "; Obsolete: ");
+    once(Crlf({";~ obsolete: [Gone]", ";~ obsolete: ;~ source: Bye", ";~ obsolete: Bye.Caption=Tschuess",
+               ";~ obsolete: ; Gone: the old about box", ";~ obsolete: [Empty]",
+               ";~ obsolete: ; nothing translated here yet"}));
+    EXPECT_TRUE(t.ends_with(Crlf({";~ obsolete: ; nothing translated here yet"}))) << t;
+    EXPECT_EQ(first.carriedByText, 2);
+
+    const LanguageFile made = LanguageFile::Parse(t, "OLD.LNG");
+    const LanguageTemplate second = MakeLanguageTemplate(tree.Root(), nullptr, &made);
+    // The second merge drops only the first one's notes on what it did.
+    std::string firstWithoutNotes;
+    for (const std::string& line : test::SplitLines(t))
+        if (line != "; new" && !line.starts_with("; carried by its text from ")) firstWithoutNotes += line + "\r\n";
+    EXPECT_EQ(second.text, firstWithoutNotes);
+    const LanguageFile again = LanguageFile::Parse(second.text, "OLD.LNG");
+    EXPECT_EQ(MakeLanguageTemplate(tree.Root(), nullptr, &again).text, second.text) << "a merge of a merge is stable";
+    // The moved translations are still to review, for the change of the
+    // text they were made from.
+    for (const char* key : {"L.Item2", "L.Item3"}) {
+        const EntryMarks* marks = again.Marks(*again.FindEntry("F", key));
+        ASSERT_NE(marks, nullptr) << key;
+        ReviewReason why = ReviewReason::None;
+        EXPECT_EQ(StateOf(marks, "x", *marks->source, &why), EntryState::ToReview) << key;
+        EXPECT_EQ(why, ReviewReason::SourceChanged) << key;
+    }
+}
+
 }  // namespace
 }  // namespace vsk::engine

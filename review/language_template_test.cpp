@@ -231,12 +231,13 @@ TEST(MakeLanguageTemplate, ATranslatorsCommentGoesWithItsTranslationToItsNewKey)
 // keeps it: the file's header, the comments that close a section (with its
 // obsolete entries where the section is gone), and of a translation to
 // review that goes with its text to another key (an item inserted before
-// it) the text it was made from and the translator's own note on it. A
+// it) the text it was made from and the translator's own note on it (also
+// where the form's text changed). A
 // merge of a merge gives the same file, but for the notes on what the first
 // one did ("; new", "; carried by its text from ...").
 TEST(MakeLanguageTemplate, KeepsTheTranslatorsCommentsAndPreviousTextsThroughTwoMerges) {
     vsk::test::TempTree tree;
-    tree.Write("A.DFM", Form({"object F: TForm", "  object A: TButton", "    Caption = 'Open'", "  end",
+    tree.Write("A.DFM", Form({"object F: TForm", "  object A: TButton", "    Caption = 'Open file'", "  end",
                               "  object L: TListBox", "    Items.Strings = (", "      'Staff'", "      'Private'",
                               "      'Business')", "  end", "end"}));
     const std::string oldText = Crlf({"; Language file template: every text that a translation run looks up in the form files",
@@ -246,6 +247,7 @@ TEST(MakeLanguageTemplate, KeepsTheTranslatorsCommentsAndPreviousTextsThroughTwo
                                       "; glossary: team.tmx",
                                       "[F]",
                                       "; from A.DFM",
+                                      ";~ fuzzy: the customer may call it Laden",
                                       ";~ source: Open",
                                       "A.Caption=Oeffnen",
                                       ";~ fuzzy: ask Anna about the term",
@@ -276,6 +278,8 @@ TEST(MakeLanguageTemplate, KeepsTheTranslatorsCommentsAndPreviousTextsThroughTwo
     };
     once(Crlf({"; \"new\", and its entries that no form looks up any more are kept at the end as obsolete.",
                "; Translated by Anna Berg, 2026", "; glossary: team.tmx", "", "[F]"}));
+    once(Crlf({";~ fuzzy: the customer may call it Laden", ";~ previous: Open", ";~ source: Open file",
+               "A.Caption=Oeffnen"}));
     once(Crlf({"; carried by its text from [F] L.Item1", ";~ fuzzy: ask Anna about the term", ";~ previous: Personal",
                ";~ source: Private", "L.Item2=Privat"}));
     once(Crlf({";~ fuzzy: carried by its text from [F] L.Item2: check it, then delete this line and the next",

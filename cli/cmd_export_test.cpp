@@ -91,5 +91,35 @@ TEST(ExportCommand, CommentsKeptAndToReviewEntriesGoOutAndComeBack) {
     }
 }
 
+// The language file's header (a translator's comment lines before its first
+// section) has a place in a PO: the comments above its header entry, which
+// gettext's tools keep. It comes back once, however often it goes round.
+TEST(ExportCommand, TheLanguageFilesHeaderGoesRoundInThePo) {
+    test::TempTree tree;
+    tree.Write("forms/A.DFM", formfile::TextToFormFile("object A: TA\r\n  Caption = 'Vesko'\r\nend\r\n"));
+    tree.Write("VSKLANG.GER", ";~ code page: 1252\r\n; Translated by Anna Berg, 2026\r\n; glossary: team.tmx\r\n"
+                              "[A]\r\n;~ source: Vesko\r\nA.Caption=Vesko-Kunden\r\n");
+    std::string file = tree.Path("VSKLANG.GER");
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        const std::string po = tree.Path("out" + std::to_string(round) + ".po");
+        Result e = Vsktrans({"export", "--format", "po", file, tree.Path("forms"), po});
+        ASSERT_EQ(e.status, kSuccess) << e.err;
+        const std::string exported = platform::ReadWholeFile(po);
+        EXPECT_NE(exported.find("import.\n# Translated by Anna Berg, 2026\n# glossary: team.tmx\nmsgid \"\"\n"),
+                  std::string::npos)
+            << exported;
+        fs::create_directories(tree.Path(std::to_string(round)));
+        file = tree.Path(std::to_string(round) + "/VSKLANG.GER");
+        Result i = Vsktrans({"import", po, tree.Path("forms"), file});
+        ASSERT_EQ(i.status, kSuccess) << i.err;
+        const std::string back = platform::ReadWholeFile(file);
+        const std::string header = "obsolete.\r\n; Translated by Anna Berg, 2026\r\n; glossary: team.tmx\r\n\r\n[A]\r\n";
+        const std::size_t at = back.find(header);
+        EXPECT_NE(at, std::string::npos) << back;
+        EXPECT_EQ(back.find("; Translated by", at + header.size()), std::string::npos) << back;
+    }
+}
+
 }  // namespace
 }  // namespace vsk::cli

@@ -22,6 +22,7 @@ ExchangeDocument CollectExchange(const std::string& folder, const engine::Langua
     const engine::LanguageTemplate made = engine::MakeLanguageTemplate(folder, files, &file, codePage);
     doc.failures = made.failures;
     auto utf8 = [&](std::string_view text) { return engine::CodePageToUtf8(text, codePage); };
+    for (const std::string& c : file.HeaderComments()) doc.headerComments.push_back(utf8(c.substr(c.starts_with("; ") ? 2 : 1)));
     const engine::EntryIndex index(file);
     for (const engine::TemplateEntry& t : made.entries) {
         ExchangeEntry e;

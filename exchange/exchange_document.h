@@ -46,6 +46,9 @@ struct ExchangeDocument {
     std::string languageTag;   // "de-DE"; empty when the file's name names no language
     engine::CodePage codePage = engine::CodePage::Windows1252;
     std::vector<ExchangeEntry> entries;  // in the template's order, the obsolete ones last
+    // The language file's header: the translator's comment lines before its
+    // first section, without their ";".
+    std::vector<std::string> headerComments;
     // Form files on which a run would stop: path and message.
     std::vector<std::pair<std::string, std::string>> failures;
 };

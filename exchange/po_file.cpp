@@ -10,6 +10,12 @@
 namespace vsk::exchange {
 namespace {
 
+// The comments WritePo puts above the header entry itself; the others there
+// are the language file's header, which import gives back.
+constexpr std::string_view kMadeFrom = "The translation of the forms' texts, made from ";
+constexpr std::string_view kContextNote =
+    "msgctxt names the language file's section and key; import it back with vsktrans import.";
+
 // A PO string's body: C escapes for what cannot stand in quotes.
 std::string Escaped(std::string_view text) {
     std::string out;
@@ -77,6 +83,8 @@ public:
             if (!message.context && message.id.empty() && !message.obsolete && !hasHeader) {
                 file.header = message.str;
                 hasHeader = true;
+                for (std::string& c : message.translatorComments)
+                    if (!c.starts_with(kMadeFrom) && c != kContextNote) file.headerComments.push_back(std::move(c));
                 CheckCharset(file.header, message.line);
             } else {
                 for (const PoMessage& m : file.messages)
@@ -331,8 +339,11 @@ bool SplitEntryContext(std::string_view context, std::string& section, std::stri
 
 std::string WritePo(const ExchangeDocument& document, const std::string& generator) {
     std::string out;
-    out += "# The translation of the forms' texts, made from " + engine::ValidUtf8(document.languageFile) + ".\n";
-    out += "# msgctxt names the language file's section and key; import it back with vsktrans import.\n";
+    out += "# " + std::string(kMadeFrom) + engine::ValidUtf8(document.languageFile) + ".\n";
+    out += "# " + std::string(kContextNote) + "\n";
+    // The language file's header, as gettext's tools keep a header's comments.
+    for (const std::string& comment : document.headerComments)
+        out += comment.empty() ? "#\n" : "# " + engine::ValidUtf8(comment) + "\n";
     out += "msgid \"\"\n";
     out += "msgstr \"\"\n";
     out += "\"Project-Id-Version: Vesko\\n\"\n";

@@ -26,6 +26,9 @@ struct PoMessage {
 
 struct PoFile {
     std::string header;  // the header entry's msgstr
+    // The translator's comments above the header entry ("# "), but for the
+    // two lines WritePo writes there itself.
+    std::vector<std::string> headerComments;
     std::vector<PoMessage> messages;
 };
 

@@ -58,8 +58,10 @@ std::string Shown(std::string_view text) {
 }
 
 std::vector<ImportedEntry> FromPo(std::string_view text, const std::string& name,
-                                  std::optional<engine::CodePage>* recordedCodePage) {
+                                  std::optional<engine::CodePage>* recordedCodePage,
+                                  std::vector<std::string>* headerComments) {
     const PoFile po = ReadPo(text, name);
+    if (headerComments) *headerComments = po.headerComments;
     if (recordedCodePage)
         if (const std::optional<std::string> cp = PoHeaderField(po.header, "X-Vesko-Code-Page"))
             *recordedCodePage = engine::ParseCodePage(*cp);
@@ -126,9 +128,10 @@ ExchangeFormat DetectExchangeFormat(std::string_view text, const std::string& na
 }
 
 std::vector<ImportedEntry> ReadExchangeEntries(std::string_view text, const std::string& name, ExchangeFormat format,
-                                              std::optional<engine::CodePage>* recordedCodePage) {
+                                              std::optional<engine::CodePage>* recordedCodePage,
+                                              std::vector<std::string>* headerComments) {
     switch (format) {
-        case ExchangeFormat::Po: return FromPo(text, name, recordedCodePage);
+        case ExchangeFormat::Po: return FromPo(text, name, recordedCodePage, headerComments);
         case ExchangeFormat::Xliff: return ReadXliff(text, name);
         case ExchangeFormat::Tmx: return ReadTmx(text, name);
     }
@@ -144,7 +147,9 @@ ImportResult ImportTranslation(std::string_view text, const std::string& name, c
         e.file = name;
         throw e;
     }
-    const std::vector<ImportedEntry> entries = ReadExchangeEntries(text, name, result.format, &result.recordedCodePage);
+    std::vector<std::string> headerComments;
+    const std::vector<ImportedEntry> entries =
+        ReadExchangeEntries(text, name, result.format, &result.recordedCodePage, &headerComments);
     // What the forms look up now, and their texts.
     const engine::LanguageTemplate forms = engine::MakeLanguageTemplate(folder, files, nullptr, codePage);
     result.failures = forms.failures;
@@ -262,7 +267,9 @@ ImportResult ImportTranslation(std::string_view text, const std::string& name, c
     }
     // Every key the template offers, in its order: the translations, and the
     // others as still to translate, so that none is taken for a new key.
+    // The language file's header first, where the template takes it from.
     std::string built;
+    for (const std::string& c : InCodePage(headerComments, codePage)) built += (c.empty() ? ";" : "; " + c) + "\r\n";
     std::string section;
     bool begun = false;
     auto endSection = [&] {

@@ -55,9 +55,11 @@ struct ImportResult {
 // saying what it is where it is none of them.
 ExchangeFormat DetectExchangeFormat(std::string_view text, const std::string& name);
 
-// The entries of a PO, XLIFF or TMX file (a TMX gives no keys: it is a memory).
+// The entries of a PO, XLIFF or TMX file (a TMX gives no keys: it is a memory);
+// with `headerComments`, a PO's comments of the language file's header.
 std::vector<ImportedEntry> ReadExchangeEntries(std::string_view text, const std::string& name, ExchangeFormat format,
-                                              std::optional<engine::CodePage>* recordedCodePage = nullptr);
+                                              std::optional<engine::CodePage>* recordedCodePage = nullptr,
+                                              std::vector<std::string>* headerComments = nullptr);
 
 // Makes the language file for the forms below `folder` (texts in
 // `codePage`) from `text`, the content of the exchange file `name`.

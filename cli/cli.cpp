@@ -110,7 +110,7 @@ const std::vector<Command>& Commands() {
          {{"--into", "ORIGINAL.dfm", "in ORIGINAL's header and with the bytes after its form", "file"}},
          "IN or OUT may be - for standard input or output (OUT not a terminal: a form file is binary). "
          "IN and OUT may not be one file."},
-        {"translate-text", "LANGUAGE_FILE IN OUT", "writes the translated text form of IN to OUT",
+        {"translate-text", "LANGUAGE_FILE IN OUT", "write the translated text form of IN to OUT",
          CmdTranslateText, false, {kCodePageRow, kEncodingRow, kUseChangedRow}, kStreamsNote},
         // Compares this system's text widths with another's (scripts/compare_measure_wine.sh).
         {"measure-text", "TABLE", "print the width of each text of TABLE in pixels", CmdMeasureText, true},

@@ -80,7 +80,7 @@ const std::vector<Command>& Commands() {
         {"export", "LANGUAGE_FILE FOLDER OUT",
          "write the translation of FOLDER's forms as PO, XLIFF 1.2 or a TMX memory for the translators' own tools",
          CmdExport, false,
-         {{"--format", "FORMAT", "po, xliff or tmx", "po xliff tmx"}, kCodePageRow, kEncodingRow},
+         {{"--format", "FORMAT", "po, xliff or tmx (required)", "po xliff tmx", true}, kCodePageRow, kEncodingRow},
          "OUT may be - for standard output. Every entry that template offers, with the language file's translation "
          "and state (translated, fuzzy: to review, untranslated, obsolete)."},
         {"import", "FILE FOLDER OUT_LANGUAGE_FILE",

@@ -57,6 +57,10 @@ TEST(OptionErrors, AnUnknownOptionIsNamedWithTheOneMeantForEveryCommand) {
          "[--code-page N] [--encoding NAME] [--use-changed] LANGUAGE_FILE FOLDER\n"},
         {{"run", lang, folder, "--code-page"},
          "vsktrans run: --code-page needs N (1250, 1251, 1252)\nusage: vsktrans run [--code-page N] [--encoding NAME] [--use-changed] LANGUAGE_FILE FOLDER\n"},
+        // An option the command cannot do without is shown as such.
+        {{"export", lang, folder, tree.Path("out.po")},
+         "vsktrans export: needs --format po, xliff or tmx\n"
+         "usage: vsktrans export --format FORMAT [--code-page N] [--encoding NAME] LANGUAGE_FILE FOLDER OUT\n"},
         // One operand too many, named as coreutils names it (also after --).
         {{"run", lang, folder, "extra"},
          "vsktrans run: extra operand 'extra'\nusage: vsktrans run [--code-page N] [--encoding NAME] [--use-changed] LANGUAGE_FILE FOLDER\n"},

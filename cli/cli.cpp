@@ -132,7 +132,7 @@ namespace {
 
 void PrintHelp(std::ostream& os) {
     os << "usage: vsktrans COMMAND [OPTION...] ARGUMENTS...\n"
-          "       vsktrans COMMAND --help\n"
+          "       vsktrans COMMAND --help   (or: vsktrans help COMMAND)\n"
           "       vsktrans --version\n\ncommands:\n";
     for (const Command& c : Commands())
         if (!c.hidden) os << "  " << c.name << " " << c.usage << "\n" << Wrapped(c.summary, 6);
@@ -170,6 +170,19 @@ int UsageError(const Command& command, Streams io, const std::string& problem) {
 int Main(const std::vector<std::string>& args, Streams io) {
     if (args.empty()) {
         PrintHelp(io.err);
+        return kUsage;
+    }
+    // "help COMMAND" as git takes it: that command's help.
+    if (args[0] == "help" && args.size() == 2)
+        for (const Command& c : Commands())
+            if (args[1] == c.name) {
+                PrintCommandHelp(c, io.out);
+                return Flushed(io, std::string("vsktrans ") + c.name, kSuccess);
+            }
+    if (args[0] == "help" && args.size() >= 2) {
+        io.err << "vsktrans help: no command '" << engine::EscapeName(args[1]) << "'"
+               << engine::EscapeName(DidYouMean(args[1], CommandNames())) << "\n"
+               << "Try 'vsktrans --help' for the list of commands.\n";
         return kUsage;
     }
     const bool help = args[0] == "--help" || args[0] == "-h" || args[0] == "/?" || args[0] == "help";

@@ -64,7 +64,8 @@ const std::vector<Command>& Commands() {
          "write a language file with every text that run looks up in FOLDER's forms", CmdTemplate, false,
          {{"--from", "OLD_LANGUAGE_FILE", "every key OLD_LANGUAGE_FILE answers gets its value", "file"},
           {"--pseudo", nullptr,
-           "each value a pseudo-translation of the form's text, a third longer and accented, to preview"},
+           "each value a pseudo-translation of the form's text, longer as translations grow (short texts the "
+           "most) and accented, to preview"},
           {"--code-page", "N",
            "1250, 1251 or 1252: the code page of the forms' texts and the old file's; by default that of "
            "the language the old file's name names, else 1252",

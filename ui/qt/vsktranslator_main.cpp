@@ -26,10 +26,11 @@ const char kUsage[] =
     "Translates the form files (*.DFM) below a Vesko folder with the language file chosen in its window.\n"
     "It works on FOLDER. Without one, it works on its own folder where that holds a language file\n"
     "(VSKLANG.GER, ...) or a form file (a copy put into the Vesko folder), else on the current folder\n"
-    "where that holds a language file, else it asks for the folder; the window's title names any folder\n"
-    "but its own. vsktrans does the same from the command line (vsktrans run).\n"
+    "where that holds a language file, else it asks for the folder; the window's title names it (but\n"
+    "for its own folder, not given). vsktrans does the same from the command line (vsktrans run).\n"
     "  --help     this text\n"
-    "  --version  the version\n";
+    "  --version  the version\n"
+    "Qt's own options (-platform, -style, ...) are taken as Qt documents them.\n";
 
 int Print(std::FILE* to, const std::string& text) {
     std::fputs(text.c_str(), to);

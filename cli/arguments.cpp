@@ -95,6 +95,26 @@ std::string LanguageFileNotFoundText(const std::string& path) {
     return text;
 }
 
+bool IsBinaryForm(std::string_view bytes) {
+    return bytes.starts_with(std::string_view("\xFF\x0A\x00", 3)) || bytes.starts_with("TPF0");
+}
+
+void SayWhatTheTextIs(Exception& e, std::string_view firstBytes) {
+    if (!e.detail.empty()) return;
+    if (IsBinaryForm(firstBytes)) {
+        e.detail = "It is a binary form file, not a form's text form.";
+        e.commandLineHint = "vsktrans totext makes its text form.";
+        return;
+    }
+    if (firstBytes.starts_with("\xEF\xBB\xBF")) firstBytes.remove_prefix(3);
+    while (!firstBytes.empty() && (firstBytes.front() == ' ' || firstBytes.front() == '\r' || firstBytes.front() == '\n'))
+        firstBytes.remove_prefix(1);
+    if (firstBytes.starts_with("[") || firstBytes.starts_with(";")) {
+        e.detail = "It looks like a language file, not a form's text form.";
+        e.commandLineHint = "The language file comes first: vsktrans translate-text LANGUAGE_FILE IN OUT.";
+    }
+}
+
 std::string NoFormFileText(const std::string& command, const std::string& folder) {
     return "vsktrans " + command + ": no form file (*.DFM) below " + engine::EscapeName(folder);
 }

@@ -4,6 +4,7 @@
 // file it happened on.
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/cli.h"
@@ -62,6 +63,14 @@ std::string LanguageFileNotFoundText(const std::string& path);
 // "vsktrans COMMAND: no form file (*.DFM) below FOLDER": a folder without one
 // is most likely not the one meant, and the command did nothing with it.
 std::string NoFormFileText(const std::string& command, const std::string& folder);
+
+// A binary form file given where its text form belongs: a form file begins
+// with its resource header (0xFF 0x0A 0x00), a bare binary form with "TPF0".
+bool IsBinaryForm(std::string_view bytes);
+// What a form's text form given as IN really is, where it is a binary form
+// or a language file, put into the failure that reading it as a text gave:
+// the failure's detail and the command that makes the right input of it.
+void SayWhatTheTextIs(Exception& e, std::string_view firstBytes);
 
 // The failure's message as the utility's error report shows it, preceded by
 // the file it happened on when the message does not name it: `formPath`

@@ -66,7 +66,14 @@ int CmdPrintCompletion(const std::vector<std::string>& args, Streams io) {
           "    if [[ $cword -eq 1 ]]; then\n"
           "        COMPREPLY=($(compgen -W \""
        << names
-       << "--help --version\" -- \"$cur\"))\n"
+       << "help --help -h --version\" -- \"$cur\"))\n"
+          "        return\n"
+          "    fi\n"
+          "    # help COMMAND, as git takes it.\n"
+          "    if [[ ${words[1]} == help ]]; then\n"
+          "        [[ $cword -eq 2 ]] && COMPREPLY=($(compgen -W \""
+       << names
+       << "\" -- \"$cur\"))\n"
           "        return\n"
           "    fi\n\n"
           "    # Each command's options, those of them that take a value, and what its operands are.\n"

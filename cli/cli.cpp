@@ -64,7 +64,8 @@ const std::vector<Command>& Commands() {
          "write a language file with every text that run looks up in FOLDER's forms", CmdTemplate, false,
          {{"--from", "OLD_LANGUAGE_FILE", "every key OLD_LANGUAGE_FILE answers gets its value", "file"},
           {"--pseudo", nullptr,
-           "each value a pseudo-translation of the form's text, a third longer and accented, to preview"},
+           "each value a pseudo-translation of the form's text, longer as translations grow (short texts the "
+           "most) and accented, to preview"},
           {"--code-page", "N",
            "1250, 1251 or 1252: the code page of the forms' texts and the old file's; by default that of "
            "the language the old file's name names, else 1252",
@@ -80,7 +81,7 @@ const std::vector<Command>& Commands() {
         {"export", "LANGUAGE_FILE FOLDER OUT",
          "write the translation of FOLDER's forms as PO, XLIFF 1.2 or a TMX memory for the translators' own tools",
          CmdExport, false,
-         {{"--format", "FORMAT", "po, xliff or tmx", "po xliff tmx"}, kCodePageRow, kEncodingRow},
+         {{"--format", "FORMAT", "po, xliff or tmx (required)", "po xliff tmx", true}, kCodePageRow, kEncodingRow},
          "OUT may be - for standard output. Every entry that template offers, with the language file's translation "
          "and state (translated, fuzzy: to review, untranslated, obsolete)."},
         {"import", "FILE FOLDER OUT_LANGUAGE_FILE",
@@ -110,7 +111,7 @@ const std::vector<Command>& Commands() {
          {{"--into", "ORIGINAL.dfm", "in ORIGINAL's header and with the bytes after its form", "file"}},
          "IN or OUT may be - for standard input or output (OUT not a terminal: a form file is binary). "
          "IN and OUT may not be one file."},
-        {"translate-text", "LANGUAGE_FILE IN OUT", "writes the translated text form of IN to OUT",
+        {"translate-text", "LANGUAGE_FILE IN OUT", "write the translated text form of IN to OUT",
          CmdTranslateText, false, {kCodePageRow, kEncodingRow, kUseChangedRow}, kStreamsNote},
         // Compares this system's text widths with another's (scripts/compare_measure_wine.sh).
         {"measure-text", "TABLE", "print the width of each text of TABLE in pixels", CmdMeasureText, true},
@@ -132,7 +133,7 @@ namespace {
 
 void PrintHelp(std::ostream& os) {
     os << "usage: vsktrans COMMAND [OPTION...] ARGUMENTS...\n"
-          "       vsktrans COMMAND --help\n"
+          "       vsktrans COMMAND --help   (or: vsktrans help COMMAND)\n"
           "       vsktrans --version\n\ncommands:\n";
     for (const Command& c : Commands())
         if (!c.hidden) os << "  " << c.name << " " << c.usage << "\n" << Wrapped(c.summary, 6);
@@ -170,6 +171,19 @@ int UsageError(const Command& command, Streams io, const std::string& problem) {
 int Main(const std::vector<std::string>& args, Streams io) {
     if (args.empty()) {
         PrintHelp(io.err);
+        return kUsage;
+    }
+    // "help COMMAND" as git takes it: that command's help.
+    if (args[0] == "help" && args.size() == 2)
+        for (const Command& c : Commands())
+            if (args[1] == c.name) {
+                PrintCommandHelp(c, io.out);
+                return Flushed(io, std::string("vsktrans ") + c.name, kSuccess);
+            }
+    if (args[0] == "help" && args.size() >= 2) {
+        io.err << "vsktrans help: no command '" << engine::EscapeName(args[1]) << "'"
+               << engine::EscapeName(DidYouMean(args[1], CommandNames())) << "\n"
+               << "Try 'vsktrans --help' for the list of commands.\n";
         return kUsage;
     }
     const bool help = args[0] == "--help" || args[0] == "-h" || args[0] == "/?" || args[0] == "help";

@@ -26,6 +26,7 @@ struct Option {
     const char* value;           // its value's placeholder ("N", "FILE"); nullptr for a flag
     const char* help;            // what it does, for the help and the manual
     const char* completes = "";  // its value for bash: "file", "folder", "finding-kinds", or the words it can be
+    bool required = false;       // the command cannot do without it: shown without brackets
 };
 
 // The options several commands share.

@@ -1,4 +1,5 @@
 #include <exception>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <set>
@@ -47,13 +48,16 @@ bool ParseKinds(const std::string& list, std::set<engine::FindingKind>& kinds, s
     }
 }
 
-bool HasFindingOf(const engine::TranslationReport& report, const std::set<engine::FindingKind>& kinds) {
+// The findings of `kinds`, counted by kind in the order of the kinds.
+std::map<engine::FindingKind, int> FindingsOf(const engine::TranslationReport& report,
+                                               const std::set<engine::FindingKind>& kinds) {
+    std::map<engine::FindingKind, int> counts;
     for (const engine::FormReport& f : report.forms)
         for (const engine::Finding& x : f.findings)
-            if (kinds.count(x.kind)) return true;
+            if (kinds.count(x.kind)) ++counts[x.kind];
     for (const engine::Finding& x : report.findings)
-        if (kinds.count(x.kind)) return true;
-    return false;
+        if (kinds.count(x.kind)) ++counts[x.kind];
+    return counts;
 }
 
 }  // namespace
@@ -201,9 +205,24 @@ int CmdCheck(const std::vector<std::string>& givenArgs, Streams io) {
                        << " fails: the texts' widths could not be measured, so whether they fit is not known\n";
                 return kFailure;
             }
-    if (!failOn.empty() && HasFindingOf(report, failOn)) return kFailure;
+    // The gate's reason, where a script's log or a person looks for it: the
+    // report may have gone to a file, and says the run would complete.
+    if (const auto found = FindingsOf(report, failOn); !found.empty()) {
+        std::string counts;
+        int total = 0;
+        for (const auto& [kind, n] : found) {
+            counts += std::string(counts.empty() ? "" : ", ") + engine::FindingKindName(kind) + " " + std::to_string(n);
+            total += n;
+        }
+        io.err << "vsktrans check: --fail-on fails on " << total << (total == 1 ? " finding: " : " findings: ") << counts
+               << "\n";
+        return kFailure;
+    }
     // A gate on spelling does not pass where spelling was not checked.
-    if (failOn.count(engine::FindingKind::Spelling) && !checker) return kFailure;
+    if (failOn.count(engine::FindingKind::Spelling) && !checker) {
+        io.err << "vsktrans check: --fail-on spelling fails: the spelling was not checked\n";
+        return kFailure;
+    }
     return report.AllWell() ? kSuccess : kFailure;
 }
 

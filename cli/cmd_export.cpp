@@ -142,6 +142,12 @@ int CmdExport(const std::vector<std::string>& givenArgs, Streams io) {
                                                   : " (a memory holds the translated ones)")
            << "\n";
     for (const auto& [path, message] : document.failures) io.err << engine::EscapeName(path + ": " + message) << "\n";
+    // Written all the same (every entry obsolete, none lost), but most likely
+    // not the folder meant.
+    if (document.forms == 0 && document.failures.empty()) {
+        io.err << NoFormFileText("export", folder) << "\n";
+        return kFailure;
+    }
     return document.failures.empty() ? kSuccess : kFailure;
 }
 

@@ -250,15 +250,24 @@ TEST(ImportCommand, AFileThatIsNeitherPoNorXliffIsRefusedNamingWhatItIs) {
         {"[A]\r\nA.Caption=Auf\r\n", "a language file (INI)"},
         {"<html><body/></html>", "XML that is neither XLIFF nor TMX"},
         {"object A: TA\r\nend\r\n", "a form's text form"},
-        {"TPF0\x00\x01", "binary data"},
+        {"TPF0\x00\x01", "a binary form file."},
+        {"\x01\x02\x00\x01", "binary data."},
+        {"<?xml version=\"1.0\"?>\n<tmx version=\"1.4\"><header/><body/></tmx>\n",
+         "is a translation memory (TMX), which names no keys: give it to check or template as --memory."},
         {"<xliff version=\"1.2\"><file><body><trans-unit>", "not well-formed XML"},
         {"msgid \"a\"\nmsgstr \"b\n", "not a valid PO file: a string without its quotes on line 2"},
     };
     for (const auto& c : cases) {
-        tree.Write("in", std::string(c.content, std::strlen(c.content) + (c.said == std::string("binary data") ? 2 : 0)));
+        const std::string said = c.said;
+        const std::size_t nuls = said.starts_with("a binary form") ? 2 : said.starts_with("binary") ? 1 : 0;
+        tree.Write("in", std::string(c.content, std::strlen(c.content) + nuls));
         Result r = Vsktrans({"import", tree.Path("in"), tree.Path("forms"), tree.Path("OUT")});
         EXPECT_EQ(r.status, kFailure) << c.content;
         EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+        // A file of the wrong kind as a whole: no line of it is blamed.
+        if (!said.starts_with("not ")) {
+            EXPECT_EQ(r.err.find(" on line"), std::string::npos) << r.err;
+        }
         EXPECT_FALSE(fs::exists(tree.Path("OUT")));
     }
 }

@@ -54,12 +54,13 @@ TEST_F(PreviewTree, FailOnEndsWithStatusOneOnlyWhenSuchAFindingExists) {
     const struct {
         std::vector<std::string> options;
         int status;
+        std::string why = "";  // the gate's reason on standard error
     } cases[] = {
         {{}, kSuccess},
-        {{"--fail-on", "overflow"}, kFailure},
-        {{"--fail-on=overflow"}, kFailure},
+        {{"--fail-on", "overflow"}, kFailure, "vsktrans check: --fail-on fails on 2 findings: overflow 2\n"},
+        {{"--fail-on=overflow"}, kFailure, "vsktrans check: --fail-on fails on 2 findings: overflow 2\n"},
         {{"--fail-on", "crowded"}, kSuccess},
-        {{"--fail-on", "crowded,overflow"}, kFailure},
+        {{"--fail-on", "crowded,overflow"}, kFailure, "vsktrans check: --fail-on fails on 2 findings: overflow 2\n"},
         {{"--fail-on", "placeholders,blanks"}, kSuccess},
         {{"--fail-on", "sameAsForm"}, kSuccess},
         {{"--fail-on", "overflow,toowide"}, kUsage},
@@ -72,6 +73,9 @@ TEST_F(PreviewTree, FailOnEndsWithStatusOneOnlyWhenSuchAFindingExists) {
         args.push_back(tree.Path("inst"));
         Result r = Vsktrans(args);
         EXPECT_EQ(r.status, c.status) << (c.options.empty() ? "" : c.options.back()) << ": " << r.err;
+        if (!c.why.empty()) {
+            EXPECT_TRUE(r.err.ends_with(c.why)) << r.err;
+        }
         if (c.status == kUsage) {
             EXPECT_NE(r.err.find("usage: vsktrans check"), std::string::npos);
         }

@@ -61,8 +61,9 @@ TEST_F(RunCommand, MissingLanguageFileTouchesNothing) {
     }
 }
 
-// A folder without a form file is most likely the wrong one: run, check and
-// preview say so and end with status 1 (a subfolder's form counts).
+// A folder without a form file is most likely the wrong one: run, check,
+// preview, template and export say so and end with status 1 (a subfolder's
+// form counts).
 TEST_F(RunCommand, RunCheckAndPreviewOverAFolderWithoutFormsSaySo) {
     tree.Write("VSKLANG.GER", "[Form1]\r\nForm1.Caption=Hallo\r\n");
     tree.Write("empty/.keep", "");
@@ -74,10 +75,13 @@ TEST_F(RunCommand, RunCheckAndPreviewOverAFolderWithoutFormsSaySo) {
         bool forms;
     } cases[] = {{"empty", false}, {"others", false}, {"below", true}};
     for (const Case& c : cases) {
-        for (const std::string command : {"run", "check", "preview"}) {
+        for (const std::string command : {"run", "check", "preview", "template", "export"}) {
             SCOPED_TRACE(command + " " + c.folder);
             std::vector<std::string> args = {command, tree.Path("VSKLANG.GER"), tree.Path(c.folder)};
             if (command == "preview") args.push_back(tree.Path("site-" + c.folder));
+            if (command == "template") args = {command, "--from", tree.Path("VSKLANG.GER"), tree.Path(c.folder)};
+            if (command == "export")
+                args = {command, "--format", "po", tree.Path("VSKLANG.GER"), tree.Path(c.folder), tree.Path("out.po")};
             const int status = Run(args);
             const std::string said = "vsktrans " + command + ": no form file (*.DFM) below " + tree.Path(c.folder) + "\n";
             if (c.forms) {

@@ -109,6 +109,12 @@ int CmdTemplate(const std::vector<std::string>& givenArgs, Streams io) {
     io.out << engine::EncodeLanguageText(result.text, encoding.value_or(engine::NamedEncoding{}), "The template");
     // The template is complete for every other form; these would stop a run.
     for (const auto& [path, message] : result.failures) io.err << engine::EscapeName(path + ": " + message) << "\n";
+    // Written all the same (an old file's entries kept, as obsolete), but a
+    // folder without a form is most likely not the one meant.
+    if (result.forms == 0 && result.failures.empty()) {
+        io.err << NoFormFileText("template", operands[0]) << "\n";
+        return kFailure;
+    }
     return result.failures.empty() ? kSuccess : kFailure;
 }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/standard_streams.h"
 #include "formfile/form_wrapping.h"
@@ -14,16 +15,6 @@
 #include "platform/files.h"
 
 namespace vsk::cli {
-namespace {
-
-// A binary form file given where its text form belongs: a form file begins
-// with its resource header (0xFF 0x0A 0x00), a bare binary form with "TPF0".
-bool IsBinaryForm(std::string_view bytes) {
-    return bytes.starts_with(std::string_view("\xFF\x0A\x00", 3)) || bytes.starts_with("TPF0");
-}
-
-}  // namespace
-
 int CmdToBinary(const std::vector<std::string>& givenArgs, Streams io) {
     const Command& command = FindCommand("tobinary");
     std::vector<std::string> args = givenArgs;
@@ -47,11 +38,7 @@ int CmdToBinary(const std::vector<std::string>& givenArgs, Streams io) {
         formFile = formfile::TextToFormFile(text);
     } catch (Exception& e) {
         if (e.file.empty()) e.file = in == "-" ? "standard input" : in;
-        if (e.detail.empty() && IsBinaryForm(text))
-        {
-            e.detail = "It is a binary form file, not a form's text form.";
-            e.commandLineHint = "vsktrans totext makes its text form.";
-        }
+        if (IsBinaryForm(text)) SayWhatTheTextIs(e, text);
         throw;
     }
     if (!original.empty()) {

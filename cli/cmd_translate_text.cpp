@@ -1,4 +1,7 @@
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/arguments.h"
@@ -8,6 +11,7 @@
 #include "language/language_file.h"
 #include "engine/lookup.h"
 #include "language/text_lines.h"
+#include "platform/errors.h"
 #include "platform/files.h"
 
 namespace vsk::cli {
@@ -40,7 +44,18 @@ int CmdTranslateText(const std::vector<std::string>& givenArgs, Streams io) {
     engine::LineWriter writer(out);
 
     std::string formName;
-    engine::TranslateFormText(reader, writer, lookup, formName);
+    try {
+        engine::TranslateFormText(reader, writer, lookup, formName);
+    } catch (Exception& e) {
+        // Read again for its first bytes: the stream has gone past them.
+        if (inPath != "-") {
+            std::ifstream first(std::filesystem::path(inPath), std::ios::binary);
+            char head[64] = {};
+            first.read(head, sizeof head);
+            SayWhatTheTextIs(e, std::string_view(head, static_cast<std::size_t>(first.gcount())));
+        }
+        throw;
+    }
     in.Close();
     out.Commit();
     return kSuccess;

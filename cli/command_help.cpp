@@ -17,9 +17,9 @@ const std::vector<Option>& CommonOptions() {
 std::string UsageLine(const Command& command) {
     std::string line = command.name;
     for (const Option& o : command.options) {
-        line += std::string(" [") + o.name;
+        line += std::string(o.required ? " " : " [") + o.name;
         if (o.value) line += std::string(" ") + o.value;
-        line += "]";
+        if (!o.required) line += "]";
     }
     if (*command.usage) line += std::string(" ") + command.usage;
     return line;

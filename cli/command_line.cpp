@@ -1,6 +1,9 @@
 #include "cli/command_line.h"
 
 #include <algorithm>
+#include <string_view>
+
+#include "review/name_escaping.h"
 
 namespace vsk::cli {
 namespace {
@@ -119,6 +122,18 @@ bool NormalizeArguments(const Command& command, const std::vector<std::string>& 
             }
             return false;
         }
+    }
+    // More operands than the usage names: said as coreutils says it, where
+    // each command's own message would only name what it needs.
+    std::size_t taken = 0;
+    for (std::string_view usage = command.usage; !usage.empty();) {
+        const std::size_t blank = usage.find(' ');
+        if (blank != 0) ++taken;
+        usage.remove_prefix(blank == std::string_view::npos ? usage.size() : blank + 1);
+    }
+    if (operands.size() > taken) {
+        problem = "extra operand '" + engine::EscapeName(operands[taken]) + "'";
+        return false;
     }
     normalized = std::move(options);
     normalized.insert(normalized.end(), operands.begin(), operands.end());

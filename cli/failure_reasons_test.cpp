@@ -19,6 +19,7 @@ TEST(FailureReasons, TheMessageNamesTheFileAndWhy) {
     const std::string text = "object F: TF\r\nend\r\n";
     tree.Write("F.TXT", text);
     tree.Write("F.DFM", formfile::TextToFormFile(text));
+    tree.Write("L.INI", "\xEF\xBB\xBF; a language file\r\n[F]\r\nF.Caption=Offen\r\n");
     const struct {
         std::vector<std::string> args;
         std::string err;
@@ -30,6 +31,13 @@ TEST(FailureReasons, TheMessageNamesTheFileAndWhy) {
         {{"tobinary", tree.Path("F.DFM"), tree.Path("out.dfm")},
          "OBJECT expected on line 1 of " + tree.Path("F.DFM") +
              ". It is a binary form file, not a form's text form. vsktrans totext makes its text form.\n"},
+        {{"translate-text", tree.Path("L.INI"), tree.Path("F.DFM"), tree.Path("out.txt")},
+         "OBJECT expected on line 1 of " + tree.Path("F.DFM") +
+             ". It is a binary form file, not a form's text form. vsktrans totext makes its text form.\n"},
+        {{"translate-text", tree.Path("F.TXT"), tree.Path("L.INI"), tree.Path("out.txt")},
+         "OBJECT expected on line 1 of " + tree.Path("L.INI") +
+             ". It looks like a language file, not a form's text form. The language file comes first: vsktrans "
+             "translate-text LANGUAGE_FILE IN OUT.\n"},
         {{"totext", tree.Path("F.TXT"), tree.Path("out.txt")},
          "Invalid stream format. Not a binary form file: it begins with \"object F: TF#13#10end#13#10\" (a form's "
          "text form). vsktrans tobinary makes a binary form file of it.\n"},

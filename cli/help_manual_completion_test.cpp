@@ -157,7 +157,23 @@ TEST(HelpManualCompletion, BashCompletesEveryCommandOptionAndValue) {
     EXPECT_EQ(Completion({"vsktrans", "run", "--code-page", ""}), "1250\n1251\n1252\n");
     EXPECT_EQ(Completion({"vsktrans", "template", "--encoding", "utf-16"}), "utf-16le\nutf-16be\n");
     EXPECT_EQ(Completion({"vsktrans", "check", "--fail-on", "overflow,cr"}), "overflow,crowded\n");
+    // help COMMAND, as git takes it.
+    EXPECT_EQ(Completion({"vsktrans", "he"}), "help\n");
+    EXPECT_EQ(Completion({"vsktrans", "help", "ch"}), "check\n");
 #endif
+}
+
+// "vsktrans help COMMAND" is that command's help, as "git help" is.
+TEST(HelpManualCompletion, HelpCommandIsThatCommandsHelp) {
+    for (const Command& c : Commands()) {
+        if (c.hidden) continue;
+        const Result help = Vsktrans({"help", c.name});
+        EXPECT_EQ(help.status, kSuccess) << c.name;
+        EXPECT_EQ(help.out, Vsktrans({c.name, "--help"}).out) << c.name;
+    }
+    const Result wrong = Vsktrans({"help", "chek"});
+    EXPECT_EQ(wrong.status, kUsage);
+    EXPECT_EQ(wrong.err, "vsktrans help: no command 'chek' (did you mean check?)\nTry 'vsktrans --help' for the list of commands.\n");
 }
 
 }  // namespace

@@ -17,7 +17,9 @@ std::string Synopsis() {
         if (c.hidden) continue;
         out += ".B vsktrans " + TroffText(c.name) + "\n";
         for (const Option& o : c.options) {
-            if (o.value)
+            if (o.required)
+                out += ".B " + TroffText(o.name) + "\n" + (o.value ? ".I " + TroffText(o.value) + "\n" : "");
+            else if (o.value)
                 out += ".RB [ " + TroffText(o.name) + "\n.IR " + TroffText(o.value) + " ]\n";
             else
                 out += ".RB [ " + TroffText(o.name) + " ]\n";

@@ -57,6 +57,19 @@ TEST(OptionErrors, AnUnknownOptionIsNamedWithTheOneMeantForEveryCommand) {
          "[--code-page N] [--encoding NAME] [--use-changed] LANGUAGE_FILE FOLDER\n"},
         {{"run", lang, folder, "--code-page"},
          "vsktrans run: --code-page needs N (1250, 1251, 1252)\nusage: vsktrans run [--code-page N] [--encoding NAME] [--use-changed] LANGUAGE_FILE FOLDER\n"},
+        // An option the command cannot do without is shown as such.
+        {{"export", lang, folder, tree.Path("out.po")},
+         "vsktrans export: needs --format po, xliff or tmx\n"
+         "usage: vsktrans export --format FORMAT [--code-page N] [--encoding NAME] LANGUAGE_FILE FOLDER OUT\n"},
+        // One operand too many, named as coreutils names it (also after --).
+        {{"run", lang, folder, "extra"},
+         "vsktrans run: extra operand 'extra'\nusage: vsktrans run [--code-page N] [--encoding NAME] [--use-changed] LANGUAGE_FILE FOLDER\n"},
+        {{"totext", file, tree.Path("a.txt"), "--", "-b.txt"},
+         "vsktrans totext: extra operand './-b.txt'\nusage: vsktrans totext IN.dfm OUT.txt\n"},
+        {{"template", folder, folder},
+         "vsktrans template: extra operand '" + folder + "'\n"
+         "usage: vsktrans template [--from OLD_LANGUAGE_FILE] [--pseudo] [--code-page N] [--encoding NAME] "
+         "[--from-encoding NAME] [--memory FILE] FOLDER\n"},
     };
     const auto before = test::Snapshot(tree.Root());
     for (const auto& c : cases) {
@@ -114,8 +127,10 @@ TEST(OptionErrors, DoubleDashEndsTheOptions) {
     // What follows is a file, even "--help" or a name that begins with "-".
     std::vector<std::string> normalized;
     std::string problem;
-    ASSERT_TRUE(NormalizeArguments(FindCommand("totext"), {"--", "-form.dfm", "-", "out.txt"}, normalized, problem));
-    EXPECT_EQ(normalized, (std::vector<std::string>{"./-form.dfm", "-", "out.txt"}));
+    ASSERT_TRUE(NormalizeArguments(FindCommand("totext"), {"--", "-form.dfm", "out.txt"}, normalized, problem));
+    EXPECT_EQ(normalized, (std::vector<std::string>{"./-form.dfm", "out.txt"}));
+    ASSERT_TRUE(NormalizeArguments(FindCommand("totext"), {"-", "--", "-"}, normalized, problem));
+    EXPECT_EQ(normalized, (std::vector<std::string>{"-", "-"})) << "\"-\" stays standard input or output";
     ASSERT_TRUE(NormalizeArguments(FindCommand("tobinary"), {"in.txt", "--into=orig.dfm", "--", "--into"}, normalized,
                                    problem));
     EXPECT_EQ(normalized, (std::vector<std::string>{"--into", "orig.dfm", "in.txt", "./--into"}));

@@ -21,6 +21,7 @@ ExchangeDocument CollectExchange(const std::string& folder, const engine::Langua
     if (auto language = engine::LanguageOfFile(file.Name())) doc.languageTag = std::string(language->tag);
     const engine::LanguageTemplate made = engine::MakeLanguageTemplate(folder, files, &file, codePage);
     doc.failures = made.failures;
+    doc.forms = made.forms;
     auto utf8 = [&](std::string_view text) { return engine::CodePageToUtf8(text, codePage); };
     const engine::EntryIndex index(file);
     for (const engine::TemplateEntry& t : made.entries) {

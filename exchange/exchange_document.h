@@ -48,6 +48,7 @@ struct ExchangeDocument {
     std::vector<ExchangeEntry> entries;  // in the template's order, the obsolete ones last
     // Form files on which a run would stop: path and message.
     std::vector<std::pair<std::string, std::string>> failures;
+    int forms = 0;  // form files met below the folder
 };
 
 // Walks `folder` as `template --from` does, with `file` (read in `codePage`)

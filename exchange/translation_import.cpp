@@ -92,6 +92,7 @@ std::string WhatItIs(std::string_view text) {
     std::string_view t = text;
     if (t.starts_with("\xEF\xBB\xBF")) t.remove_prefix(3);
     if (t.starts_with("\xFF\xFE") || t.starts_with("\xFE\xFF")) return "UTF-16 text (save it as UTF-8)";
+    if (t.starts_with("TPF0") || t.starts_with(std::string_view("\xFF\x0A\x00", 3))) return "a binary form file";
     for (char ch : t.substr(0, 512))
         if (ch == '\0') return "binary data";
     std::size_t at = t.find_first_not_of(" \t\r\n");
@@ -120,7 +121,8 @@ ExchangeFormat DetectExchangeFormat(std::string_view text, const std::string& na
         if (*root == "xliff") return ExchangeFormat::Xliff;
         if (*root == "tmx") return ExchangeFormat::Tmx;
     }
-    EParserError e(name + " is neither PO nor XLIFF: it is " + WhatItIs(text), 1);
+    // The file as a whole is of the wrong kind: no line of it is to blame.
+    EReadError e(name + " is neither PO nor XLIFF: it is " + WhatItIs(text));
     e.file = name;
     throw e;
 }
@@ -140,7 +142,7 @@ ImportResult ImportTranslation(std::string_view text, const std::string& name, c
     ImportResult result;
     result.format = DetectExchangeFormat(text, name);
     if (result.format == ExchangeFormat::Tmx) {
-        EParserError e(name + " is a translation memory (TMX), which names no keys: give it to template --memory", 1);
+        EReadError e(name + " is a translation memory (TMX), which names no keys: give it to check or template as --memory");
         e.file = name;
         throw e;
     }

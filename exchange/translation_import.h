@@ -51,7 +51,7 @@ struct ImportResult {
     std::optional<engine::CodePage> recordedCodePage;
 };
 
-// The format of `text`, told by its content; EParserError naming `name` and
+// The format of `text`, told by its content; EReadError naming `name` and
 // saying what it is where it is none of them.
 ExchangeFormat DetectExchangeFormat(std::string_view text, const std::string& name);
 

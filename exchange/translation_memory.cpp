@@ -65,7 +65,7 @@ int TranslationMemory::Load(const std::string& path, engine::CodePage codePage) 
     ExchangeFormat format = ExchangeFormat::Po;
     try {
         format = DetectExchangeFormat(text, path);
-    } catch (const EParserError&) {
+    } catch (const EReadError&) {
         exchange = false;  // a language file, then
     }
     if (exchange) {

@@ -432,6 +432,12 @@ EEncodingError Refusal(const std::string& path, const std::string& why) {
 }  // namespace
 
 LanguageFile LanguageFile::Decode(std::string&& bytes, const std::string& path, const ReadOptions& reading) {
+    // A form file where the language file belongs (the arguments swapped, or
+    // a form picked by mistake): read as text it would be a guess at its code
+    // page, then a NUL on every line, neither of which says what happened.
+    if (bytes.starts_with("TPF0") || bytes.starts_with(std::string_view("\xFF\x0A\x00", 3)))
+        throw Refusal(path, "it is a binary form file (*.DFM), not a language file: give the language file first, "
+                            "then the folder");
     // The code page its ";~ code page:" line records, which a template
     // writes: read before the file is decoded, since it tells how.
     std::string unknown;

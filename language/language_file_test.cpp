@@ -360,6 +360,29 @@ TEST(LanguageFile, ASourceCommentRecordsTheSourceOfTheNextEntry) {
     EXPECT_FALSE(plain.RecordedSource(plain.Sections()[0].entries[0]));
 }
 
+// A form file given where the language file belongs is named as what it is.
+TEST(LanguageFile, AFormFileInItsPlaceIsNamedAsOne) {
+    const std::string folder = std::string(VSK_BINARY_DIR) + "/form_as_language";
+    std::filesystem::create_directories(folder);
+    for (const std::string& bytes : {std::string("\xFF\x0A\x00TMAINFORM\x00\x30\x10\x20\x00\x00\x00TPF0\x09TMainForm", 31),
+                                     std::string("TPF0\x09TMainForm\x08MainForm\x00\x00")}) {
+        const std::string path = folder + "/MAINFORM.DFM";
+        {
+            platform::OutputFile f(path);
+            f.Write(bytes);
+            f.Close();
+        }
+        try {
+            LanguageFile::Load(path, LanguageFile::ReadOptions{CodePage::Windows1252, std::nullopt, true});
+            ADD_FAILURE() << "read";
+        } catch (const EEncodingError& e) {
+            EXPECT_EQ(e.Message(), "Language file " + path +
+                                       ": it is a binary form file (*.DFM), not a language file: give the language "
+                                       "file first, then the folder");
+        }
+    }
+}
+
 // UTF-16 saved without its mark reads as a NUL on every line: the refusal
 // names the encoding it most likely is and the option that reads it, and
 // with that option the same bytes read as the file means.

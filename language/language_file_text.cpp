@@ -148,7 +148,8 @@ LanguageText FromUtf8(std::string_view s, CodePage codePage, TextEncoding encodi
             if (NextUtf8(s, j, c)) break;
             end = j + 1;
         }
-        std::string what = "bytes that are not UTF-8: " + HexBytes(s, i, damage ? end - i : 4);
+        // Only the bytes to blame: the ASCII after them is sound.
+        std::string what = "bytes that are not UTF-8: " + HexBytes(s, i, end - i);
         if (damage)
             what += " (the rest of the file is UTF-8, " + std::to_string(damage->multiByte) +
                     " characters beyond ASCII: these bytes are damage; mend them, or name the file's encoding "

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Screenshots of `vsktrans preview` into docs/ (PNG): the corpus's real forms
-# with their pseudo-translation (`template --pseudo`: every text a third
-# longer, accented, in brackets), the page of the form with the most texts
+# with their pseudo-translation (`template --pseudo`: every text longer,
+# as translations grow, accented, in brackets), the page of the form with the most texts
 # too wide, and the index; and the demo's main window in German, as a first
 # preview shows it; taken by headless Chromium.
 set -euo pipefail

@@ -1,10 +1,10 @@
 #pragma once
-// Which folder the Qt windows translate. A copy of the utility put into a
-// Vesko folder works on its own folder, as the product's program does (the
-// Windows face always does). A copy that a package installs (/usr/bin and
-// the like) lies beside no forms: it never guesses, it works on the folder
-// its user names, or on the current folder where that plainly is a Vesko
-// folder, or asks.
+// Which folder the Qt windows translate. The folder its user names comes
+// first. Without one, a copy of the utility put into a Vesko folder works on
+// its own folder, as the product's program does (the Windows face always
+// does). A copy that a package installs (/usr/bin and the like) lies beside
+// no forms: it never guesses, it works on the current folder where that
+// plainly is a Vesko folder, or asks.
 #include <functional>
 #include <string>
 

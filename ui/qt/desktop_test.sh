@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The utility as a person uses it: copied into a Vesko folder, started in a
 # real X server (Xvfb), driven with the mouse and the keyboard (xdotool).
+# A folder named as its argument comes first, wherever the utility lies.
 #   desktop_test.sh VSKTRANSLATOR FIXTURE_TOOL
 # Exit 0 passed, 1 failed, 77 skipped (no Xvfb or xdotool).
 set -uo pipefail
@@ -186,4 +187,24 @@ wait "$app_pid"; status=$?
 app_pid=""
 [ "$status" -eq 0 ] || fail "the utility ended with status $status"
 cmp -s "$forms/CUSTOMER.DFM" "$work/customer.before" || fail "a form file was changed"
+echo "ok"
+
+echo "== a copy in a Vesko folder, another folder named: the one named"
+copy="$work/missing/Vesko"  # holds the utility and forms (but no VSKLANG.DK)
+vesko="$work/other/Vesko"
+mkdir -p "$vesko"
+"$fixture" "$vesko" || fail "could not make the test forms"
+cp "$copy/CUSTOMER.DFM" "$work/customer.before"
+(cd "$work" && exec "$copy/vsktranslator" "$vesko") >"$work/app.log" 2>&1 &
+app_pid=$!
+main=$(wait_window "MainForm - $vesko/") || fail "no main window that names $vesko/: $(cat "$work/app.log")"
+click "$main" "$start_x" "$start_y"
+box=$(wait_window Information '!461x187') || fail "no finished box"
+press "$box" Return
+wait_gone "$app_pid" || fail "the utility did not end after the finished box"
+wait "$app_pid"; status=$?
+app_pid=""
+[ "$status" -eq 0 ] || fail "the utility ended with status $status"
+grep -aq "Kundeliste" "$vesko/CUSTOMER.DFM" || fail "the folder named is not translated"
+cmp -s "$copy/CUSTOMER.DFM" "$work/customer.before" || fail "the copy's own folder was changed"
 echo "ok"

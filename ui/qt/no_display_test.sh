@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # vsktranslator where there is no display, as on a server or in an ssh
-# session: --help and --version answer, anything else says in one line why
-# it cannot start (status 1); a wrong argument is a usage error (status 2).
+# session: --help and --version answer, a wrong argument is a usage error
+# (status 2), anything else says in one line why it cannot start (status 1).
 #   no_display_test.sh VSKTRANSLATOR
 set -uo pipefail
 utility=$1
@@ -43,8 +43,21 @@ expect "no display, a folder named" 1 "" "vsktranslator: no display .*" "$utilit
 # A display named that nobody serves.
 expect "a display that is not there" 1 "" "vsktranslator: cannot open a display: .*:[0-9]*" env DISPLAY=:97 "$utility"
 [ "$(wc -l <"$work/err")" -eq 1 ] || { echo "FAIL: more than one line: $(cat "$work/err")"; fails=$((fails + 1)); }
-# Usage errors, on Qt's offscreen platform (no window is shown).
-expect "an unknown option" 2 "" "vsktranslator: unknown option --bogus" env QT_QPA_PLATFORM=offscreen "$utility" --bogus
-expect "not a folder" 2 "" "vsktranslator: $work/none is not a folder (it does not exist, or it is a file)" \
-    env QT_QPA_PLATFORM=offscreen "$utility" "$work/none"
+# Mistakes on the command line are told before any display is needed, the
+# same with none, with one that nobody serves and with Qt's offscreen one
+# (no window is shown). A value of Qt's own options is no FOLDER.
+touch "$work/MAINFORM.DFM"
+for display in "no display:" "a display that is not there:DISPLAY=:97" "offscreen:QT_QPA_PLATFORM=offscreen"; do
+    name=${display%%:*}
+    setting=${display#*:}
+    run=(env ${setting:+"$setting"} "$utility")
+    expect "$name, a folder that does not exist" 2 "" "vsktranslator: $work/none is not a folder: it does not exist" \
+        "${run[@]}" "$work/none"
+    expect "$name, a file" 2 "" "vsktranslator: $work/MAINFORM.DFM is not a folder: it is a file" \
+        "${run[@]}" "$work/MAINFORM.DFM"
+    expect "$name, an unknown option" 2 "" "vsktranslator: unknown option --foo" "${run[@]}" --foo
+    expect "$name, the usage after an unknown option" 2 "" "usage: vsktranslator \[FOLDER\]" "${run[@]}" "$work" --foo
+    expect "$name, a value of Qt's -style" 2 "" "vsktranslator: $work/none is not a folder: it does not exist" \
+        "${run[@]}" -style Fusion "$work/none"
+done
 [ "$fails" -eq 0 ]

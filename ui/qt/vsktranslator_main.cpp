@@ -1,7 +1,9 @@
 // Vesko Translator: put it into the Vesko folder, start it, choose a language.
-// Installed by a package (beside no forms), it works on the folder named as
-// its argument, or the current folder where that holds a language file, or
-// the one chosen in a folder dialog; the main window's title then names it.
+// It works on the folder named as its argument; without one, on its own
+// folder where that holds a language or form file (a copy put into the Vesko
+// folder), or on the current folder where that holds a language file, or on
+// the one chosen in a folder dialog. Installed by a package it lies beside no
+// forms, so it never guesses; the main window's title then names the folder.
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -10,11 +12,11 @@
 #include <QString>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "ui/core/work_folder.h"
 #include "ui/qt/application.h"
+#include "ui/qt/command_line.h"
 #include "ui/qt/main_form.h"
 
 namespace {
@@ -22,11 +24,13 @@ namespace {
 const char kUsage[] =
     "usage: vsktranslator [FOLDER]\n"
     "Translates the form files (*.DFM) below a Vesko folder with the language file chosen in its window.\n"
-    "A copy put into the Vesko folder works on its own folder. Otherwise it works on FOLDER, or on the\n"
-    "current folder where that holds a language file (VSKLANG.GER, ...), or asks for the folder; the\n"
-    "window's title names it. vsktrans does the same from the command line (vsktrans run).\n"
+    "It works on FOLDER. Without one, it works on its own folder where that holds a language file\n"
+    "(VSKLANG.GER, ...) or a form file (a copy put into the Vesko folder), else on the current folder\n"
+    "where that holds a language file, else it asks for the folder; the window's title names it (but\n"
+    "for its own folder, not given). vsktrans does the same from the command line (vsktrans run).\n"
     "  --help     this text\n"
-    "  --version  the version\n";
+    "  --version  the version\n"
+    "Qt's own options (-platform, -style, ...) are taken as Qt documents them.\n";
 
 int Print(std::FILE* to, const std::string& text) {
     std::fputs(text.c_str(), to);
@@ -47,15 +51,12 @@ void DisplayMessages(QtMsgType type, const QMessageLogContext&, const QString& m
 }
 
 // No window system at all: said before Qt is asked.
-bool NoDisplay(int argc, char** argv) {
+bool NoDisplay(const vsk::ui::CommandLine& line) {
 #if defined(Q_OS_LINUX) || defined(Q_OS_FREEBSD)
-    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) return false;
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0) return false;
+    if (line.platformNamed || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) return false;
     return qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 #else
-    (void)argc;
-    (void)argv;
+    (void)line;
     return false;
 #endif
 }
@@ -65,13 +66,20 @@ std::string Native(const QString& path) { return QFile::encodeName(path).toStdSt
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Answered before any window system is needed, for a bug report.
-    if (argc == 2 && std::strcmp(argv[1], "--version") == 0)
-        return Print(stdout, std::string("vsktranslator (Vesko Translator) ") + VSK_VERSION + "\nMIT License: see " +
-                                 VSK_LICENSE_FILE + ".\n");
-    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0))
-        return Print(stdout, kUsage);
-    if (NoDisplay(argc, argv)) {
+    // All of it answered before any window system is needed: --version for a
+    // bug report, a mistake the same with a display or without.
+    const vsk::ui::CommandLine line = vsk::ui::ReadCommandLine(argc, argv);
+    switch (line.ask) {
+        case vsk::ui::CommandLine::Ask::Version:
+            return Print(stdout, std::string("vsktranslator (Vesko Translator) ") + VSK_VERSION +
+                                     "\nMIT License: see " + VSK_LICENSE_FILE + ".\n");
+        case vsk::ui::CommandLine::Ask::Help: return Print(stdout, kUsage);
+        case vsk::ui::CommandLine::Ask::Wrong:
+            std::fprintf(stderr, "vsktranslator: %s\n%s", line.problem.c_str(), line.showUsage ? kUsage : "");
+            return 2;
+        case vsk::ui::CommandLine::Ask::Run: break;
+    }
+    if (NoDisplay(line)) {
         std::fputs("vsktranslator: no display (DISPLAY and WAYLAND_DISPLAY are not set): the windows need one; "
                    "vsktrans run translates without\n",
                    stderr);
@@ -82,22 +90,7 @@ int main(int argc, char** argv) {
     qInstallMessageHandler(previous);
     if (!gFirstWarning.isEmpty()) std::fprintf(stderr, "%s\n", gFirstWarning.constData());
 
-    // Qt has taken its own options out of argv.
-    QString given;
-    for (int i = 1; i < argc; ++i) {
-        const QString arg = QFile::decodeName(argv[i]);
-        if (arg.startsWith(QLatin1Char('-')) || !given.isEmpty()) {
-            std::fprintf(stderr, "vsktranslator: %s %s\n%s", arg.startsWith(QLatin1Char('-')) ? "unknown option" : "one folder only, not also",
-                         argv[i], kUsage);
-            return 2;
-        }
-        given = arg;
-    }
-    if (!given.isEmpty() && !QFileInfo(given).isDir()) {
-        std::fprintf(stderr, "vsktranslator: %s is not a folder (it does not exist, or it is a file)\n",
-                     QFile::encodeName(given).constData());
-        return 2;
-    }
+    const QString given = QFile::decodeName(line.folder.c_str());
     const auto separated = [](const QString& folder) {
         return vsk::ui::WithSeparator(Native(QDir::toNativeSeparators(QFileInfo(folder).absoluteFilePath())));
     };

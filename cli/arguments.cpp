@@ -1,5 +1,8 @@
 #include "cli/arguments.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "review/name_escaping.h"
 #include "platform/errors.h"
 #include "platform/folder_probe.h"
@@ -86,7 +89,12 @@ bool TakeUseChangedOption(std::vector<std::string>& args) {
 
 int CheckFolder(const Command& command, Streams io, const std::string& folder) {
     if (platform::IsFolder(folder)) return 0;
-    return UsageError(command, io, "FOLDER " + folder + " is not a folder (it does not exist, or it is a file)");
+    std::error_code error;
+    const bool exists = std::filesystem::exists(std::filesystem::path(folder), error);
+    const std::string why = error    ? "it cannot be reached (" + error.message() + ")"
+                            : exists ? std::string("it is a file")
+                                     : std::string("it does not exist");
+    return UsageError(command, io, "FOLDER " + folder + " is not a folder: " + why);
 }
 
 std::string LanguageFileNotFoundText(const std::string& path) {

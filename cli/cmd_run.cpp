@@ -64,7 +64,8 @@ std::string HeldBackText(const std::vector<std::pair<std::string, std::vector<en
     std::string text = "Held back for review: " + std::to_string(total) +
                        (total == 1 ? " translation" : " translations") +
                        " made for another text than the form's now, or marked fuzzy; the forms keep their own"
-                       " texts there (check them and update their source lines, or run with --use-changed):\n";
+                       " texts there (accept one by deleting its ;~ fuzzy and ;~ previous: lines, or run with"
+                       " --use-changed, as over forms that hold another translation already):\n";
     for (const auto& [path, held] : forms) {
         text += "  " + engine::EscapeName(path) + ":";
         for (std::size_t i = 0; i < held.size(); ++i)

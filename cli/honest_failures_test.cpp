@@ -32,7 +32,9 @@ protected:
 
 TEST_F(Installation, AFolderThatIsNotThereOrIsAFileIsAUsageErrorNamingIt) {
     const auto before = Snapshot(tree.Root());
-    for (const std::string& folder : {tree.Path("nonexistent"), tree.Path("inst/MAIN.DFM")}) {
+    const std::pair<std::string, std::string> folders[] = {{tree.Path("nonexistent"), "it does not exist"},
+                                                           {tree.Path("inst/MAIN.DFM"), "it is a file"}};
+    for (const auto& [folder, why] : folders) {
         for (std::vector<std::string> args : {std::vector<std::string>{"run", tree.Path("VSKLANG.TST"), folder},
                                               {"check", tree.Path("VSKLANG.TST"), folder},
                                               {"check", "--json", tree.Path("VSKLANG.TST"), folder},
@@ -40,7 +42,7 @@ TEST_F(Installation, AFolderThatIsNotThereOrIsAFileIsAUsageErrorNamingIt) {
             SCOPED_TRACE(args[0] + " " + folder);
             Result r = Vsktrans(args);
             EXPECT_EQ(r.status, kUsage);
-            EXPECT_NE(r.err.find("FOLDER " + folder + " is not a folder"), std::string::npos) << r.err;
+            EXPECT_NE(r.err.find("FOLDER " + folder + " is not a folder: " + why + "\n"), std::string::npos) << r.err;
             EXPECT_EQ(r.out, "");
         }
     }

@@ -38,6 +38,22 @@ std::string CookieValue(const httplib::Request& req, std::string_view name) {
     return {};
 }
 
+// The listening socket is this session's alone. cpp-httplib's own choice
+// is SO_REUSEPORT on Linux, with which a second `vsktrans edit` on the same
+// port binds as well and the kernel deals the connections out between the
+// two sessions; on Windows it is SO_REUSEADDR, with which another program
+// may take the port over. SO_REUSEADDR on POSIX lets no one share a port
+// that is listened on: it only lets a restart bind while the connections
+// of the session just ended wait in TIME_WAIT.
+void HoldThePortAlone(socket_t sock) {
+    int yes = 1;
+#ifdef _WIN32
+    setsockopt(sock, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char*>(&yes), sizeof yes);
+#else
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+#endif
+}
+
 const char* const kPolicy =
     "default-src 'none'; script-src 'self'; style-src 'self'; style-src-attr 'unsafe-inline'; font-src 'self'; "
     "img-src 'self'; connect-src 'self'; base-uri 'none'; form-action 'none'; frame-ancestors 'none'";
@@ -119,6 +135,7 @@ struct EditorServer::Impl {
                                     {"Referrer-Policy", "no-referrer"},
                                     {"X-Frame-Options", "DENY"},
                                     {"Cache-Control", "no-store"}});
+        server.set_socket_options(HoldThePortAlone);
         server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) { return Guard(req, res); });
         server.set_payload_max_length(1 << 20);
         // A small answer (one control) written after its headers would

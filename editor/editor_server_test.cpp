@@ -7,10 +7,12 @@
 #include <httplib.h>
 
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "editor/edit_session.h"
 #include "formfile/text_to_form_file.h"
+#include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/test_tree.h"
 #include "preview/fixed_width_measure.h"
@@ -43,6 +45,7 @@ protected:
         for (int i = 0; i < 100 && !client->Get("/"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     void TearDown() override {
+        if (!thread.joinable()) return;  // a test that stopped it
         server->Stop();
         thread.join();
     }
@@ -216,6 +219,103 @@ TEST_F(EditorServerTest, SavesTheOneEntryAndRefusesWhenTheFileChangedOnDisk) {
     EXPECT_EQ(Post("/api/reload", GoodChange(), "")->status, 200);
     EXPECT_EQ(session->UnsavedEdits(), 0);
     EXPECT_NE(client->Get("/api/form?form=0", Good())->body.find("\"value\":\"Ja\""), std::string::npos);
+}
+
+// What `vsktrans edit` says of a port another server holds.
+std::string PortInUse(int port) {
+    return "Cannot listen on 127.0.0.1:" + std::to_string(port) + ": the port is in use or not allowed";
+}
+
+// A listener of another program, answering "theirs" until it is destroyed.
+struct OtherServer {
+    explicit OtherServer(std::function<void(httplib::Server&)> configure) {
+        configure(server);
+        server.Get("/", [](const httplib::Request&, httplib::Response& res) { res.set_content("theirs", "text/plain"); });
+        port = server.bind_to_any_port("127.0.0.1");
+        thread = std::thread([this] { server.listen_after_bind(); });
+        httplib::Client client("127.0.0.1", port);
+        for (int i = 0; i < 100 && !client.Get("/"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ~OtherServer() {
+        server.stop();
+        thread.join();
+    }
+    httplib::Server server;
+    int port = 0;
+    std::thread thread;
+};
+
+// With a shared port the kernel would hand some of the first server's
+// connections to the second: each of these on a new connection must be the
+// first one's.
+void ExpectAllAnsweredBy(httplib::Client& client, const httplib::Headers& headers, const std::string& path,
+                         const std::string& body, const char* what) {
+    for (int i = 0; i < 20; ++i) {
+        httplib::Result r = client.Get(path.c_str(), headers);
+        ASSERT_TRUE(r) << what << ", request " << i;
+        EXPECT_EQ(r->status, 200) << what << ", request " << i;
+        EXPECT_EQ(r->body, body) << what << ", request " << i;
+    }
+}
+
+TEST_F(EditorServerTest, ASecondServerOnThePortOfARunningOneFailsAndTheFirstAnswersAlone) {
+    const std::string forms = client->Get("/api/forms", Good())->body;
+    {
+        EditorServer second(*session, "fedcba9876543210fedcba9876543210");
+        try {
+            second.Bind(port);
+            FAIL() << "a second server listens on " << port;
+        } catch (const EInOutError& e) {
+            EXPECT_EQ(e.Message(), PortInUse(port));
+        }
+    }
+    ExpectAllAnsweredBy(*client, Good(), "/api/forms", forms, "the first editor");
+}
+
+TEST(EditorServerPort, APortAnotherProgramListensOnIsNotShared) {
+    struct Case {
+        const char* what;
+        std::function<void(httplib::Server&)> configure;
+    };
+    const std::vector<Case> cases = {
+        // On Linux SO_REUSEPORT: a socket that set it too would join it.
+        {"a cpp-httplib server with its default socket options", [](httplib::Server&) {}},
+        {"a server with no socket option", [](httplib::Server& s) { s.set_socket_options([](socket_t) {}); }},
+    };
+    test::TempTree tree;
+    tree.Write("VSKLANG.GER", kLanguageFile);
+    std::filesystem::create_directories(tree.Path("inst"));
+    std::filesystem::create_directories(tree.Path("work"));
+    preview::test::FixedWidthMeasure measure;
+    EditSession session(tree.Path("VSKLANG.GER"), tree.Path("inst"), EditSettings{}, measure, tree.Path("work"));
+    for (const Case& c : cases) {
+        OtherServer other(c.configure);
+        ASSERT_GT(other.port, 0) << c.what;
+        EditorServer editor(session, "0123456789abcdef0123456789abcdef");
+        try {
+            editor.Bind(other.port);
+            ADD_FAILURE() << c.what << ": the editor listens beside it";
+        } catch (const EInOutError& e) {
+            EXPECT_EQ(e.Message(), PortInUse(other.port)) << c.what;
+        }
+        httplib::Client client("127.0.0.1", other.port);
+        ExpectAllAnsweredBy(client, {}, "/", "theirs", c.what);
+    }
+}
+
+TEST_F(EditorServerTest, APortAStoppedServerFreedCanBeBoundAgainAtOnce) {
+    // Connections this server closed first: they stay in TIME_WAIT on its
+    // port after it stops, which a plain bind would refuse for a minute.
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(client->Get("/api/forms", Good())->status, 200);
+    server->Stop();
+    thread.join();
+    server = std::make_unique<EditorServer>(*session, "0123456789abcdef0123456789abcdef");
+    ASSERT_EQ(server->Bind(port), port);
+    thread = std::thread([this] { server->Run(); });
+    for (int i = 0; i < 100 && !client->Get("/"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    httplib::Result r = client->Get("/api/forms", Good());
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 200);
 }
 
 }  // namespace

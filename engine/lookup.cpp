@@ -1,5 +1,6 @@
 #include "engine/lookup.h"
 
+#include "engine/earlier_translations.h"
 #include "engine/text_form_value.h"
 #include "language/language_file.h"
 
@@ -38,7 +39,8 @@ std::string_view LanguageFileLookup::LookupTranslation(const std::string& formNa
         if (const EntryMarks* marks = file_.Marks(*entry)) {
             const std::optional<std::string> formText = DecodeTextValue(currentText);
             ReviewReason why = ReviewReason::None;
-            if (StateOf(marks, *value, formText, &why) == EntryState::ToReview) {
+            if (StateOf(marks, *value, formText, &why) == EntryState::ToReview &&
+                !TranslatedBefore(marks, *value, formText, formName, key)) {
                 heldBack_.push_back({formName, key, entry->line, why});
                 return kNoTranslation;
             }
@@ -47,6 +49,18 @@ std::string_view LanguageFileLookup::LookupTranslation(const std::string& formNa
     if (value->find('\'') == std::string::npos) return *value;
     AssignEscaped(escaped_, *value);
     return escaped_;
+}
+
+// A form that holds this very translation already, or another language
+// file's translation of the recorded source, was translated before: its
+// text is no new source, and the entry is no out-of-date one. A translation
+// marked fuzzy is the translator's to accept, whatever the form holds.
+bool LanguageFileLookup::TranslatedBefore(const EntryMarks* marks, std::string_view value,
+                                          const std::optional<std::string>& formText, std::string_view section,
+                                          std::string_view key) {
+    if (!formText || marks->fuzzy || marks->previous || !marks->source) return false;
+    if (*formText == value) return true;
+    return earlier_ && earlier_->IsTranslationOf(section, key, *marks->source, *formText);
 }
 
 std::vector<HeldBackTranslation> LanguageFileLookup::TakeHeldBack() {

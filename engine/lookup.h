@@ -2,6 +2,7 @@
 // The lookup: how the scanner obtains translations. The scanner asks a TextLookup, so
 // that a caller can watch or replace every lookup (a dry run, a report of
 // missing texts) without touching the scanner.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +10,8 @@
 #include "language/entry_marks.h"
 
 namespace vsk::engine {
+
+class EarlierTranslations;
 
 class LanguageFile;
 
@@ -57,12 +60,20 @@ public:
                                        std::string_view currentText) override;
     // The translations held back since the last call, in lookup order.
     std::vector<HeldBackTranslation> TakeHeldBack();
+    // The folder's other language files, asked where a form's text is not
+    // the recorded source: one of their translations of it is no change of
+    // the source (earlier_translations.h). Null: not asked.
+    void SetEarlierTranslations(EarlierTranslations* earlier) { earlier_ = earlier; }
 
 private:
+    bool TranslatedBefore(const EntryMarks* marks, std::string_view value, const std::optional<std::string>& formText,
+                          std::string_view section, std::string_view key);
+
     const LanguageFile& file_;
     const bool useChanged_;
     std::string escaped_;  // the last answer that needed escaping
     std::vector<HeldBackTranslation> heldBack_;
+    EarlierTranslations* earlier_ = nullptr;
 };
 
 }  // namespace vsk::engine

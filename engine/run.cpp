@@ -5,6 +5,7 @@
 #include "engine/folder_walk.h"
 #include "engine/form_text_translator.h"
 #include "language/language_file.h"
+#include "engine/earlier_translations.h"
 #include "engine/lookup.h"
 #include "language/text_lines.h"
 #include "formfile/form_file_to_text.h"
@@ -171,6 +172,8 @@ RunResult RunTranslation(const std::string& languageFile, const std::string& sta
     const LanguageFile language = LanguageFile::LoadForFolder(
         files, languageFile, start, LanguageFile::ReadOptions{settings.codePage, settings.encoding, false});
     LanguageFileLookup lookup(language, settings.useChanged);
+    EarlierTranslations earlier(files, start);
+    lookup.SetEarlierTranslations(&earlier);
     FormFileSequence sequence(files, observer, lookup, temp);
     // The temporary files go at the end also when the run fails or is
     // stopped: they hold a form's text, which may be one that not everybody

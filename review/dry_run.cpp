@@ -18,6 +18,7 @@
 #include "formfile/text_to_form_file.h"
 #include "language/language_file.h"
 #include "review/language_template.h"
+#include "engine/earlier_translations.h"
 #include "engine/lookup.h"
 #include "engine/run.h"
 #include "review/source_words.h"
@@ -66,7 +67,9 @@ struct KeyState {
 class ReportingLookup final : public TextLookup {
 public:
     ReportingLookup(const LanguageFile& file, bool useChanged)
-        : file_(file), lookup_(file, useChanged), index_(file) {}
+        : file_(file), lookup_(file, useChanged), useChanged_(useChanged), index_(file) {}
+    // As the run asks them: its held-back translations are the run's.
+    void SetEarlierTranslations(EarlierTranslations* earlier) { lookup_.SetEarlierTranslations(earlier); }
     FormReport* form = nullptr;
     std::size_t formIndex = 0;
     std::vector<LookedUpText> texts;  // of the form being translated
@@ -95,6 +98,9 @@ public:
             if (text.entry) text.source = file_.RecordedSource(*text.entry);
             if (text.entry) text.marks = file_.Marks(*text.entry);
             text.translated = answer != kNoTranslation;
+            text.translatedBefore = text.translated && !useChanged_ && text.entry &&
+                                    text.entry->value != kNoTranslation &&
+                                    StateOf(text.marks, text.entry->value, text.formText) == EntryState::ToReview;
             places[{UpperAsciiCopy(TrimProfileBlanks(formName)), UpperAsciiCopy(TrimProfileBlanks(key))}].push_back(
                 {formIndex, text.formText.value_or(std::string(currentText)), text.translated,
                  text.entry ? text.entry->line : 0});
@@ -141,6 +147,13 @@ private:
             k.state = EntryState::Kept;  // the form's own text, asked for
         } else {
             k.state = StateOf(file_.Marks(*text.entry), text.entry->value, text.formText, &k.why);
+            // Given all the same, and not because changed ones were asked
+            // for: the form was translated before (lookup.h), and the entry
+            // is counted as the run uses it.
+            if (text.translatedBefore) {
+                k.state = EntryState::Translated;
+                k.why = ReviewReason::None;
+            }
         }
         if (states.size() <= formIndex) states.resize(formIndex + 1);
         states[formIndex].push_back(std::move(k));
@@ -148,6 +161,7 @@ private:
 
     const LanguageFile& file_;
     LanguageFileLookup lookup_;
+    const bool useChanged_;
     EntryIndex index_;
     std::deque<std::string> heldAnswers_;  // the answers given with "?" for NUL, kept while the form is made
     std::unordered_set<std::string> notedPlaces_;  // form's text, section and key (upper-cased) of `translations`
@@ -467,6 +481,8 @@ TranslationReport DryRun(const std::string& languageFile, const std::string& sta
         }
     }
     ReportingLookup lookup(language, settings.useChanged);
+    EarlierTranslations earlier(files, start);
+    lookup.SetEarlierTranslations(&earlier);
     platform::DryFileSystem dry(files);
     SilentObserver observer;
     FormFileSequence sequence(dry, observer, lookup, platform::StartPath(settings.tempFolder));

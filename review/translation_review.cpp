@@ -350,7 +350,7 @@ std::vector<Finding> ReviewFormTexts(const std::string& section, const std::vect
         const std::optional<std::string_view> madeFrom =
             t.marks && t.marks->fuzzy && t.marks->previous ? std::optional<std::string_view>(*t.marks->previous)
                                                            : t.source;
-        if (t.entry && madeFrom && t.formText && *madeFrom != *t.formText)
+        if (t.entry && madeFrom && t.formText && *madeFrom != *t.formText && !t.translatedBefore)
             add({FindingKind::SourceChanged, section, t.key, t.entry->line,
                  "translated from \"" + ShortText(*madeFrom) + "\", the form's text is now \"" +
                      ShortText(*t.formText) + "\""});
@@ -359,6 +359,7 @@ std::vector<Finding> ReviewFormTexts(const std::string& section, const std::vect
         const std::string_view value = t.entry->value;
         const std::string& formText = *t.formText;
         if (value == formText) {
+            if (t.translatedBefore) continue;  // its own translation, written before
             add({FindingKind::SameAsForm, section, t.key, line, "the entry holds the form's own text"});
             continue;
         }

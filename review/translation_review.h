@@ -45,6 +45,10 @@ struct LookedUpText {
     std::optional<std::string_view> source;      // the entry's recorded source, if any
     const EntryMarks* marks = nullptr;           // the entry's marks, if any
     bool translated = false;                     // the run replaces the text (the entry is no "#0")
+    // The form holds a translation of the recorded source already (this
+    // file's, or another language file's of the folder): translated before,
+    // so its text is no changed source (lookup.h).
+    bool translatedBefore = false;
 };
 
 // Findings about the translations of one form: empty values, quotes without

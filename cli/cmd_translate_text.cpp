@@ -1,5 +1,4 @@
-#include <filesystem>
-#include <fstream>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "engine/lookup.h"
 #include "language/text_lines.h"
 #include "platform/errors.h"
+#include "platform/file_system.h"
 #include "platform/files.h"
 
 namespace vsk::cli {
@@ -36,6 +36,18 @@ int CmdTranslateText(const std::vector<std::string>& givenArgs, Streams io) {
     engine::LanguageFile language = engine::LanguageFile::Load(languagePath, read);
     engine::LanguageFileLookup lookup(language, useChanged);
 
+    // Its first bytes, for a failure's message: what IN is, if no text form.
+    // Read before the input is opened, which on Windows shares it with nobody.
+    std::string firstBytes;
+    if (inPath != "-") {
+        try {
+            firstBytes = platform::ReadWholeFile(inPath, platform::kLargestFormFile, [](std::uint64_t) {
+                return std::string("too large");
+            }).substr(0, 64);
+        } catch (const Exception&) {
+            // The input's own open says what is wrong with it.
+        }
+    }
     CommandInput in(inPath);
     engine::LineReader reader(in);
 
@@ -47,13 +59,7 @@ int CmdTranslateText(const std::vector<std::string>& givenArgs, Streams io) {
     try {
         engine::TranslateFormText(reader, writer, lookup, formName);
     } catch (Exception& e) {
-        // Read again for its first bytes: the stream has gone past them.
-        if (inPath != "-") {
-            std::ifstream first(std::filesystem::path(inPath), std::ios::binary);
-            char head[64] = {};
-            first.read(head, sizeof head);
-            SayWhatTheTextIs(e, std::string_view(head, static_cast<std::size_t>(first.gcount())));
-        }
+        SayWhatTheTextIs(e, firstBytes);
         throw;
     }
     in.Close();

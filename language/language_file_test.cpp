@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "language/test_utf16.h"
 #include "language/text_lines.h"
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -387,15 +388,6 @@ TEST(LanguageFile, AFormFileInItsPlaceIsNamedAsOne) {
 // names the encoding it most likely is and the option that reads it, and
 // with that option the same bytes read as the file means.
 TEST(LanguageFile, Utf16WithoutItsMarkIsNamedWithTheOptionThatReadsIt) {
-    auto utf16 = [](std::u16string_view text, bool bigEndian) {
-        std::string bytes;
-        for (char16_t u : text) {
-            const char lo = static_cast<char>(u & 0xFF), hi = static_cast<char>(u >> 8);
-            bytes += bigEndian ? hi : lo;
-            bytes += bigEndian ? lo : hi;
-        }
-        return bytes;
-    };
     struct Case {
         const char* name;
         const char* file;
@@ -415,7 +407,7 @@ TEST(LanguageFile, Utf16WithoutItsMarkIsNamedWithTheOptionThatReadsIt) {
         std::filesystem::create_directories(std::string(VSK_BINARY_DIR) + "/utf16_nomark");
         {
             platform::OutputFile f(path);
-            f.Write(utf16(c.text, c.bigEndian));
+            f.Write(test::Utf16Bytes(c.text, !c.bigEndian, false));
             f.Close();
         }
         try {

@@ -7,6 +7,7 @@
 
 #include "language/code_page_utf8.h"
 #include "language/language_file.h"
+#include "language/test_utf16.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/test_tree.h"
@@ -25,15 +26,7 @@ std::string Utf8(std::u16string_view text) {
     return out;
 }
 
-std::string Utf16(std::u16string_view text, bool littleEndian) {
-    std::string out = littleEndian ? "\xFF\xFE" : "\xFE\xFF";
-    for (char16_t c : text) {
-        const char lo = static_cast<char>(c & 0xFF), hi = static_cast<char>(c >> 8);
-        out += littleEndian ? lo : hi;
-        out += littleEndian ? hi : lo;
-    }
-    return out;
-}
+std::string Utf16(std::u16string_view text, bool littleEndian) { return test::Utf16Bytes(text, littleEndian); }
 
 struct Language {
     const char* name;

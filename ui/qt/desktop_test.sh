@@ -85,20 +85,26 @@ start_utility() {  # folder
 # The buttons' middles in the client area (laid out at 96 dpi).
 start_x=152; start_y=364; exit_x=272; exit_y=364
 
+# "Start translation" in the main window ($main), then the finished box
+# ("Information", not the size of the progress window) answered with Enter:
+# the utility ends with status 0.
+translate_and_finish() {
+    click "$main" "$start_x" "$start_y"
+    box=$(wait_window Information '!461x187') || fail "no finished box"
+    press "$box" Return
+    wait_gone "$app_pid" || fail "the utility did not end after the finished box"
+    wait "$app_pid"; status=$?
+    app_pid=""
+    [ "$status" -eq 0 ] || fail "the utility ended with status $status"
+}
+
 echo "== a complete run"
 vesko="$work/complete/Vesko"
 mkdir -p "$vesko"
 cp "$utility" "$vesko/vsktranslator"
 "$fixture" "$vesko" || fail "could not make the test forms"
 start_utility "$vesko"
-click "$main" "$start_x" "$start_y"
-# The finished box: "Information", not the size of the progress window.
-box=$(wait_window Information '!461x187') || fail "no finished box"
-press "$box" Return
-wait_gone "$app_pid" || fail "the utility did not end after the finished box"
-wait "$app_pid"; status=$?
-app_pid=""
-[ "$status" -eq 0 ] || fail "the utility ended with status $status"
+translate_and_finish
 for form in "$vesko/CUSTOMER.DFM" "$vesko/Sub/ORDERS.DFM"; do
     grep -aq "Kundeliste" "$form" || fail "$form is not translated"
     grep -aq "Customer list" "$form" && fail "$form still holds the English caption"
@@ -147,13 +153,7 @@ mkdir -p "$vesko"
 (cd "$installed" && exec ./vsktranslator "$vesko") >"$work/app.log" 2>&1 &
 app_pid=$!
 main=$(wait_window "MainForm - $vesko/") || fail "no main window that names $vesko/: $(cat "$work/app.log")"
-click "$main" "$start_x" "$start_y"
-box=$(wait_window Information '!461x187') || fail "no finished box"
-press "$box" Return
-wait_gone "$app_pid" || fail "the utility did not end after the finished box"
-wait "$app_pid"; status=$?
-app_pid=""
-[ "$status" -eq 0 ] || fail "the utility ended with status $status"
+translate_and_finish
 grep -aq "Kundeliste" "$vesko/CUSTOMER.DFM" || fail "the folder named is not translated"
 echo "ok"
 
@@ -198,13 +198,7 @@ cp "$copy/CUSTOMER.DFM" "$work/customer.before"
 (cd "$work" && exec "$copy/vsktranslator" "$vesko") >"$work/app.log" 2>&1 &
 app_pid=$!
 main=$(wait_window "MainForm - $vesko/") || fail "no main window that names $vesko/: $(cat "$work/app.log")"
-click "$main" "$start_x" "$start_y"
-box=$(wait_window Information '!461x187') || fail "no finished box"
-press "$box" Return
-wait_gone "$app_pid" || fail "the utility did not end after the finished box"
-wait "$app_pid"; status=$?
-app_pid=""
-[ "$status" -eq 0 ] || fail "the utility ended with status $status"
+translate_and_finish
 grep -aq "Kundeliste" "$vesko/CUSTOMER.DFM" || fail "the folder named is not translated"
 cmp -s "$copy/CUSTOMER.DFM" "$work/customer.before" || fail "the copy's own folder was changed"
 echo "ok"

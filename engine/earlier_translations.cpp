@@ -1,5 +1,7 @@
 #include "engine/earlier_translations.h"
 
+#include <cstdint>
+
 #include "language/ascii_case.h"
 #include "platform/errors.h"
 
@@ -8,14 +10,23 @@ namespace vsk::engine {
 EarlierTranslations::EarlierTranslations(platform::FileSystem& files, std::string start)
     : files_(files), start_(std::move(start)) {}
 
-void EarlierTranslations::Load() {
+void EarlierTranslations::Read() {
+    if (loaded_) return;
     loaded_ = true;
+    // Files nobody named, in a folder others may write: together no more than
+    // one language file may hold, so that planted ones cannot fill the memory
+    // (the ten real ones have a few hundred kilobytes each).
+    std::uint64_t held = 0;
     for (const platform::FolderEntry& e : files_.ListFolder(start_, platform::Links::Refuse)) {
         if (e.directory || e.link || e.system || !StartsWithUpperAscii(e.name, "VSKLANG.")) continue;
         try {
             // Each in the code page its name or its record tells, as a run
             // with it would read it.
-            languages_.push_back(LanguageFile::LoadForFolder(files_, start_ + e.name, start_, LanguageFile::ReadOptions{}));
+            LanguageFile language =
+                LanguageFile::LoadForFolder(files_, start_ + e.name, start_, LanguageFile::ReadOptions{});
+            held += language.TextSize();
+            if (held > kLargestLanguageFile) break;
+            languages_.push_back(std::move(language));
         } catch (const Exception&) {
             // One that cannot be read tells nothing about the forms.
         }
@@ -24,7 +35,7 @@ void EarlierTranslations::Load() {
 
 bool EarlierTranslations::IsTranslationOf(std::string_view section, std::string_view key, std::string_view source,
                                           std::string_view formText) {
-    if (!loaded_) Load();
+    Read();
     for (const LanguageFile& language : languages_) {
         const LanguageFile::Entry* entry = language.FindEntry(section, key);
         if (!entry || !entry->hasValue || entry->value != formText) continue;

@@ -20,9 +20,13 @@ namespace vsk::engine {
 class EarlierTranslations {
 public:
     // `start` as platform::StartPath gives it; `files` holds the tree. Read
-    // at the first question only: a run whose sources all match never
-    // looks.
+    // at the first question, unless Read() comes first.
     EarlierTranslations(platform::FileSystem& files, std::string start);
+
+    // Reads the folder's language files now. A run calls it before its first
+    // form: a file opened in an exclusive hold takes the hold's one lease,
+    // which must not be taken from the form in hand.
+    void Read();
 
     // True when a language file of the folder gives `formText` for `key` of
     // `section` and records `source` as its source, or none.
@@ -30,8 +34,6 @@ public:
                          std::string_view formText);
 
 private:
-    void Load();
-
     platform::FileSystem& files_;
     const std::string start_;
     bool loaded_ = false;

@@ -173,6 +173,7 @@ RunResult RunTranslation(const std::string& languageFile, const std::string& sta
         files, languageFile, start, LanguageFile::ReadOptions{settings.codePage, settings.encoding, false});
     LanguageFileLookup lookup(language, settings.useChanged);
     EarlierTranslations earlier(files, start);
+    earlier.Read();
     lookup.SetEarlierTranslations(&earlier);
     FormFileSequence sequence(files, observer, lookup, temp);
     // The temporary files go at the end also when the run fails or is

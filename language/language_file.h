@@ -144,6 +144,8 @@ public:
     TextEncoding Encoding() const { return encoding_; }
     CodePage TextCodePage() const { return codePage_; }
     std::string Reading() const { return DescribeReading(encoding_, codePage_, marked_); }
+    // The size of its decoded text, which it holds in memory.
+    std::size_t TextSize() const { return text_ ? text_->size() : 0; }
     // What no form can take, in file order: characters or bytes the file's
     // encoding or code page cannot give (each read as "?"), NUL characters
     // in names and values. Load refuses a file with any, unless told to

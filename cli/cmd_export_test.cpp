@@ -3,16 +3,13 @@
 #include <filesystem>
 #include <iostream>
 
-#ifdef _WIN32
-#include <windows.h>
-#endif
-
 #include "cli/cli.h"
 #include "cli/exchange_test_tree.h"
 #include "cli/in_process.h"
 #include "formfile/text_to_form_file.h"
 #include "platform/files.h"
 #include "platform/test_tree.h"
+#include "platform/test_under_wine.h"
 
 namespace vsk::cli {
 namespace {
@@ -20,14 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Wine, which the Windows build's tests run under, has an XmlLite of its own.
-bool UnderWine() {
-#ifdef _WIN32
-    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-    return ntdll && GetProcAddress(ntdll, "wine_get_version");
-#else
-    return false;
-#endif
-}
+using test::UnderWine;
 
 TEST(ExportCommand, PoAndXliffGoOutAndComeBackSoThatTheRunMakesTheSameForms) {
     Translated t;

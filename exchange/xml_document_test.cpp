@@ -2,10 +2,7 @@
 
 #include "exchange/xml_document.h"
 #include "platform/errors.h"
-
-#ifdef _WIN32
-#include <windows.h>
-#endif
+#include "platform/test_under_wine.h"
 
 namespace vsk::exchange {
 namespace {
@@ -13,14 +10,7 @@ namespace {
 // Wine's XmlLite (which the Windows build's tests run on) makes blanks of the
 // character references of line breaks and takes an undefined entity as
 // text; Windows' own follows XML there.
-bool WineXmlLite() {
-#ifdef _WIN32
-    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-    return ntdll && GetProcAddress(ntdll, "wine_get_version");
-#else
-    return false;
-#endif
-}
+bool WineXmlLite() { return test::UnderWine(); }
 
 // What the writer escapes, the parser of this system gives back as it was.
 TEST(XmlDocument, WhatTheWriterWritesTheParserReadsBack) {

@@ -85,6 +85,14 @@ start_utility() {  # folder
 # The buttons' middles in the client area (laid out at 96 dpi).
 start_x=152; start_y=364; exit_x=272; exit_y=364
 
+# The utility ends, with status 0; `why` says what should have ended it.
+ends_with_success() {  # why
+    wait_gone "$app_pid" || fail "$1"
+    wait "$app_pid"; status=$?
+    app_pid=""
+    [ "$status" -eq 0 ] || fail "the utility ended with status $status"
+}
+
 # "Start translation" in the main window ($main), then the finished box
 # ("Information", not the size of the progress window) answered with Enter:
 # the utility ends with status 0.
@@ -92,10 +100,7 @@ translate_and_finish() {
     click "$main" "$start_x" "$start_y"
     box=$(wait_window Information '!461x187') || fail "no finished box"
     press "$box" Return
-    wait_gone "$app_pid" || fail "the utility did not end after the finished box"
-    wait "$app_pid"; status=$?
-    app_pid=""
-    [ "$status" -eq 0 ] || fail "the utility ended with status $status"
+    ends_with_success "the utility did not end after the finished box"
 }
 
 echo "== a complete run"
@@ -132,10 +137,7 @@ xdotool search --onlyvisible --name '^Error$' >/dev/null 2>&1 && fail "Esc did n
 kill -0 "$app_pid" 2>/dev/null || fail "the utility ended after the 'not found' box"
 [ -z "$(xdotool search --onlyvisible --name '^Information$' 2>/dev/null)" ] || fail "a progress window appeared"
 click "$main" "$exit_x" "$exit_y"
-wait_gone "$app_pid" || fail "Exit did not end the utility"
-wait "$app_pid"; status=$?
-app_pid=""
-[ "$status" -eq 0 ] || fail "the utility ended with status $status"
+ends_with_success "Exit did not end the utility"
 cmp -s "$vesko/CUSTOMER.DFM" "$work/customer.before" || fail "a form file was changed"
 echo "ok"
 
@@ -166,10 +168,7 @@ cp "$vesko/CUSTOMER.DFM" "$work/customer.before"
 app_pid=$!
 main=$(wait_window "MainForm - $vesko/") || fail "no main window that names $vesko/: $(cat "$work/app.log")"
 click "$main" "$exit_x" "$exit_y"
-wait_gone "$app_pid" || fail "Exit did not end the utility"
-wait "$app_pid"; status=$?
-app_pid=""
-[ "$status" -eq 0 ] || fail "the utility ended with status $status"
+ends_with_success "Exit did not end the utility"
 cmp -s "$vesko/CUSTOMER.DFM" "$work/customer.before" || fail "a form file was changed"
 echo "ok"
 
@@ -182,10 +181,7 @@ app_pid=$!
 dialog=$(wait_window "Choose the Vesko folder to translate") || fail "no folder dialog: $(cat "$work/app.log")"
 [ -z "$(xdotool search --onlyvisible --name '^MainForm' 2>/dev/null)" ] || fail "a main window before a folder was chosen"
 press "$dialog" Escape
-wait_gone "$app_pid" || fail "cancelling the dialog did not end the utility"
-wait "$app_pid"; status=$?
-app_pid=""
-[ "$status" -eq 0 ] || fail "the utility ended with status $status"
+ends_with_success "cancelling the dialog did not end the utility"
 cmp -s "$forms/CUSTOMER.DFM" "$work/customer.before" || fail "a form file was changed"
 echo "ok"
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "formfile/form_file_look.h"
 #include "review/name_escaping.h"
 #include "platform/errors.h"
 #include "platform/folder_probe.h"
@@ -103,13 +104,9 @@ std::string LanguageFileNotFoundText(const std::string& path) {
     return text;
 }
 
-bool IsBinaryForm(std::string_view bytes) {
-    return bytes.starts_with(std::string_view("\xFF\x0A\x00", 3)) || bytes.starts_with("TPF0");
-}
-
 void SayWhatTheTextIs(Exception& e, std::string_view firstBytes) {
     if (!e.detail.empty()) return;
-    if (IsBinaryForm(firstBytes)) {
+    if (formfile::LooksLikeBinaryForm(firstBytes)) {
         e.detail = "It is a binary form file, not a form's text form.";
         e.commandLineHint = "vsktrans totext makes its text form.";
         return;

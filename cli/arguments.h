@@ -64,9 +64,6 @@ std::string LanguageFileNotFoundText(const std::string& path);
 // is most likely not the one meant, and the command did nothing with it.
 std::string NoFormFileText(const std::string& command, const std::string& folder);
 
-// A binary form file given where its text form belongs: a form file begins
-// with its resource header (0xFF 0x0A 0x00), a bare binary form with "TPF0".
-bool IsBinaryForm(std::string_view bytes);
 // What a form's text form given as IN really is, where it is a binary form
 // or a language file, put into the failure that reading it as a text gave:
 // the failure's detail and the command that makes the right input of it.

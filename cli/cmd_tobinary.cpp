@@ -9,6 +9,7 @@
 #include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/standard_streams.h"
+#include "formfile/form_file_look.h"
 #include "formfile/form_wrapping.h"
 #include "formfile/text_to_form_file.h"
 #include "platform/errors.h"
@@ -38,7 +39,7 @@ int CmdToBinary(const std::vector<std::string>& givenArgs, Streams io) {
         formFile = formfile::TextToFormFile(text);
     } catch (Exception& e) {
         if (e.file.empty()) e.file = in == "-" ? "standard input" : in;
-        if (IsBinaryForm(text)) SayWhatTheTextIs(e, text);
+        if (formfile::LooksLikeBinaryForm(text)) SayWhatTheTextIs(e, text);
         throw;
     }
     if (!original.empty()) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "formfile/form_file_look.h"
 #include "language/ascii_case.h"
 #include "language/code_page_utf8.h"
 #include "language/language_file.h"
@@ -94,7 +95,7 @@ std::string WhatItIs(std::string_view text) {
     std::string_view t = text;
     if (t.starts_with("\xEF\xBB\xBF")) t.remove_prefix(3);
     if (t.starts_with("\xFF\xFE") || t.starts_with("\xFE\xFF")) return "UTF-16 text (save it as UTF-8)";
-    if (t.starts_with("TPF0") || t.starts_with(std::string_view("\xFF\x0A\x00", 3))) return "a binary form file";
+    if (formfile::LooksLikeBinaryForm(t)) return "a binary form file";
     for (char ch : t.substr(0, 512))
         if (ch == '\0') return "binary data";
     std::size_t at = t.find_first_not_of(" \t\r\n");

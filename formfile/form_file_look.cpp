@@ -41,6 +41,10 @@ const char* Looks(std::string_view b) {
 
 }  // namespace
 
+bool LooksLikeBinaryForm(std::string_view bytes) {
+    return bytes.starts_with(std::string_view("\xFF\x0A\x00", 3)) || bytes.starts_with("TPF0");
+}
+
 std::string NotAFormFileHint(std::string_view bytes) {
     const char* looks = Looks(bytes);
     return looks && std::string_view(looks) == "a form's text form" ? "vsktrans tobinary makes a binary form file of it."

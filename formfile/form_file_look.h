@@ -7,6 +7,11 @@
 
 namespace vsk::formfile {
 
+// True for the beginning of a binary form: a form file's resource header
+// (0xFF, then the type 10 as a word) or a bare form's "TPF0". For a message
+// about a file given where something else belongs; the readers check more.
+bool LooksLikeBinaryForm(std::string_view bytes);
+
 // "Not a binary form file: it begins with "PK#3#4#20#0" (a ZIP archive)."
 // The first bytes are shown as the text form shows a string: printable ASCII
 // as it is, every other byte as "#" and its value.

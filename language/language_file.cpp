@@ -5,6 +5,7 @@
 #include <cstring>
 #include <random>
 
+#include "formfile/form_file_look.h"
 #include "language/ascii_case.h"
 #include "platform/digit_grouping.h"
 #include "platform/errors.h"
@@ -456,7 +457,7 @@ LanguageFile LanguageFile::Decode(std::string&& bytes, const std::string& path, 
     // A form file where the language file belongs (the arguments swapped, or
     // a form picked by mistake): read as text it would be a guess at its code
     // page, then a NUL on every line, neither of which says what happened.
-    if (bytes.starts_with("TPF0") || bytes.starts_with(std::string_view("\xFF\x0A\x00", 3)))
+    if (formfile::LooksLikeBinaryForm(bytes))
         throw Refusal(path, "it is a binary form file (*.DFM), not a language file: give the language file first, "
                             "then the folder");
     // The code page its ";~ code page:" line records, which a template

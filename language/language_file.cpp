@@ -479,12 +479,14 @@ LanguageFile LanguageFile::Decode(std::string&& bytes, const std::string& path, 
     const CodePage codePage = named ? *named : recorded ? *recorded : CodePageForLanguageFile(path);
     // Decoded and parsed whole before anything else, so that what no form
     // can take stops the run before the first form is touched.
-    const std::optional<TextEncoding> utf16 = LikelyUtf16WithoutMark(bytes);
     const bool utf16Mark = bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF");
     LanguageText decoded = ReadLanguageText(std::move(bytes), codePage, reading.encoding);
     // Read as a code page's bytes, UTF-16 would be a NUL on every line and
-    // letters in pieces: the likely encoding and its option say more.
-    if (utf16 && decoded.encoding == TextEncoding::CodePageBytes) {
+    // letters in pieces: the likely encoding and its option say more. Such
+    // text holds its NULs where the file's bytes did (byte for byte).
+    if (const std::optional<TextEncoding> utf16 = decoded.encoding == TextEncoding::CodePageBytes
+                                                      ? LikelyUtf16WithoutMark(decoded.text)
+                                                      : std::nullopt) {
         const char* name = *utf16 == TextEncoding::Utf16Le ? "utf-16le" : "utf-16be";
         throw Refusal(path, std::string("every second byte of it is NUL, as in UTF-16 ") +
                                 (*utf16 == TextEncoding::Utf16Le ? "(little-endian, as Windows saves it)" : "(big-endian)") +

@@ -1,6 +1,4 @@
-#include <cstdint>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "cli/arguments.h"
@@ -11,7 +9,6 @@
 #include "engine/lookup.h"
 #include "language/text_lines.h"
 #include "platform/errors.h"
-#include "platform/file_system.h"
 #include "platform/files.h"
 
 namespace vsk::cli {
@@ -36,18 +33,6 @@ int CmdTranslateText(const std::vector<std::string>& givenArgs, Streams io) {
     engine::LanguageFile language = engine::LanguageFile::Load(languagePath, read);
     engine::LanguageFileLookup lookup(language, useChanged);
 
-    // Its first bytes, for a failure's message: what IN is, if no text form.
-    // Read before the input is opened, which on Windows shares it with nobody.
-    std::string firstBytes;
-    if (inPath != "-") {
-        try {
-            firstBytes = platform::ReadWholeFile(inPath, platform::kLargestFormFile, [](std::uint64_t) {
-                return std::string("too large");
-            }).substr(0, 64);
-        } catch (const Exception&) {
-            // The input's own open says what is wrong with it.
-        }
-    }
     CommandInput in(inPath);
     engine::LineReader reader(in);
 
@@ -59,7 +44,7 @@ int CmdTranslateText(const std::vector<std::string>& givenArgs, Streams io) {
     try {
         engine::TranslateFormText(reader, writer, lookup, formName);
     } catch (Exception& e) {
-        SayWhatTheTextIs(e, firstBytes);
+        SayWhatTheTextIs(e, in.Head());
         throw;
     }
     in.Close();

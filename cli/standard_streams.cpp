@@ -1,5 +1,6 @@
 #include "cli/standard_streams.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 
@@ -58,7 +59,10 @@ CommandInput::CommandInput(const std::string& path) : path_(path) {
 CommandInput::~CommandInput() = default;
 
 std::size_t CommandInput::Read(char* buffer, std::size_t size) {
-    return file_ ? file_->Read(buffer, size) : ReadStandardInput(buffer, size);
+    const std::size_t n = file_ ? file_->Read(buffer, size) : ReadStandardInput(buffer, size);
+    constexpr std::size_t kHead = 64;
+    if (head_.size() < kHead) head_.append(buffer, std::min(n, kHead - head_.size()));
+    return n;
 }
 
 void CommandInput::Close() {

@@ -43,10 +43,14 @@ public:
     std::size_t Read(char* buffer, std::size_t size) override;
     const std::string& Name() const override { return path_; }
     void Close();
+    // Its first bytes read so far (at most 64): what a failure's message
+    // says the input looks like.
+    std::string_view Head() const { return head_; }
 
 private:
     std::string path_;
     std::unique_ptr<platform::InputFile> file_;
+    std::string head_;
 };
 
 // OUT: standard output for "-" (written as it comes), else a file that is

@@ -98,9 +98,6 @@ public:
             if (text.entry) text.source = file_.RecordedSource(*text.entry);
             if (text.entry) text.marks = file_.Marks(*text.entry);
             text.translated = answer != kNoTranslation;
-            text.translatedBefore = text.translated && !useChanged_ && text.entry &&
-                                    text.entry->value != kNoTranslation &&
-                                    StateOf(text.marks, text.entry->value, text.formText) == EntryState::ToReview;
             places[{UpperAsciiCopy(TrimProfileBlanks(formName)), UpperAsciiCopy(TrimProfileBlanks(key))}].push_back(
                 {formIndex, text.formText.value_or(std::string(currentText)), text.translated,
                  text.entry ? text.entry->line : 0});
@@ -136,7 +133,7 @@ private:
             translations[formText].emplace_back(section, key, std::string(entry.value), entry.line);
     }
 
-    void NoteState(const std::string& key, const LookedUpText& text, std::string_view currentText,
+    void NoteState(const std::string& key, LookedUpText& text, std::string_view currentText,
                    const std::string& cannotGive) {
         KeyState k{UpperAsciiCopy(TrimProfileBlanks(key)), EntryState::StillToTranslate, ReviewReason::None,
                    SourceWords(text.formText ? std::string_view(*text.formText) : currentText, file_.TextCodePage()),
@@ -146,10 +143,11 @@ private:
         } else if (text.entry->value == kNoTranslation) {
             k.state = EntryState::Kept;  // the form's own text, asked for
         } else {
-            k.state = StateOf(file_.Marks(*text.entry), text.entry->value, text.formText, &k.why);
+            k.state = StateOf(text.marks, text.entry->value, text.formText, &k.why);
             // Given all the same, and not because changed ones were asked
             // for: the form was translated before (lookup.h), and the entry
             // is counted as the run uses it.
+            text.translatedBefore = k.state == EntryState::ToReview && text.translated && !useChanged_;
             if (text.translatedBefore) {
                 k.state = EntryState::Translated;
                 k.why = ReviewReason::None;

@@ -98,22 +98,16 @@ bool IsTemplateNote(std::string_view line) {
     static constexpr std::array<std::string_view, 9> kStarts = {
         "; from ", ";   ", "; new", "; changed: ", "; check the translation", "; suggestion",
         "; (the old file's entry", "; carried by its text", "; Obsolete: entries of "};
-    // Its explanation at the top of the file (review/language_template.cpp
-    // writes these lines); the line naming the folder ends alike whatever
-    // the folder, as does the one naming the old file.
-    static constexpr std::array<std::string_view, 8> kHeaderLines = {
-        "; Language file template: every text that a translation run looks up in the form files",
-        "; a key left out, or given the value #0, keeps the form's own text.",
-        "; \";~ source:\" above an entry records the form's text it is made from: leave it as it is.",
-        "; \";~ fuzzy\": to review (the run keeps the form's text until you delete the mark and its",
-        "; \";~ previous:\" line); \";~ kept\": the form's text kept on purpose; a value still its",
-        "; source is still to translate. The forms' texts are in the code page the next line records.",
-        "; \"new\", and its entries that no form looks up any more are kept at the end as obsolete.",
-        "; \"new\", and its entries that no form looks up any more are kept at the end, commented out."};
-    if (std::find(kHeaderLines.begin(), kHeaderLines.end(), line) != kHeaderLines.end()) return true;
-    if ((line.starts_with("; below ") && line.ends_with(", with the text the form holds now. Translate the values;")) ||
-        (line.starts_with("; The translations of ") && line.ends_with(" are carried over; keys it lacks are marked")) ||
-        line.find(": the run stops on this form file: ") != std::string_view::npos)
+    // Its explanation at the top of the file; the line naming the folder
+    // ends alike whatever the folder, as does the one naming the old file.
+    // An earlier version ended the old file's note "..., commented out.".
+    if (std::find(kTemplateExplanation.begin(), kTemplateExplanation.end(), line) != kTemplateExplanation.end() ||
+        line == kTemplateOldFileNote ||
+        line == "; \"new\", and its entries that no form looks up any more are kept at the end, commented out.")
+        return true;
+    if ((line.starts_with(kTemplateFolderStart) && line.ends_with(kTemplateFolderEnd)) ||
+        (line.starts_with(kTemplateOldFileStart) && line.ends_with(kTemplateOldFileEnd)) ||
+        line.find(kTemplateRunStops) != std::string_view::npos)
         return true;
     for (std::string_view start : kStarts) {
         if (!line.starts_with(start)) continue;

@@ -20,6 +20,7 @@
 // section, in the order above; a section line ends what lay above it.
 // TEXT after "source:" and "previous:" is read as a value is (quotes kept
 // when it begins or ends in blanks).
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -92,6 +93,24 @@ bool ReadMarkLine(std::string_view line, EntryMarks& marks);
 // translator's own comment, so the next template writes it afresh rather
 // than carrying it.
 bool IsTemplateNote(std::string_view line);
+
+// The template's explanation at the top of the file, written by the template
+// and known by IsTemplateNote from these alone: its fixed lines, and the
+// beginnings and ends of the two that name the folder and the old file.
+inline constexpr std::array<std::string_view, 6> kTemplateExplanation = {
+    "; Language file template: every text that a translation run looks up in the form files",
+    "; a key left out, or given the value #0, keeps the form's own text.",
+    "; \";~ source:\" above an entry records the form's text it is made from: leave it as it is.",
+    "; \";~ fuzzy\": to review (the run keeps the form's text until you delete the mark and its",
+    "; \";~ previous:\" line); \";~ kept\": the form's text kept on purpose; a value still its",
+    "; source is still to translate. The forms' texts are in the code page the next line records."};
+inline constexpr std::string_view kTemplateFolderStart = "; below ";
+inline constexpr std::string_view kTemplateFolderEnd = ", with the text the form holds now. Translate the values;";
+inline constexpr std::string_view kTemplateOldFileStart = "; The translations of ";
+inline constexpr std::string_view kTemplateOldFileEnd = " are carried over; keys it lacks are marked";
+inline constexpr std::string_view kTemplateOldFileNote =
+    "; \"new\", and its entries that no form looks up any more are kept at the end as obsolete.";
+inline constexpr std::string_view kTemplateRunStops = ": the run stops on this form file: ";
 
 // The notes the template gives a fuzzy mark: the form's text changed, and
 // (followed by "[Section] Key: ...") a translation carried by its text.

@@ -430,20 +430,17 @@ LanguageTemplate MakeLanguageTemplate(const std::string& startFolder, platform::
     std::set<const void*> taken;  // old entries no form looks up, carried to a key of their text
 
     std::string& out = result.text;
-    out += "; Language file template: every text that a translation run looks up in the form files\r\n";
-    out += "; below " + EscapeName(startFolder) + ", with the text the form holds now. Translate the values;\r\n";
-    out += "; a key left out, or given the value #0, keeps the form's own text.\r\n";
-    out += "; \";~ source:\" above an entry records the form's text it is made from: leave it as it is.\r\n";
-    out += "; \";~ fuzzy\": to review (the run keeps the form's text until you delete the mark and its\r\n";
-    out += "; \";~ previous:\" line); \";~ kept\": the form's text kept on purpose; a value still its\r\n";
-    out += "; source is still to translate. The forms' texts are in the code page the next line records.\r\n";
+    // Its own lines, as IsTemplateNote knows them (entry_marks.h).
+    out += std::string(kTemplateExplanation[0]) + "\r\n";
+    out += std::string(kTemplateFolderStart) + EscapeName(startFolder) + std::string(kTemplateFolderEnd) + "\r\n";
+    for (std::size_t i = 1; i < kTemplateExplanation.size(); ++i) out += std::string(kTemplateExplanation[i]) + "\r\n";
     out += CodePageRecord(codePage) + "\r\n";
     if (old) {
-        out += "; The translations of " + EscapeName(old->Name()) + " are carried over; keys it lacks are marked\r\n";
-        out += "; \"new\", and its entries that no form looks up any more are kept at the end as obsolete.\r\n";
+        out += std::string(kTemplateOldFileStart) + EscapeName(old->Name()) + std::string(kTemplateOldFileEnd) + "\r\n";
+        out += std::string(kTemplateOldFileNote) + "\r\n";
     }
     for (const auto& [path, message] : result.failures)
-        out += "; " + EscapeName(path) + ": the run stops on this form file: " + EscapeName(message) + "\r\n";
+        out += "; " + EscapeName(path) + std::string(kTemplateRunStops) + EscapeName(message) + "\r\n";
     // The lines above are the template's own (IsTemplateNote knows them, so
     // that the next template writes them afresh); the translator's header
     // follows them, as the old file had it.

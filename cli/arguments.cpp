@@ -1,8 +1,5 @@
 #include "cli/arguments.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include "formfile/form_file_look.h"
 #include "review/name_escaping.h"
 #include "platform/errors.h"
@@ -90,12 +87,7 @@ bool TakeUseChangedOption(std::vector<std::string>& args) {
 
 int CheckFolder(const Command& command, Streams io, const std::string& folder) {
     if (platform::IsFolder(folder)) return 0;
-    std::error_code error;
-    const bool exists = std::filesystem::exists(std::filesystem::path(folder), error);
-    const std::string why = error    ? "it cannot be reached (" + error.message() + ")"
-                            : exists ? std::string("it is a file")
-                                     : std::string("it does not exist");
-    return UsageError(command, io, "FOLDER " + folder + " is not a folder: " + why);
+    return UsageError(command, io, "FOLDER " + folder + " is not a folder: " + platform::WhyNotAFolder(folder));
 }
 
 std::string LanguageFileNotFoundText(const std::string& path) {

@@ -12,6 +12,16 @@ bool IsFolder(const std::string& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+std::string WhyNotAFolder(const std::string& path) {
+    const DWORD attributes = ::GetFileAttributesW(WideText(path.empty() ? "." : path).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD code = ::GetLastError();
+        return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND ? std::string("it does not exist")
+                                                                            : "it cannot be reached: " + Reason(code);
+    }
+    return attributes & FILE_ATTRIBUTE_DIRECTORY ? std::string() : std::string("it is a file");
+}
+
 bool CanListFolder(const std::string& folderPath) {
     std::string pattern = folderPath;
     if (!pattern.empty() && !IsPathSeparator(pattern.back())) pattern += kPathSeparator;

@@ -1,9 +1,9 @@
 #include "ui/qt/command_line.h"
 
 #include <cstring>
-#include <filesystem>
 #include <string_view>
-#include <system_error>
+
+#include "platform/folder_probe.h"
 
 namespace vsk::ui {
 
@@ -33,23 +33,6 @@ bool StartsWithOneOf(std::string_view option, const std::string_view (&options)[
     for (std::string_view o : options)
         if (option.starts_with(o)) return true;
     return false;
-}
-
-// Empty where `path` is a folder (reached through a link too); otherwise
-// what it is instead, or why the system could not tell.
-std::string WhyNotAFolder(const std::string& path) {
-    std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::status(path, error);
-    switch (status.type()) {
-        case std::filesystem::file_type::directory: return {};
-        case std::filesystem::file_type::not_found: return "it does not exist";
-        case std::filesystem::file_type::regular: return "it is a file";
-        case std::filesystem::file_type::character:
-        case std::filesystem::file_type::block: return "it is a device";
-        case std::filesystem::file_type::fifo: return "it is a pipe";
-        case std::filesystem::file_type::socket: return "it is a socket";
-        default: return error ? "it cannot be reached: " + error.message() : "it is no file or folder";
-    }
 }
 
 CommandLine Wrong(std::string problem, bool showUsage) {
@@ -90,7 +73,7 @@ CommandLine ReadCommandLine(int argc, const char* const* argv) {
         line.folder = arg;
     }
     if (!line.folder.empty()) {
-        const std::string why = WhyNotAFolder(line.folder);
+        const std::string why = platform::WhyNotAFolder(line.folder);
         if (!why.empty()) return Wrong(line.folder + " is not a folder: " + why, false);
     }
     return line;
